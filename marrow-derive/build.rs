@@ -1,0 +1,325 @@
+//! Compiles the C++ engine in `engine/` into a static library with the host's
+//! C++ compiler. Standard library only.
+//!
+//! Every cold build of every user's project runs this, so it compiles as few
+//! translation units as possible: by default one generated unity file that
+//! includes every engine source. `MARROW_ENGINE_UNITS=N` splits the sources
+//! into N units compiled in parallel (at most NUM_JOBS at a time).
+//!
+//! Environment: `HOST_CXX`, then `CXX`, name the compiler (a program, possibly
+//! followed by arguments); `CXXFLAGS` are appended to the flags; `AR` names
+//! the archiver.
+
+use std::env;
+use std::ffi::OsString;
+use std::fmt::Write as _;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::{self, Command, Output};
+use std::sync::atomic::{AtomicUsize, Ordering};
+use std::sync::Mutex;
+use std::thread;
+
+/// Units used when `MARROW_ENGINE_UNITS` is not set.
+const DEFAULT_UNITS: usize = 1;
+
+/// Engine source directories, relative to the crate. Tools, tests, fuzzers and
+/// benchmarks live in subdirectories of `engine/` and are not compiled.
+const SOURCE_DIRS: [&str; 2] = ["engine", "engine/rust"];
+
+const FLAGS: &[&str] = &[
+    "-std=c++17",
+    "-O2",
+    "-fPIC",
+    "-fvisibility=hidden",
+    "-fno-rtti",
+    "-DNDEBUG",
+    "-w",
+];
+
+const ENV_VARS: [&str; 4] = ["CXX", "HOST_CXX", "CXXFLAGS", "MARROW_ENGINE_UNITS"];
+
+fn main() {
+    if let Err(message) = build() {
+        eprintln!("{message}");
+        process::exit(1);
+    }
+}
+
+fn build() -> Result<(), String> {
+    let crate_dir = PathBuf::from(var_os("CARGO_MANIFEST_DIR")?);
+    let out_dir = PathBuf::from(var_os("OUT_DIR")?);
+    let engine_dir = crate_dir.join("engine");
+
+    let (sources, headers) = engine_files(&crate_dir)?;
+    for dir in SOURCE_DIRS {
+        println!("cargo:rerun-if-changed={}", crate_dir.join(dir).display());
+    }
+    for file in sources.iter().chain(&headers) {
+        println!("cargo:rerun-if-changed={}", file.display());
+    }
+    for var in ENV_VARS {
+        println!("cargo:rerun-if-env-changed={var}");
+    }
+    if sources.is_empty() {
+        return Err(format!("marrow-derive: no C++ sources in {}", engine_dir.display()));
+    }
+
+    let compiler = find_compiler()?;
+    let extra_flags = split_words(&env::var("CXXFLAGS").unwrap_or_default());
+    let units = unit_count(sources.len())?;
+    let jobs = env::var("NUM_JOBS").ok().and_then(|j| j.parse().ok()).unwrap_or(1usize).max(1);
+
+    let unit_files = write_units(&out_dir, &sources, units)?;
+    let mut base = compiler.command();
+    base.args(FLAGS).arg("-I").arg(&engine_dir).args(&extra_flags);
+    let objects = compile_all(&base, &compiler.display, &unit_files, jobs)?;
+    archive(&out_dir.join("libmarrow_engine.a"), &objects)?;
+
+    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    println!("cargo:rustc-link-lib=static=marrow_engine");
+    println!("cargo:rustc-link-lib=dylib={}", cxx_runtime(&compiler, &extra_flags));
+    Ok(())
+}
+
+fn var_os(name: &str) -> Result<OsString, String> {
+    env::var_os(name).ok_or_else(|| format!("marrow-derive: {name} is not set (run through cargo)"))
+}
+
+/// The `.cpp` files (compiled) and `.hpp` files (watched) of the engine,
+/// sorted, as absolute paths.
+fn engine_files(crate_dir: &Path) -> Result<(Vec<PathBuf>, Vec<PathBuf>), String> {
+    let mut sources = Vec::new();
+    let mut headers = Vec::new();
+    for dir in SOURCE_DIRS {
+        let dir = crate_dir.join(dir);
+        let entries = fs::read_dir(&dir)
+            .map_err(|e| format!("marrow-derive: cannot read {}: {e}", dir.display()))?;
+        for entry in entries {
+            let path = entry
+                .map_err(|e| format!("marrow-derive: cannot read {}: {e}", dir.display()))?
+                .path();
+            match path.extension().and_then(|e| e.to_str()) {
+                Some("cpp") => sources.push(path),
+                Some("hpp") => headers.push(path),
+                _ => {}
+            }
+        }
+    }
+    sources.sort();
+    headers.sort();
+    Ok((sources, headers))
+}
+
+struct Compiler {
+    program: OsString,
+    args: Vec<String>,
+    /// How to name it in messages, and the variable it came from.
+    display: String,
+}
+
+impl Compiler {
+    fn command(&self) -> Command {
+        let mut c = Command::new(&self.program);
+        c.args(&self.args);
+        c
+    }
+}
+
+/// `HOST_CXX`, then `CXX` (a program and optional arguments, as in
+/// `CXX="ccache g++"`), then the first of `c++`, `g++`, `clang++` on PATH.
+fn find_compiler() -> Result<Compiler, String> {
+    for var in ["HOST_CXX", "CXX"] {
+        let Ok(value) = env::var(var) else { continue };
+        let mut words = split_words(&value).into_iter();
+        let Some(program) = words.next() else { continue };
+        if find_program(&program).is_none() {
+            return Err(format!(
+                "marrow-derive: the C++ compiler `{program}` named by {var} was not found; \
+                 set {var} to a C++17 compiler"
+            ));
+        }
+        return Ok(Compiler {
+            display: format!("`{value}` (from {var})"),
+            program: program.into(),
+            args: words.collect(),
+        });
+    }
+    const FALLBACKS: [&str; 3] = ["c++", "g++", "clang++"];
+    for name in FALLBACKS {
+        if let Some(path) = find_program(name) {
+            return Ok(Compiler { program: path.into(), args: Vec::new(), display: format!("`{name}`") });
+        }
+    }
+    Err("marrow-derive: no C++ compiler found (tried `c++`, `g++`, `clang++`); \
+         set CXX (or HOST_CXX) to a C++17 compiler"
+        .to_string())
+}
+
+/// The path of `name` on PATH (or `name` itself when it names a file).
+fn find_program(name: &str) -> Option<PathBuf> {
+    let as_path = Path::new(name);
+    if as_path.components().count() > 1 {
+        return as_path.is_file().then(|| as_path.to_path_buf());
+    }
+    let path = env::var_os("PATH")?;
+    env::split_paths(&path).map(|dir| dir.join(name)).find(|p| is_executable(p))
+}
+
+#[cfg(unix)]
+fn is_executable(path: &Path) -> bool {
+    use std::os::unix::fs::PermissionsExt;
+    fs::metadata(path).map(|m| m.is_file() && m.permissions().mode() & 0o111 != 0).unwrap_or(false)
+}
+
+#[cfg(not(unix))]
+fn is_executable(path: &Path) -> bool {
+    path.is_file() || path.with_extension("exe").is_file()
+}
+
+fn split_words(s: &str) -> Vec<String> {
+    s.split_whitespace().map(str::to_owned).collect()
+}
+
+fn unit_count(sources: usize) -> Result<usize, String> {
+    let units = match env::var("MARROW_ENGINE_UNITS") {
+        Ok(v) => v.trim().parse::<usize>().ok().filter(|&n| n > 0).ok_or_else(|| {
+            format!("marrow-derive: MARROW_ENGINE_UNITS must be a positive number, not `{v}`")
+        })?,
+        Err(_) => DEFAULT_UNITS,
+    };
+    Ok(units.min(sources))
+}
+
+/// Writes `unit<i>.cpp` files into OUT_DIR, each including its share of the
+/// sources. Sources are dealt out largest first to the lightest unit, so the
+/// units cost about the same; inside a unit they keep their sorted order.
+fn write_units(out_dir: &Path, sources: &[PathBuf], units: usize) -> Result<Vec<PathBuf>, String> {
+    let mut by_size: Vec<(u64, usize)> = sources
+        .iter()
+        .enumerate()
+        .map(|(i, p)| (fs::metadata(p).map(|m| m.len()).unwrap_or(0), i))
+        .collect();
+    by_size.sort_by(|a, b| b.0.cmp(&a.0).then(a.1.cmp(&b.1)));
+    let mut members: Vec<Vec<usize>> = vec![Vec::new(); units];
+    let mut weight = vec![0u64; units];
+    for (size, i) in by_size {
+        let lightest = (0..units).min_by_key(|&u| (weight[u], u)).unwrap_or(0);
+        weight[lightest] += size;
+        members[lightest].push(i);
+    }
+
+    let mut files = Vec::with_capacity(units);
+    for (u, mut list) in members.into_iter().enumerate() {
+        list.sort_unstable();
+        let mut text = String::from("// Generated by marrow-derive's build script.\n");
+        for i in list {
+            let path = sources[i].to_str().ok_or_else(|| {
+                format!("marrow-derive: engine path is not UTF-8: {}", sources[i].display())
+            })?;
+            let _ = writeln!(text, "#include \"{}\"", path.replace('\\', "\\\\"));
+        }
+        let file = out_dir.join(format!("unit{u}.cpp"));
+        fs::write(&file, text)
+            .map_err(|e| format!("marrow-derive: cannot write {}: {e}", file.display()))?;
+        files.push(file);
+    }
+    Ok(files)
+}
+
+/// Compiles every unit, at most `jobs` at a time; returns the object files.
+fn compile_all(
+    base: &Command,
+    compiler: &str,
+    units: &[PathBuf],
+    jobs: usize,
+) -> Result<Vec<PathBuf>, String> {
+    let objects: Vec<PathBuf> = units.iter().map(|u| u.with_extension("o")).collect();
+    let next = AtomicUsize::new(0);
+    let failures = Mutex::new(Vec::new());
+    let work = || loop {
+        let i = next.fetch_add(1, Ordering::Relaxed);
+        if i >= units.len() {
+            break;
+        }
+        let mut cmd = clone_command(base);
+        cmd.arg("-c").arg(&units[i]).arg("-o").arg(&objects[i]);
+        if let Err(e) = check(cmd.output(), compiler, "compile the engine") {
+            failures.lock().unwrap_or_else(|p| p.into_inner()).push((i, e));
+        }
+    };
+    let threads = jobs.min(units.len());
+    if threads <= 1 {
+        work();
+    } else {
+        thread::scope(|s| {
+            for _ in 0..threads {
+                s.spawn(work);
+            }
+        });
+    }
+    let mut failures = failures.into_inner().unwrap_or_else(|p| p.into_inner());
+    failures.sort_by_key(|f| f.0);
+    match failures.into_iter().next() {
+        Some((_, e)) => Err(e),
+        None => Ok(objects),
+    }
+}
+
+/// A copy of a command's program and arguments (Command is not Clone).
+fn clone_command(base: &Command) -> Command {
+    let mut c = Command::new(base.get_program());
+    c.args(base.get_args());
+    c
+}
+
+fn check(result: std::io::Result<Output>, tool: &str, what: &str) -> Result<(), String> {
+    let output = result.map_err(|e| format!("marrow-derive: cannot run {tool}: {e}"))?;
+    if output.status.success() {
+        return Ok(());
+    }
+    let mut message = format!("marrow-derive: {tool} failed to {what} ({})", output.status);
+    for stream in [&output.stdout, &output.stderr] {
+        if !stream.is_empty() {
+            message.push('\n');
+            message.push_str(String::from_utf8_lossy(stream).trim_end());
+        }
+    }
+    Err(message)
+}
+
+fn archive(lib: &Path, objects: &[PathBuf]) -> Result<(), String> {
+    // `ar` adds to an existing archive: start afresh so that no object of an
+    // earlier split stays behind.
+    let _ = fs::remove_file(lib);
+    let ar = env::var("AR").ok().filter(|a| !a.trim().is_empty()).unwrap_or_else(|| "ar".into());
+    let mut words = split_words(&ar).into_iter();
+    let program = words.next().unwrap_or_else(|| "ar".into());
+    let mut cmd = Command::new(&program);
+    cmd.args(words).arg("crs").arg(lib).args(objects);
+    check(cmd.output(), &format!("`{ar}`"), "archive the engine")
+}
+
+/// The C++ runtime library to link: libc++ when the flags ask for it (or the
+/// platform defaults to it), else libstdc++.
+fn cxx_runtime(compiler: &Compiler, flags: &[String]) -> &'static str {
+    let mut stdlib = None;
+    for flag in compiler.args.iter().chain(flags) {
+        if let Some(lib) = flag.strip_prefix("-stdlib=") {
+            stdlib = Some(lib.to_owned());
+        }
+    }
+    match stdlib.as_deref() {
+        Some("libc++") => "c++",
+        Some(_) => "stdc++",
+        None => {
+            let os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
+            let libcxx_by_default = ["macos", "ios", "tvos", "watchos", "freebsd", "openbsd"];
+            if libcxx_by_default.contains(&os.as_str()) {
+                "c++"
+            } else {
+                "stdc++"
+            }
+        }
+    }
+}

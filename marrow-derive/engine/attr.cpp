@@ -1,0 +1,398 @@
+// The attribute reader: `#[error(...)]`, `#[source]`, `#[backtrace]` and
+// `#[from]` condensed into Attrs; the collector of a display attribute's
+// argument tokens; rendering a Display as its write statement; the
+// formatting traits as paths.
+#include "attr.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "rust/literals.hpp"
+#include "rust/quote.hpp"
+
+namespace marrow::attr {
+namespace {
+
+using rust::AttrArgs;
+using rust::AttributeNode;
+using rust::Delimiter;
+using rust::SpanId;
+using rust::Status;
+using rust::TokenCursor;
+using rust::TokenKind;
+using rust::TokenStream;
+
+// ---- messages ----------------------------------------------------------------
+
+constexpr std::string_view DUPLICATE_TRANSPARENT_MESSAGE = "duplicate #[error(transparent)] attribute";
+constexpr std::string_view ONLY_ONE_DISPLAY_MESSAGE = "only one #[error(...)] attribute is allowed";
+constexpr std::string_view DUPLICATE_SOURCE_MESSAGE = "duplicate #[source] attribute";
+constexpr std::string_view DUPLICATE_BACKTRACE_MESSAGE = "duplicate #[backtrace] attribute";
+constexpr std::string_view DUPLICATE_FROM_MESSAGE = "duplicate #[from] attribute";
+constexpr std::string_view UNEXPECTED_IN_ATTRIBUTE_MESSAGE = "unexpected token in attribute";
+constexpr std::string_view EXPECTED_ERROR_LIST_MESSAGE =
+    "expected attribute arguments in parentheses: #[error(...)]";
+constexpr std::string_view EXPECTED_ERROR_PARENS_MESSAGE = "expected parentheses: #[error(...)]";
+constexpr std::string_view SUFFIXED_INDEX_MESSAGE = "expected unsuffixed integer";
+constexpr std::string_view INDEX_TOO_LARGE_MESSAGE = "number too large to fit in target type";
+
+// ---- names -------------------------------------------------------------------
+
+constexpr std::string_view ERROR_ATTR = "error";
+constexpr std::string_view SOURCE_ATTR = "source";
+constexpr std::string_view BACKTRACE_ATTR = "backtrace";
+constexpr std::string_view FROM_ATTR = "from";
+constexpr std::string_view TRANSPARENT_KEYWORD = "transparent";
+
+// Sorted by byte value, for a binary search.
+constexpr std::string_view RESERVED_WORDS[] = {
+    "Self",  "_",        "abstract", "as",     "async",   "await", "become",  "box",
+    "break", "const",    "continue", "crate",  "do",      "dyn",   "else",    "enum",
+    "extern", "false",   "final",    "fn",     "for",     "if",    "impl",    "in",
+    "let",   "loop",     "macro",    "match",  "mod",     "move",  "mut",     "override",
+    "priv",  "pub",      "ref",      "return", "self",    "static", "struct", "super",
+    "trait", "true",     "try",      "type",   "typeof",  "unsafe", "unsized", "use",
+    "virtual", "where",  "while",    "yield",
+};
+static_assert(std::size(RESERVED_WORDS) == 52, "the reserved words are 52");
+
+constexpr bool reserved_words_sorted() {
+  for (std::size_t i = 1; i < std::size(RESERVED_WORDS); ++i) {
+    if (!(RESERVED_WORDS[i - 1] < RESERVED_WORDS[i])) return false;
+  }
+  return true;
+}
+static_assert(reserved_words_sorted(), "RESERVED_WORDS must stay sorted");
+
+// The keywords after which an expression begins.
+constexpr std::string_view EXPR_START_KEYWORDS[] = {
+    "break", "continue", "if", "in", "match", "mut", "return", "while",
+};
+// The punctuation characters after which an expression begins; a token
+// counts by its first character, so `==`, `->` and `&&` count too.
+constexpr std::string_view EXPR_START_PUNCTS = "+&!^,/=><|%;*-";
+
+constexpr std::string_view TRAIT_NAMES[] = {
+    "Debug", "Display", "Octal", "LowerHex", "UpperHex", "Pointer", "Binary", "LowerExp", "UpperExp",
+};
+static_assert(std::size(TRAIT_NAMES) == static_cast<std::size_t>(Trait::UpperExp) + 1,
+              "one name per Trait");
+
+// ---- the reader --------------------------------------------------------------
+
+// `#[source]`, `#[backtrace]`: the bare form once.
+Status read_marker(const AttributeNode& attribute, const AttributeNode*& slot,
+                   std::string_view duplicate_message) {
+  const TokenStream& s = *attribute.tokens.stream;
+  switch (attribute.args_kind) {
+    case AttrArgs::List:
+      return rust::error_at(s.group_span(attribute.args), std::string(UNEXPECTED_IN_ATTRIBUTE_MESSAGE));
+    case AttrArgs::NameValue:
+      return rust::error_at(s[attribute.args].span, std::string(UNEXPECTED_IN_ATTRIBUTE_MESSAGE));
+    case AttrArgs::None:
+      break;
+  }
+  if (slot) return rust::error_spanning(attribute.tokens, std::string(duplicate_message));
+  slot = &attribute;
+  return {};
+}
+
+// `#[from]`: only the bare form is ours; `#[from(...)]` and `#[from = ...]`
+// are left alone.
+Status read_from(const AttributeNode& attribute, Attrs& attrs) {
+  if (attribute.args_kind != AttrArgs::None) return {};
+  if (attrs.from) return rust::error_spanning(attribute.tokens, std::string(DUPLICATE_FROM_MESSAGE));
+  attrs.from = &attribute;
+  return {};
+}
+
+Status read_attribute(const AttributeNode& attribute, Attrs& attrs) {
+  std::string_view name = attribute.name();
+  if (name == ERROR_ATTR) return parse_error_attribute(attrs, attribute);
+  if (name == SOURCE_ATTR) return read_marker(attribute, attrs.source, DUPLICATE_SOURCE_MESSAGE);
+  if (name == BACKTRACE_ATTR) {
+    return read_marker(attribute, attrs.backtrace, DUPLICATE_BACKTRACE_MESSAGE);
+  }
+  if (name == FROM_ATTR) return read_from(attribute, attrs);
+  return {};
+}
+
+// The format literal and what follows it, up to the closing parenthesis.
+Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attrs) {
+  rust::Result<rust::StringLit> format = rust::parse_string_lit(c);
+  if (!format) return std::move(format).error();
+
+  TokenStream args;
+  if (c.at_end()) {
+    // `#[error("...")]`
+  } else if (c.peek_punct(',') && c.peek(1) == nullptr) {
+    c.consume_punct(',');  // `#[error("...",)]`
+  } else {
+    rust::Result<TokenStream> collected = parse_token_expr(c, false);
+    if (!collected) return std::move(collected).error();
+    args = collected.take();
+  }
+
+  if (attrs.display) {
+    return rust::error_spanning(attribute.tokens, std::string(ONLY_ONE_DISPLAY_MESSAGE));
+  }
+  Display display;
+  display.attribute = &attribute;
+  display.format = format.take();
+  display.args = std::move(args);
+  display.needs_write_macro = !display.args.empty();
+  attrs.display = std::move(display);
+  return {};
+}
+
+Status parse_transparent_marker(TokenCursor& c, const AttributeNode& attribute, Attrs& attrs) {
+  rust::Result<SpanId> keyword = parse_transparent(c);
+  if (!keyword) return std::move(keyword).error();
+  if (attrs.transparent) {
+    return rust::error_spanning(attribute.tokens, std::string(DUPLICATE_TRANSPARENT_MESSAGE));
+  }
+  attrs.transparent = Transparent{&attribute, *keyword};
+  return {};
+}
+
+// ---- the collector -----------------------------------------------------------
+
+// An integer literal as a field index: no suffix, and a value that fits in
+// 32 bits.
+rust::Result<uint32_t> field_index(const TokenStream& s, uint32_t literal) {
+  SpanId span = s[literal].span;
+  std::optional<rust::IntLiteral> parts = rust::split_int_literal(s.text(literal));
+  if (!parts || !parts->suffix.empty()) {
+    return rust::error_at(span, std::string(SUFFIXED_INDEX_MESSAGE));
+  }
+  uint64_t value = 0;
+  for (char ch : parts->digits) {
+    unsigned digit = ch >= '0' && ch <= '9'   ? static_cast<unsigned>(ch - '0')
+                     : ch >= 'a' && ch <= 'f' ? static_cast<unsigned>(ch - 'a' + 10)
+                     : ch >= 'A' && ch <= 'F' ? static_cast<unsigned>(ch - 'A' + 10)
+                                              : parts->base;
+    if (digit >= parts->base) return rust::error_at(span, std::string(SUFFIXED_INDEX_MESSAGE));
+    value = value * parts->base + digit;
+    if (value > UINT32_MAX) return rust::error_at(span, std::string(INDEX_TOO_LARGE_MESSAGE));
+  }
+  return static_cast<uint32_t>(value);
+}
+
+// `0.1` read as the two field indexes 0 and 1; none for anything else
+// (`1e3`, `0.1f32`, `1.`).
+std::optional<std::pair<uint32_t, uint32_t>> split_float_index(std::string_view text) {
+  std::size_t dot = text.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::optional<uint32_t> first = rust::parse_u32(text.substr(0, dot));
+  std::optional<uint32_t> second = rust::parse_u32(text.substr(dot + 1));
+  if (!first || !second) return std::nullopt;  // a further `.` fails here too
+  return std::make_pair(*first, *second);
+}
+
+std::string binding_name(uint32_t index) { return "_" + rust::decimal(index); }
+
+// At a `.` that begins an expression: `.name` drops the dot, `.0` becomes
+// `_0`, `.0.1` becomes `_0.1`. Returns whether it rewrote anything; nothing
+// is consumed when it did not.
+rust::Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out) {
+  const TokenStream& s = input.stream();
+  uint32_t after = input.peek_index(1);
+  if (after == rust::NO_TOKEN) return false;
+
+  if (input.peek_ident(1)) {
+    if (is_reserved_word(s.text(after))) return false;
+    input.next_tree();  // the dot; the identifier is taken as it stands
+    return true;
+  }
+  if (s[after].kind != TokenKind::Literal) return false;
+
+  SpanId span = s[after].span;
+  switch (rust::literal_kind(s.text(after))) {
+    case rust::LiteralKind::Int: {
+      input.next_tree();
+      input.next_tree();
+      rust::Result<uint32_t> index = field_index(s, after);
+      if (!index) return std::move(index).error();
+      out.push_ident(binding_name(*index), span);
+      return true;
+    }
+    case rust::LiteralKind::Float: {
+      std::optional<std::pair<uint32_t, uint32_t>> indexes = split_float_index(s.text(after));
+      if (!indexes) return false;
+      TokenCursor fork = input.fork();
+      fork.next_tree();
+      fork.next_tree();
+      input.advance_to(fork);
+      out.push_ident(binding_name(indexes->first), span);
+      out.push_punct('.', false, span);
+      out.push_literal(rust::decimal(indexes->second), span);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Whether the token about to be taken leaves the position after it at the
+// beginning of an expression.
+bool begins_expression_after(const TokenCursor& input) {
+  for (std::string_view keyword : EXPR_START_KEYWORDS) {
+    if (input.peek_word(keyword)) return true;
+  }
+  for (char c : EXPR_START_PUNCTS) {
+    if (input.peek_punct(c)) return true;
+  }
+  return false;
+}
+
+// Takes one token tree; a delimited group has its contents collected anew and
+// is rebuilt around them with the span of the whole group.
+Status take_tree(TokenCursor& input, TokenStream& out) {
+  const TokenStream& s = input.stream();
+  uint32_t i = input.next_tree();
+  const rust::Token& t = s[i];
+  if (t.kind != TokenKind::Open || t.delim == Delimiter::None) {
+    out.append(s, i, s.tree_end(i));
+    return {};
+  }
+  TokenCursor contents = TokenCursor::inside(s, i);
+  rust::Result<TokenStream> collected = parse_token_expr(contents, true);
+  if (!collected) return std::move(collected).error();
+  out.open(t.delim, s.group_span(i));
+  out.append(*collected);
+  out.close();
+  return {};
+}
+
+// ---- rendering ---------------------------------------------------------------
+
+void push_path_separator(TokenStream& out) {
+  out.push_punct(':', true, rust::CALL_SITE);
+  out.push_punct(':', false, rust::CALL_SITE);
+}
+
+}  // namespace
+
+// ---- Attrs -----------------------------------------------------------------------
+
+std::optional<rust::SpanId> Attrs::span() const {
+  if (display) return display->format.span;
+  if (transparent) return transparent->span;
+  return std::nullopt;
+}
+
+rust::Result<Attrs> get(const std::vector<rust::AttributeNode>& attributes) {
+  Attrs attrs;
+  for (const rust::AttributeNode& attribute : attributes) {
+    Status read = read_attribute(attribute, attrs);
+    if (!read) return std::move(read).error();
+  }
+  return attrs;
+}
+
+rust::Status parse_error_attribute(Attrs& attrs, const rust::AttributeNode& attribute) {
+  const TokenStream& s = *attribute.tokens.stream;
+  switch (attribute.args_kind) {
+    case AttrArgs::None:
+      return rust::error_spanning(attribute.path, std::string(EXPECTED_ERROR_LIST_MESSAGE));
+    case AttrArgs::NameValue:
+      return rust::error_at(s[attribute.args].span, std::string(EXPECTED_ERROR_PARENS_MESSAGE));
+    case AttrArgs::List:
+      break;
+  }
+
+  TokenCursor c = TokenCursor::inside(s, attribute.args);
+  rust::Lookahead lookahead(c);
+  Status parsed;
+  if (lookahead.peek_string_literal()) {
+    parsed = parse_display(c, attribute, attrs);
+  } else if (lookahead.peek_word(TRANSPARENT_KEYWORD, TRANSPARENT_DISPLAY)) {
+    parsed = parse_transparent_marker(c, attribute, attrs);
+  } else {
+    return lookahead.error();
+  }
+  if (!parsed) return parsed;
+  return c.expect_end();
+}
+
+// ---- the `transparent` keyword ---------------------------------------------------
+
+bool peek_transparent(const rust::TokenCursor& c) { return c.peek_word(TRANSPARENT_KEYWORD); }
+
+rust::Result<rust::SpanId> parse_transparent(rust::TokenCursor& c) {
+  if (!peek_transparent(c)) return c.error("expected " + std::string(TRANSPARENT_DISPLAY));
+  return c.stream()[c.next_tree()].span;
+}
+
+// ---- the collector -----------------------------------------------------------------
+
+rust::Result<rust::TokenStream> parse_token_expr(rust::TokenCursor& input, bool expr_start) {
+  TokenStream out;
+  while (!input.at_end()) {
+    if (input.peek_group(Delimiter::None)) {
+      uint32_t i = input.next_tree();
+      out.append(input.stream(), i, input.stream().tree_end(i));
+      expr_start = false;
+      continue;
+    }
+    if (expr_start && input.peek_punct('.')) {
+      rust::Result<bool> rewritten = rewrite_member_access(input, out);
+      if (!rewritten) return std::move(rewritten).error();
+      if (*rewritten) {
+        expr_start = false;
+        continue;
+      }
+    }
+    expr_start = begins_expression_after(input);
+    Status taken = take_tree(input, out);
+    if (!taken) return std::move(taken).error();
+  }
+  return out;
+}
+
+bool is_reserved_word(std::string_view word) {
+  return std::binary_search(std::begin(RESERVED_WORDS), std::end(RESERVED_WORDS), word);
+}
+
+// ---- rendering ---------------------------------------------------------------------
+
+void Display::to_tokens(rust::TokenStream& out) const {
+  TokenStream literal;
+  format.to_tokens(literal);
+  if (needs_write_macro) {
+    static const rust::Template WRITE_MACRO(R"rs(::core::write!(__formatter, #format #args))rs");
+    WRITE_MACRO.fill_into(out, {{"format", literal}, {"args", args}});
+  } else {
+    static const rust::Template WRITE_STR(R"rs(__formatter.write_str(#format))rs");
+    WRITE_STR.fill_into(out, {{"format", literal}});
+  }
+}
+
+rust::TokenStream Display::to_token_stream() const {
+  TokenStream out;
+  to_tokens(out);
+  return out;
+}
+
+std::string_view trait_name(Trait t) { return TRAIT_NAMES[static_cast<std::size_t>(t)]; }
+
+void trait_to_tokens(Trait t, rust::TokenStream& out) {
+  push_path_separator(out);
+  out.push_ident("core", rust::CALL_SITE);
+  push_path_separator(out);
+  out.push_ident("fmt", rust::CALL_SITE);
+  push_path_separator(out);
+  out.push_ident(trait_name(t), rust::CALL_SITE);
+}
+
+rust::TokenStream trait_tokens(Trait t) {
+  TokenStream out;
+  trait_to_tokens(t, out);
+  return out;
+}
+
+}  // namespace marrow::attr

@@ -1,0 +1,105 @@
+// The helper attributes of one item, condensed: `#[error(...)]`, `#[source]`,
+// `#[from]`, `#[backtrace]`; the display attribute's argument tokens; the
+// formatting traits that placeholders use.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "rust/cursor.hpp"
+#include "rust/parser.hpp"
+#include "rust/result.hpp"
+#include "rust/tokens.hpp"
+
+namespace marrow {
+
+namespace ast {
+struct Field;
+}
+
+namespace attr {
+
+// The formatting traits, in their order (which orders placeholder pairs).
+enum class Trait : uint8_t {
+  Debug,
+  Display,
+  Octal,
+  LowerHex,
+  UpperHex,
+  Pointer,
+  Binary,
+  LowerExp,
+  UpperExp,
+};
+
+std::string_view trait_name(Trait t);
+// `::core::fmt::Debug`, every token with the call-site span.
+void trait_to_tokens(Trait t, rust::TokenStream& out);
+rust::TokenStream trait_tokens(Trait t);
+
+// (field index, trait), ordered by index, then by trait.
+using PlaceholderTraits = std::set<std::pair<uint32_t, Trait>>;
+
+// One `#[error("...", args)]`.
+struct Display {
+  const rust::AttributeNode* attribute = nullptr;
+  rust::StringLit format;
+  rust::TokenStream args;  // begins with its own comma when not empty
+  bool needs_write_macro = false;
+  bool uses_as_display = false;
+  PlaceholderTraits placeholder_traits;
+
+  // The statement that writes the message to `__formatter`:
+  // `::core::write!(__formatter, "...", args)` or
+  // `__formatter.write_str("...")`.
+  void to_tokens(rust::TokenStream& out) const;
+  rust::TokenStream to_token_stream() const;
+
+  // Rewrites `{name}`/`{0:?}` placeholders into named arguments bound to the
+  // fields' local bindings (fmt.cpp). Never fails; a placeholder it cannot
+  // handle leaves the record as it was, for the formatting macro to report.
+  void expand_shorthand(const std::vector<ast::Field>& fields);
+};
+
+// One `#[error(transparent)]`.
+struct Transparent {
+  const rust::AttributeNode* attribute = nullptr;
+  rust::SpanId span;  // the `transparent` keyword
+};
+
+struct Attrs {
+  std::optional<Display> display;
+  const rust::AttributeNode* source = nullptr;
+  const rust::AttributeNode* backtrace = nullptr;
+  const rust::AttributeNode* from = nullptr;  // the bare form only
+  std::optional<Transparent> transparent;
+
+  // The format literal's span, else the `transparent` keyword's, else none.
+  std::optional<rust::SpanId> span() const;
+};
+
+// Reads the outer attributes of one struct, enum, variant or field.
+rust::Result<Attrs> get(const std::vector<rust::AttributeNode>& attributes);
+// Reads one `#[error(...)]` into `attrs`.
+rust::Status parse_error_attribute(Attrs& attrs, const rust::AttributeNode& attribute);
+
+// The `transparent` keyword on a cursor.
+bool peek_transparent(const rust::TokenCursor& c);
+rust::Result<rust::SpanId> parse_transparent(rust::TokenCursor& c);
+inline constexpr std::string_view TRANSPARENT_DISPLAY = "`transparent`";
+
+// Collects the tokens after the format string, rewriting `.name` and `.0` at
+// the start of an expression into the fields' binding names. Consumes every
+// remaining token.
+rust::Result<rust::TokenStream> parse_token_expr(rust::TokenCursor& input, bool expr_start);
+
+// The 52 words that never count as identifiers after a `.` (and for the
+// expression scanner's Identifier test).
+bool is_reserved_word(std::string_view word);
+
+}  // namespace attr
+}  // namespace marrow

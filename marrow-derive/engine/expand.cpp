@@ -1,0 +1,102 @@
+// The driver: model, validation and expansion of one type definition, and what
+// a failed derive returns instead (its compile error and stand-by impls).
+#include "expand.hpp"
+
+#include <utility>
+
+#include "ast.hpp"
+#include "rust/literals.hpp"
+#include "rust/quote.hpp"
+
+namespace marrow::expand {
+namespace {
+
+using rust::Template;
+using rust::TokenStream;
+
+struct DriverTemplates {
+  // Spanned: the path and `!` with the error's start span.
+  const Template COMPILE_ERROR{R"rs(::core::compile_error! #body)rs"};
+  // Spanned: the braces with the error's end span.
+  const Template COMPILE_ERROR_BODY{R"rs({ #message })rs"};
+
+  const Template STAND_BY_IMPLS{R"rs(
+    #errors
+    #[allow(unused_qualifications)]
+    #[automatically_derived]
+    impl #impl_generics std::error::Error for #name #type_generics
+    where
+        #user_predicates
+        for<'workaround> #name #type_generics: ::core::fmt::Debug,
+    {}
+    #[allow(unused_qualifications)]
+    #[automatically_derived]
+    impl #impl_generics ::core::fmt::Display for #name #type_generics #user_where_clause {
+        fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
+            ::core::unreachable!()
+        }
+    }
+  )rs"};
+};
+
+const DriverTemplates& driver_templates() {
+  static const DriverTemplates templates;
+  return templates;
+}
+
+// Each predicate of the user's where-clause followed by a comma, whether or
+// not the user wrote one after the last; spaced as `T: Iterator<Item = u8>,`.
+TokenStream predicates_with_commas(const rust::GenericParams& generics) {
+  TokenStream out;
+  for (const rust::TokenRange& predicate : generics.where_clause.predicates) {
+    out.append(*predicate.stream, predicate.begin, predicate.end);
+    if (!out.empty() && out[out.size() - 1].kind == rust::TokenKind::Punct) {
+      out.set_last_joint(true);
+    }
+    out.push_punct(',', false, rust::CALL_SITE);
+  }
+  return out;
+}
+
+}  // namespace
+
+TokenStream derive(const rust::TypeDefinition& input) {
+  rust::Result<TokenStream> expanded = try_expand(input);
+  if (expanded) return expanded.take();
+  return fallback(input, std::move(expanded).error());
+}
+
+rust::Result<TokenStream> try_expand(const rust::TypeDefinition& input) {
+  rust::Result<ast::Input> model = ast::Input::from_parsed(input);
+  if (!model) return std::move(model).error();
+  rust::Status valid = model->validate();
+  if (!valid) return std::move(valid).error();
+  if (model->kind == ast::Input::Kind::Struct) return impl_struct(std::move(*model->struct_));
+  return impl_enum(std::move(*model->enum_));
+}
+
+TokenStream compile_error_tokens(const ExpansionError& error) {
+  const DriverTemplates& t = driver_templates();
+  TokenStream message;
+  message.push_literal(rust::make_string_literal(error.message), error.end);
+  TokenStream body = t.COMPILE_ERROR_BODY.fill({{"message", message}}, error.end);
+  return t.COMPILE_ERROR.fill({{"body", body}}, error.start);
+}
+
+TokenStream fallback(const rust::TypeDefinition& input, ExpansionError error) {
+  const rust::GenericParams& generics = input.generics;
+  TokenStream impl_generics, type_generics, user_where_clause;
+  rust::impl_generics(generics, impl_generics);
+  rust::type_generics(generics, type_generics);
+  rust::where_clause_tokens(generics, user_where_clause);
+  return driver_templates().STAND_BY_IMPLS.fill({
+      {"errors", compile_error_tokens(error)},
+      {"impl_generics", impl_generics},
+      {"name", rust::TokenRange{input.stream, input.name, input.name + 1}},
+      {"type_generics", type_generics},
+      {"user_predicates", predicates_with_commas(generics)},
+      {"user_where_clause", user_where_clause},
+  });
+}
+
+}  // namespace marrow::expand

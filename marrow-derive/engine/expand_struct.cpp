@@ -1,0 +1,288 @@
+// The impls generated for a struct: the error trait (source, provide), the
+// display trait, and the From conversion of a #[from] field.
+#include <utility>
+
+#include "ast.hpp"
+#include "expand.hpp"
+#include "generics.hpp"
+#include "rust/quote.hpp"
+
+namespace marrow::expand {
+namespace {
+
+using rust::SpanId;
+using rust::Template;
+using rust::TokenStream;
+
+struct StructTemplates {
+  const Template ERROR_IMPL{R"rs(
+    #[allow(unused_qualifications)]
+    #[automatically_derived]
+    impl #impl_generics std::error::Error for #name #type_generics #error_where_clause {
+        #source_method
+        #provide_method
+    }
+  )rs"};
+
+  const Template SOURCE_METHOD{R"rs(
+    fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
+        use marrow::__private::AsDynError as _;
+        #source_body
+    }
+  )rs"};
+  // Spanned with the `transparent` keyword.
+  const Template TRANSPARENT_SOURCE{
+      R"rs(std::error::Error::source(self.#member.as_dyn_error()))rs"};
+  // Spanned with the member span of the source field.
+  const Template OPTION_STEP{R"rs(.as_ref()?)rs"};
+  // Spanned with the source span.
+  const Template SOURCE_ACCESS{R"rs(self.#member #option_step.as_dyn_error())rs"};
+  const Template SOME_SOURCE{R"rs(::core::option::Option::Some(#source_access))rs"};
+
+  const Template PROVIDE_METHOD{R"rs(
+    fn provide<'_request>(&'_request self, #request: &mut std::error::Request<'_request>) {
+        #provide_body
+    }
+  )rs"};
+  const Template PROVIDE_WITH_SOURCE{R"rs(
+    use marrow::__private::MarrowProvide as _;
+    #source_statement
+    #backtrace_statement
+  )rs"};
+  // Spanned with the member span of the source field.
+  const Template PROVIDE_OPTIONAL_SOURCE{R"rs(
+    if let ::core::option::Option::Some(source) = &self.#member {
+        source.marrow_provide(#request);
+    }
+  )rs"};
+  // Spanned with the member span of the source field.
+  const Template PROVIDE_SOURCE{R"rs(self.#member.marrow_provide(#request);)rs"};
+  const Template PROVIDE_OPTIONAL_BACKTRACE{R"rs(
+    if let ::core::option::Option::Some(backtrace) = &self.#member {
+        #request.provide_ref::<std::backtrace::Backtrace>(backtrace);
+    }
+  )rs"};
+  const Template PROVIDE_BACKTRACE{
+      R"rs(#request.provide_ref::<std::backtrace::Backtrace>(&self.#member);)rs"};
+
+  const Template DISPLAY_IMPL{R"rs(
+    #[allow(unused_qualifications)]
+    #[automatically_derived]
+    impl #impl_generics ::core::fmt::Display for #name #type_generics #display_where_clause {
+        #[allow(clippy::used_underscore_binding)]
+        fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
+            #display_body
+        }
+    }
+  )rs"};
+  const Template TRANSPARENT_DISPLAY{
+      R"rs(::core::fmt::Display::fmt(&self.#member, __formatter))rs"};
+  const Template DISPLAY_BODY{R"rs(
+    #as_display_import
+    #[allow(unused_variables, deprecated)]
+    let Self #fields_pattern = self;
+    #display_statement
+  )rs"};
+
+  const Template FROM_IMPL{R"rs(
+    #[allow(unused_qualifications)]
+    #[automatically_derived]
+    impl #impl_generics ::core::convert::From<#from_type> for #name #type_generics #user_where_clause {
+        #[allow(deprecated)]
+        fn from(source: #from_type) -> Self {
+            #name #initializer
+        }
+    }
+  )rs"};
+
+  const Template ERROR_BOUND{R"rs(std::error::Error)rs"};
+  const Template STATIC_ERROR_BOUND{R"rs(std::error::Error + 'static)rs"};
+  const Template SELF_KEY{R"rs(Self)rs"};
+  const Template REQUEST{R"rs(request)rs"};
+};
+
+const StructTemplates& struct_templates() {
+  static const StructTemplates templates;
+  return templates;
+}
+
+// Everything the struct's impls are built from, taken once from the model.
+struct StructContext {
+  const ast::Struct& input;
+  const StructTemplates& t;
+  TokenStream name;
+  TokenStream impl_generics;
+  TokenStream type_generics;
+  TokenStream user_where_clause;
+  TokenStream request;
+
+  explicit StructContext(const ast::Struct& s) : input(s), t(struct_templates()) {
+    s.name.to_tokens(name);
+    rust::impl_generics(*s.generic_params, impl_generics);
+    rust::type_generics(*s.generic_params, type_generics);
+    rust::where_clause_tokens(*s.generic_params, user_where_clause);
+    request = t.REQUEST.fill({});
+  }
+};
+
+TokenStream member_tokens(const ast::Field& field) {
+  TokenStream out;
+  field.selector.to_tokens(out);
+  return out;
+}
+
+// ---- error impl ----
+
+TokenStream transparent_source(const StructContext& cx, generics::InferredBounds& error_bounds) {
+  const ast::Field& only = cx.input.fields[0];
+  if (only.mentions_type_param) error_bounds.insert(*only.field_type, cx.t.ERROR_BOUND.fill({}));
+  return cx.t.TRANSPARENT_SOURCE.fill({{"member", member_tokens(only)}},
+                                      cx.input.helper_attrs.transparent->span);
+}
+
+TokenStream field_source(const StructContext& cx, const ast::Field& source,
+                         generics::InferredBounds& error_bounds) {
+  if (source.mentions_type_param) {
+    error_bounds.insert(unoptional_type(*source.field_type), cx.t.STATIC_ERROR_BOUND.fill({}));
+  }
+  TokenStream option_step;
+  if (type_is_option(*source.field_type)) {
+    option_step = cx.t.OPTION_STEP.fill({}, source.selector.member_span());
+  }
+  TokenStream access = cx.t.SOURCE_ACCESS.fill(
+      {{"member", member_tokens(source)}, {"option_step", option_step}}, source.source_span());
+  return cx.t.SOME_SOURCE.fill({{"source_access", access}});
+}
+
+TokenStream source_method(const StructContext& cx, generics::InferredBounds& error_bounds) {
+  TokenStream body;
+  if (cx.input.helper_attrs.transparent) {
+    body = transparent_source(cx, error_bounds);
+  } else if (const ast::Field* source = cx.input.source_field()) {
+    body = field_source(cx, *source, error_bounds);
+  } else {
+    return TokenStream();
+  }
+  return cx.t.SOURCE_METHOD.fill({{"source_body", body}});
+}
+
+TokenStream backtrace_statement(const StructContext& cx, const ast::Field& backtrace) {
+  const Template& statement = type_is_option(*backtrace.field_type)
+                                  ? cx.t.PROVIDE_OPTIONAL_BACKTRACE
+                                  : cx.t.PROVIDE_BACKTRACE;
+  return statement.fill({{"member", member_tokens(backtrace)}, {"request", cx.request}});
+}
+
+TokenStream source_statement(const StructContext& cx, const ast::Field& source) {
+  const Template& statement =
+      type_is_option(*source.field_type) ? cx.t.PROVIDE_OPTIONAL_SOURCE : cx.t.PROVIDE_SOURCE;
+  return statement.fill({{"member", member_tokens(source)}, {"request", cx.request}},
+                        source.selector.member_span());
+}
+
+TokenStream provide_method(const StructContext& cx) {
+  const ast::Field* backtrace = cx.input.backtrace_field();
+  if (backtrace == nullptr) return TokenStream();
+  TokenStream body;
+  if (const ast::Field* source = cx.input.source_field()) {
+    // A field that is both source and backtrace provides through the source.
+    TokenStream own_backtrace;
+    if (!(backtrace->selector == source->selector)) {
+      own_backtrace = backtrace_statement(cx, *backtrace);
+    }
+    body = cx.t.PROVIDE_WITH_SOURCE.fill({
+        {"source_statement", source_statement(cx, *source)},
+        {"backtrace_statement", own_backtrace},
+    });
+  } else {
+    body = backtrace_statement(cx, *backtrace);
+  }
+  return cx.t.PROVIDE_METHOD.fill({{"request", cx.request}, {"provide_body", body}});
+}
+
+// Self bounds come after every field bound: they close the where-clause.
+void insert_self_bounds(const StructContext& cx, generics::InferredBounds& error_bounds) {
+  if (!cx.input.generic_params->has_type_params()) return;
+  TokenStream self_key = cx.t.SELF_KEY.fill({});
+  error_bounds.insert(self_key, attr::Trait::Debug);
+  error_bounds.insert(self_key, attr::Trait::Display);
+}
+
+// ---- display impl ----
+
+TokenStream display_impl(const StructContext& cx) {
+  const attr::Attrs& attrs = cx.input.helper_attrs;
+  attr::PlaceholderTraits pairs;
+  TokenStream body;
+  if (attrs.transparent) {
+    pairs.insert({0, attr::Trait::Display});
+    body = cx.t.TRANSPARENT_DISPLAY.fill({{"member", member_tokens(cx.input.fields[0])}});
+  } else if (attrs.display) {
+    pairs = attrs.display->placeholder_traits;
+    TokenStream import;
+    use_as_display(attrs.display->uses_as_display, import);
+    body = cx.t.DISPLAY_BODY.fill({
+        {"as_display_import", import},
+        {"fields_pattern", fields_pat(cx.input.fields)},
+        {"display_statement", attrs.display->to_token_stream()},
+    });
+  } else {
+    return TokenStream();
+  }
+  generics::InferredBounds display_bounds;
+  for (const auto& [index, bound] : pairs) {
+    if (index >= cx.input.fields.size()) continue;
+    const ast::Field& field = cx.input.fields[index];
+    if (field.mentions_type_param) display_bounds.insert(*field.field_type, bound);
+  }
+  return cx.t.DISPLAY_IMPL.fill({
+      {"impl_generics", cx.impl_generics},
+      {"name", cx.name},
+      {"type_generics", cx.type_generics},
+      {"display_where_clause", display_bounds.augment_where_clause(*cx.input.generic_params)},
+      {"display_body", body},
+  });
+}
+
+// ---- From impl ----
+
+TokenStream from_impl(const StructContext& cx) {
+  const ast::Field* from = cx.input.from_field();
+  if (from == nullptr) return TokenStream();
+  TokenStream from_type = unoptional_type(*from->field_type);
+  return cx.t.FROM_IMPL.fill({
+      {"impl_generics", cx.impl_generics},
+      {"from_type", from_type},
+      {"name", cx.name},
+      {"type_generics", cx.type_generics},
+      {"user_where_clause", cx.user_where_clause},
+      {"initializer", from_initializer(*from, cx.input.distinct_backtrace_field())},
+  });
+}
+
+}  // namespace
+
+TokenStream impl_struct(ast::Struct&& input) {
+  const ast::Struct s = std::move(input);
+  const StructContext cx(s);
+  generics::InferredBounds error_bounds;
+  TokenStream source = source_method(cx, error_bounds);
+  TokenStream provide = provide_method(cx);
+  TokenStream display = display_impl(cx);
+  TokenStream from = from_impl(cx);
+  insert_self_bounds(cx, error_bounds);
+
+  TokenStream out = cx.t.ERROR_IMPL.fill({
+      {"impl_generics", cx.impl_generics},
+      {"name", cx.name},
+      {"type_generics", cx.type_generics},
+      {"error_where_clause", error_bounds.augment_where_clause(*s.generic_params)},
+      {"source_method", source},
+      {"provide_method", provide},
+  });
+  out.append(display);
+  out.append(from);
+  return out;
+}
+
+}  // namespace marrow::expand

@@ -1,0 +1,53 @@
+// ParamsInScope. (InferredBounds, declared beside it, lives in
+// inferred_bounds.cpp.)
+#include "generics.hpp"
+
+#include <algorithm>
+
+namespace marrow::generics {
+namespace {
+
+// A path that is exactly one identifier: no qualified self, no leading `::`,
+// one segment without arguments of any kind (not even `<>`).
+bool is_lone_ident_path(const rust::TypeExpr& ty) {
+  return !ty.qself && !ty.leading_colon && ty.segments.size() == 1 &&
+         ty.segments[0].args_kind == rust::PathArgsKind::None;
+}
+
+// Sets `found` when `ty` mentions a parameter in scope. Only path types are
+// walked: the lone identifier itself, then the type arguments of every
+// segment's angle-bracketed list. References, arrays, tuples, the qualified
+// self and parenthesised `Fn(A) -> B` arguments are never entered, so `&'a T`,
+// `[T; 2]` and `T::Item` do not count.
+void crawl(const ParamsInScope& in_scope, const rust::TypeExpr& ty, bool& found) {
+  if (ty.kind != rust::TypeKind::Path) return;
+  const rust::TokenStream& s = *ty.tokens.stream;
+  if (is_lone_ident_path(ty) && in_scope.contains(s.text(ty.segments[0].ident))) found = true;
+  for (const rust::PathSegment& segment : ty.segments) {
+    if (segment.args_kind != rust::PathArgsKind::Angle) continue;
+    for (const rust::GenericArg& arg : segment.args) {
+      if (arg.kind == rust::GenericArgKind::Type && arg.type) crawl(in_scope, *arg.type, found);
+    }
+  }
+}
+
+}  // namespace
+
+ParamsInScope::ParamsInScope(const rust::GenericParams& generics) {
+  for (const rust::GenericParam& param : generics.params) {
+    if (param.kind != rust::GenericParamKind::Type) continue;
+    param_names_.push_back(generics.stream->text(param.ident));
+  }
+}
+
+bool ParamsInScope::intersects(const rust::TypeExpr& ty) const {
+  bool found = false;
+  crawl(*this, ty, found);
+  return found;
+}
+
+bool ParamsInScope::contains(std::string_view name) const {
+  return std::find(param_names_.begin(), param_names_.end(), name) != param_names_.end();
+}
+
+}  // namespace marrow::generics

@@ -1,0 +1,28 @@
+// Field roles: which field of a struct or variant is the from field, the
+// source field and the backtrace field. Pure functions over the model; the
+// model's role methods (ast.hpp) forward to them.
+#pragma once
+
+#include <vector>
+
+#include "rust/parser.hpp"
+
+namespace marrow {
+namespace ast {
+struct Field;
+}
+
+namespace prop {
+
+const ast::Field* from_field(const std::vector<ast::Field>& fields);
+const ast::Field* source_field(const std::vector<ast::Field>& fields);
+const ast::Field* backtrace_field(const std::vector<ast::Field>& fields);
+// A path whose last segment is `Backtrace` with no (or empty `<>`) arguments.
+bool type_is_backtrace(const rust::TypeExpr& ty);
+// The backtrace field a From conversion must fill itself: none when the
+// converted field is the backtrace field.
+const ast::Field* distinct_backtrace_field(const ast::Field& backtrace_field,
+                                           const ast::Field* from_field);
+
+}  // namespace prop
+}  // namespace marrow

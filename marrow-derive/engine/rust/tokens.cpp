@@ -1,0 +1,225 @@
+#include "rust/tokens.hpp"
+
+#include <charconv>
+
+namespace marrow::rust {
+
+std::string_view TokenStream::text(uint32_t i) const {
+  const Token& t = tokens_[i];
+  if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) return {};
+  return std::string_view(arena_).substr(t.text, t.len);
+}
+
+char TokenStream::punct(uint32_t i) const {
+  const Token& t = tokens_[i];
+  return t.kind == TokenKind::Punct ? arena_[t.text] : '\0';
+}
+
+bool TokenStream::is_ident(uint32_t i, std::string_view word) const {
+  return tokens_[i].kind == TokenKind::Ident && text(i) == word;
+}
+
+uint32_t TokenStream::add_text(std::string_view s) {
+  uint32_t at = static_cast<uint32_t>(arena_.size());
+  arena_.append(s.data(), s.size());
+  return at;
+}
+
+void TokenStream::push(TokenKind k, uint8_t flags, std::string_view text, SpanId span) {
+  Token t{};
+  t.kind = k;
+  t.flags = flags;
+  t.delim = Delimiter::None;
+  t.text = add_text(text);
+  t.len = static_cast<uint32_t>(text.size());
+  t.span = span;
+  t.payload = 0;
+  tokens_.push_back(t);
+}
+
+void TokenStream::push_ident(std::string_view text, SpanId span) {
+  bool raw = text.size() > 2 && text[0] == 'r' && text[1] == '#';
+  push(TokenKind::Ident, raw ? RAW : 0, text, span);
+}
+
+void TokenStream::push_punct(char c, bool joint, SpanId span) {
+  push(TokenKind::Punct, joint ? JOINT : 0, std::string_view(&c, 1), span);
+}
+
+void TokenStream::push_literal(std::string_view text, SpanId span) {
+  push(TokenKind::Literal, 0, text, span);
+}
+
+void TokenStream::open(Delimiter d, SpanId whole, SpanId open_span, SpanId close_span) {
+  Token t{};
+  t.kind = TokenKind::Open;
+  t.delim = d;
+  t.text = whole.v;
+  t.span = open_span;
+  // Until close(), the payload of an Open holds the close span.
+  t.payload = close_span.v;
+  open_stack_.push_back(size());
+  tokens_.push_back(t);
+}
+
+void TokenStream::close() {
+  uint32_t o = open_stack_.back();
+  open_stack_.pop_back();
+  Token t{};
+  t.kind = TokenKind::Close;
+  t.delim = tokens_[o].delim;
+  t.text = tokens_[o].text;
+  t.span = SpanId{tokens_[o].payload};
+  t.payload = o;
+  tokens_[o].payload = size();
+  tokens_.push_back(t);
+}
+
+void TokenStream::append(const TokenStream& src, uint32_t begin, uint32_t end) {
+  if (begin >= end) return;
+  const uint32_t shift = size() - begin;  // unsigned wrap-around is intended
+  // Grow geometrically: an exact reserve on every call would copy the whole
+  // vector each time a caller appends small pieces one after another.
+  const size_t need = tokens_.size() + (end - begin);
+  if (need > tokens_.capacity()) {
+    tokens_.reserve(need > 2 * tokens_.capacity() ? need : 2 * tokens_.capacity());
+  }
+  for (uint32_t i = begin; i < end; ++i) {
+    Token t = src.tokens_[i];
+    if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
+      t.payload += shift;
+    } else {
+      t.text = add_text(src.text(i));
+    }
+    tokens_.push_back(t);
+  }
+}
+
+void TokenStream::append_respanned(const TokenStream& src, SpanId span) {
+  uint32_t first = size();
+  append(src);
+  for (uint32_t i = first; i < size(); ++i) {
+    tokens_[i].span = span;
+    if (tokens_[i].kind == TokenKind::Open || tokens_[i].kind == TokenKind::Close) {
+      tokens_[i].text = span.v;
+    }
+  }
+}
+
+void TokenStream::set_span(uint32_t i, SpanId span) {
+  Token& t = tokens_[i];
+  t.span = span;
+  if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
+    t.text = span.v;
+    Token& p = tokens_[t.payload];
+    p.span = span;
+    p.text = span.v;
+  }
+}
+
+void TokenStream::set_last_joint(bool joint) {
+  Token& t = tokens_.back();
+  t.flags = joint ? (t.flags | JOINT) : (t.flags & ~JOINT);
+}
+
+void TokenStream::reserve(uint32_t tokens, uint32_t text_bytes) {
+  tokens_.reserve(tokens);
+  arena_.reserve(text_bytes);
+}
+
+SpanId TokenRange::first_span() const {
+  if (empty()) return CALL_SITE;
+  const Token& t = (*stream)[begin];
+  return t.kind == TokenKind::Open ? stream->group_span(begin) : t.span;
+}
+
+SpanId TokenRange::last_span() const {
+  if (empty()) return CALL_SITE;
+  const Token& t = (*stream)[end - 1];
+  return t.kind == TokenKind::Close ? stream->group_span(end - 1) : t.span;
+}
+
+namespace {
+
+char open_char(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return '(';
+    case Delimiter::Brace: return '{';
+    case Delimiter::Bracket: return '[';
+    case Delimiter::None: return '\0';
+  }
+  return '\0';
+}
+
+char close_char(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return ')';
+    case Delimiter::Brace: return '}';
+    case Delimiter::Bracket: return ']';
+    case Delimiter::None: return '\0';
+  }
+  return '\0';
+}
+
+}  // namespace
+
+std::string text_form(const TokenStream& s, uint32_t begin, uint32_t end) {
+  std::string out;
+  bool space = false;  // whether a separating space goes before the next token
+  for (uint32_t i = begin; i < end; ++i) {
+    const Token& t = s[i];
+    switch (t.kind) {
+      case TokenKind::Open: {
+        if (space) out += ' ';
+        char c = open_char(t.delim);
+        if (c) out += c;
+        // A brace group reads `{ a }`; an empty one `{}`.
+        space = t.delim == Delimiter::Brace && t.payload != i + 1;
+        if (t.delim == Delimiter::None) space = false;
+        break;
+      }
+      case TokenKind::Close: {
+        if (t.delim == Delimiter::Brace && t.payload != i - 1) out += ' ';
+        char c = close_char(t.delim);
+        if (c) out += c;
+        space = true;
+        break;
+      }
+      default:
+        if (space) out += ' ';
+        out += s.text(i);
+        space = !(t.kind == TokenKind::Punct && (t.flags & JOINT));
+        break;
+    }
+  }
+  return out;
+}
+
+std::string dump(const TokenStream& s) {
+  static constexpr const char* KIND[] = {"ident", "punct", "literal", "open", "close"};
+  std::string out;
+  for (uint32_t i = 0; i < s.size(); ++i) {
+    const Token& t = s[i];
+    out += KIND[static_cast<int>(t.kind)];
+    out += ' ';
+    if (t.kind == TokenKind::Open) {
+      char c = open_char(t.delim);
+      out += c ? std::string(1, c) : std::string("<none>");
+    } else if (t.kind == TokenKind::Close) {
+      char c = close_char(t.delim);
+      out += c ? std::string(1, c) : std::string("</none>");
+    } else {
+      out += s.text(i);
+    }
+    if (t.flags & JOINT) out += " joint";
+    if (t.flags & RAW) out += " raw";
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, t.span.v);
+    out += " @";
+    out.append(buf, r.ptr);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace marrow::rust

@@ -1,0 +1,321 @@
+#include "fmt.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ast.hpp"
+#include "attr.hpp"
+#include "rust/cursor.hpp"
+#include "rust/literals.hpp"
+#include "rust/tokens.hpp"
+#include "support/test_support.hpp"
+
+namespace marrow {
+namespace {
+
+using rust::TokenCursor;
+using rust::TokenStream;
+using testing::lex_source;
+using testing::Source;
+using testing::text_of_rust;
+
+// Fields from a list of members: "path r#type" for named fields, "0 1" for
+// positional ones.
+std::vector<ast::Field> fields_of(std::string_view spec) {
+  std::vector<ast::Field> out;
+  while (!spec.empty()) {
+    std::size_t sp = spec.find(' ');
+    std::string_view word = spec.substr(0, sp);
+    spec = sp == std::string_view::npos ? std::string_view() : spec.substr(sp + 1);
+    if (word.empty()) continue;
+    ast::Field f;
+    std::optional<uint32_t> position = rust::parse_u32(word);
+    if (position) {
+      f.selector.kind = ast::FieldMember::Kind::Positional;
+      f.selector.index = *position;
+    } else {
+      f.selector.kind = ast::FieldMember::Kind::Named;
+      f.selector.name = rust::Ident{std::string(word), rust::CALL_SITE};
+    }
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+// A Display as the attribute reader builds it from `code`, the tokens inside
+// `#[error(...)]`: the format literal, then its argument tokens.
+struct Shorthand {
+  std::unique_ptr<Source> src;
+  attr::Display display;
+  rust::StringLit original_format;
+  uint32_t original_args = 0;
+};
+
+std::unique_ptr<Shorthand> display_of(std::string_view code) {
+  auto r = std::make_unique<Shorthand>();
+  r->src = lex_source(code);
+  const TokenStream& t = r->src->tokens;
+  std::string_view lit = t.text(0);
+  std::optional<std::string> value = rust::string_value(lit);
+  EXPECT_TRUE(value.has_value()) << code;
+  r->display.format = rust::StringLit{value.value_or(""), std::string(lit), t[0].span};
+  r->display.args.append(t, 1, t.size());
+  r->display.needs_write_macro = !r->display.args.empty();
+  r->original_format = r->display.format;
+  r->original_args = r->display.args.size();
+  return r;
+}
+
+std::unique_ptr<Shorthand> expand(std::string_view fields, std::string_view code) {
+  auto r = display_of(code);
+  r->display.expand_shorthand(fields_of(fields));
+  return r;
+}
+
+std::string flags_of(const attr::Display& d) {
+  std::string out = d.needs_write_macro ? "write" : "";
+  if (d.uses_as_display) out += out.empty() ? "as_display" : " as_display";
+  return out;
+}
+
+std::string pairs_of(const attr::Display& d) {
+  std::string out;
+  for (const auto& [index, trait] : d.placeholder_traits) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(index) + ":" + std::string(attr::trait_name(trait));
+  }
+  return out;
+}
+
+struct Case {
+  const char* fields;
+  const char* code;    // the tokens inside `#[error(...)]`
+  const char* format;  // the rewritten format text (the literal's value)
+  const char* args;    // the argument tokens afterwards, as Rust source
+  const char* flags;   // "write" = needs_write_macro, "as_display" = uses_as_display
+  const char* pairs;   // placeholder_traits
+};
+
+void expect_case(const Case& c) {
+  auto r = expand(c.fields, c.code);
+  const attr::Display& d = r->display;
+  SCOPED_TRACE(std::string("fields `") + c.fields + "`, code " + c.code);
+  EXPECT_EQ(d.format.value, c.format);
+  EXPECT_EQ(d.format.source, rust::make_string_literal(c.format));
+  EXPECT_EQ(rust::text_form(d.args), text_of_rust(c.args));
+  EXPECT_EQ(flags_of(d), c.flags);
+  EXPECT_EQ(pairs_of(d), c.pairs);
+}
+
+TEST(ExpandShorthand, WorkedExamples) {
+  const Case cases[] = {
+      {"path code r#type",
+       R"("{path:?} failed: {code:x}, kind {r#type}, {{raw}} {extra}", extra = 5)",
+       "{path:?} failed: {code:x}, kind {r_type}, {{raw}} {extra}",
+       ", extra = 5, path = path, code = code, r_type = r#type.as_display()",
+       "write as_display", "0:Debug 1:LowerHex 2:Display"},
+      {"0 1", R"("{0}: {1:?} {2}")", "{_0}: {_1:?} {2}", ", _0 = _0.as_display(), _1 = _1",
+       "write as_display", "0:Display 1:Debug"},
+  };
+  for (const Case& c : cases) expect_case(c);
+}
+
+TEST(ExpandShorthand, RewritesPlaceholdersThatNameFields) {
+  const Case cases[] = {
+      // Nothing to rewrite.
+      {"a", R"("plain text")", "plain text", "", "", ""},
+      {"a", R"("plain text", x)", "plain text", ", x", "write", ""},
+      {"a", R"("a}}b")", "a}}b", "", "write", ""},
+      {"name", R"("{{name}}")", "{{name}}", "", "write", ""},
+      {"a", R"("{} {:?} { a} {é}")", "{} {:?} { a} {é}", "", "write", ""},
+      {"a", R"("{0}")", "{0}", "", "write", ""},
+      {"a", R"("{4294967295}")", "{4294967295}", "", "write", ""},
+      // One binding per argument name, in order of first use; a pair per
+      // distinct (field, trait).
+      {"name", R"("{name} {name:?}")", "{name} {name:?}", ", name = name.as_display()",
+       "write as_display", "0:Debug 0:Display"},
+      {"0", R"("{0:?} {0}")", "{_0:?} {_0}", ", _0 = _0", "write", "0:Debug 0:Display"},
+      {"0 1", R"("{01} {1}")", "{_1} {_1}", ", _1 = _1.as_display()", "write as_display",
+       "1:Display"},
+      // The last character of the specification picks the trait.
+      {"a", R"("{a:#?}{a:x?}{a:08.3e}{a:>8}{a:o}{a:x}{a:X}{a:p}{a:b}{a:E}")",
+       "{a:#?}{a:x?}{a:08.3e}{a:>8}{a:o}{a:x}{a:X}{a:p}{a:b}{a:E}", ", a = a", "write",
+       "0:Debug 0:Display 0:Octal 0:LowerHex 0:UpperHex 0:Pointer 0:Binary 0:LowerExp "
+       "0:UpperExp"},
+      // Names that are no field are bound to themselves, with no pair.
+      {"a", R"("{x}")", "{x}", ", x = x", "write", ""},
+      {"a", R"("{name:x}")", "{name:x}", ", name = name", "write", ""},
+      {"a", R"("{name")", "{name", ", name = name", "write", ""},
+      {"0", R"("{_0}")", "{_0}", ", _0 = _0", "write", ""},
+      // Explicit arguments take precedence; the pair is still recorded.
+      {"code", R"("{code}", code = 1)", "{code}", ", code = 1", "write", "0:Display"},
+      {"r#type", R"("{r#type}", r_type = 1)", "{r_type}", ", r_type = 1", "write", "0:Display"},
+      // A trailing comma in the arguments takes the place of the first
+      // binding's comma.
+      {"a", R"("{x}", a = 1,)", "{x}", ", a = 1, x = x", "write", ""},
+      {"a", R"("{x}{y}", a = 1,)", "{x}{y}", ", a = 1, x = x, y = y", "write", ""},
+      // Raw names: the argument is spelled `r_`, the binding keeps `r#`.
+      {"r#type", R"("{r#type}")", "{r_type}", ", r_type = r#type.as_display()",
+       "write as_display", "0:Display"},
+      {"r#type r_type", R"("{r#type} {r_type}")", "{r_type} {r_type}",
+       ", r_type = r#type.as_display()", "write as_display", "0:Display 1:Display"},
+      // The value is rewritten, escapes resolved; raw strings come back as
+      // ordinary literals.
+      {"a", R"("\x7ba}")", "{a}", ", a = a.as_display()", "write as_display", "0:Display"},
+      {"a", R"(r#"say "hi" to {a}"#)", "say \"hi\" to {a}", ", a = a.as_display()",
+       "write as_display", "0:Display"},
+      // The named set: the scanner splits the arguments, so the `y =` inside
+      // a turbofish or a closure's parameters is not an argument...
+      {"a", R"("{y}", x = f::<A, y = 3>())", "{y}", ", x = f::<A, y = 3>(), y = y", "write", ""},
+      {"a", R"("{b}", x = |v, b = 1| v)", "{b}", ", x = |v, b = 1| v, b = b", "write", ""},
+      // ...and when it cannot, the walk over top-level commas finds them.
+      {"a", R"("{a}{b}{c}", a = @, b = 2)", "{a}{b}{c}", ", a = @, b = 2, c = c", "write",
+       "0:Display"},
+      {"a", R"("{x}", x == y)", "{x}", ", x == y, x = x", "write", ""},
+  };
+  for (const Case& c : cases) expect_case(c);
+}
+
+TEST(ExpandShorthand, AbandonsPlaceholdersItCannotHandle) {
+  struct Abandoned {
+    const char* fields;
+    const char* code;
+  };
+  const Abandoned cases[] = {
+      {"a", R"("{99999999999}")"},
+      {"a", R"("{4294967296}")"},
+      {"a", R"("abc{")"},
+      {"name", R"("{name")"},
+      {"name", R"("{name:?")"},
+      // After placeholders that were already rewritten.
+      {"a", R"("{a} {b} {", c = 1)"},
+      // Names that would make an invalid identifier.
+      {"a", R"("{r#}")"},
+      {"a", R"("{r#1}")"},
+      {"a", R"("{r#self}")"},
+      {"a", R"("{r#super}")"},
+      {"a", R"("{r#crate}")"},
+      {"a", R"("{r#Self}")"},
+      {"a", R"("{r#_}")"},
+  };
+  for (const Abandoned& c : cases) {
+    SCOPED_TRACE(std::string("fields `") + c.fields + "`, code " + c.code);
+    auto r = display_of(c.code);
+    // State from an earlier run must survive, too.
+    r->display.uses_as_display = true;
+    r->display.placeholder_traits.insert({7, attr::Trait::Octal});
+    TokenStream args_before = r->display.args;
+    r->display.expand_shorthand(fields_of(c.fields));
+    const attr::Display& d = r->display;
+    EXPECT_EQ(d.format.value, r->original_format.value);
+    EXPECT_EQ(d.format.source, r->original_format.source);
+    EXPECT_EQ(rust::text_form(d.args), rust::text_form(args_before));
+    EXPECT_EQ(flags_of(d), "write as_display");  // needs_write_macro is kept
+    EXPECT_EQ(pairs_of(d), "7:Octal");
+  }
+}
+
+TEST(ExpandShorthand, ReplacesTheStateOfAnEarlierRun) {
+  auto r = display_of(R"("{a:?}")");
+  r->display.uses_as_display = true;
+  r->display.placeholder_traits.insert({7, attr::Trait::Octal});
+  r->display.expand_shorthand(fields_of("a"));
+  EXPECT_EQ(flags_of(r->display), "write");
+  EXPECT_EQ(pairs_of(r->display), "0:Debug");
+}
+
+TEST(ExpandShorthand, GeneratedTokensCarryTheFormatLiteralsSpan) {
+  auto r = expand("a r#type 0", R"("{a} {0:?} {r#type} {x}", b = 1)");
+  const attr::Display& d = r->display;
+  const rust::SpanId lit = r->original_format.span;
+  ASSERT_EQ(rust::text_form(d.args),
+            text_of_rust(", b = 1, a = a.as_display(), _0 = _0, r_type = r#type.as_display(), "
+                         "x = x"));
+  EXPECT_EQ(d.format.span, lit);
+  // The user's own arguments keep their spans.
+  for (uint32_t i = 0; i < r->original_args; ++i) {
+    EXPECT_EQ(d.args[i].span, r->src->tokens[i + 1].span) << "token " << i;
+  }
+  for (uint32_t i = r->original_args; i < d.args.size(); ++i) {
+    EXPECT_EQ(d.args[i].span, lit) << "token " << i << " " << d.args.text(i);
+    if (d.args[i].kind == rust::TokenKind::Open || d.args[i].kind == rust::TokenKind::Close) {
+      EXPECT_EQ(d.args.group_span(i), lit) << "group at " << i;
+    }
+  }
+  EXPECT_EQ(r->src->at(lit), "1:1");
+}
+
+// ---- the pieces --------------------------------------------------------------
+
+TEST(ExplicitNamedArgs, FindsTheArgumentsGivenAsNameEqualsValue) {
+  struct Named {
+    const char* args;
+    const char* named;  // space-separated, in set order
+  };
+  const Named cases[] = {
+      {"", ""},
+      {", a = 1, b = 2", "a b"},
+      {", a = 1,", "a"},
+      {", x == y, z", ""},
+      {", r#type = 1, self = 2", "r#type self"},
+      {", (a = 1), b = [c = 2]", "b"},
+      {", a = if x { 1 } else { 2 }, b = match y { _ => 3 }", "a b"},
+      // Commas that do not end an argument hide nothing from the scanner...
+      {", f::<A, y = 3>(), z = 1", "z"},
+      {", a = |x, b = 1| x", "a"},
+      // ...and an argument it cannot skip leaves the top-level walk to it.
+      {", a = @, b = 2", "a b"},
+      {", a = |x, b = 1", "a b"},
+      // Neither strategy finds anything without a leading comma.
+      {"x = 1", ""},
+  };
+  for (const Named& c : cases) {
+    auto src = lex_source(c.args);
+    TokenCursor input(src->tokens, 0, src->tokens.size());
+    fmt::FmtArguments found = fmt::explicit_named_args(input);
+    std::string names;
+    for (const std::string& n : found.named) names += (names.empty() ? "" : " ") + n;
+    EXPECT_EQ(names, c.named) << "args: " << c.args;
+    EXPECT_TRUE(input.at_end()) << "args: " << c.args;
+  }
+}
+
+TEST(ExplicitNamedArgs, TheScanningStrategyReportsWhatStopsIt) {
+  auto src = lex_source("x = 1");
+  TokenCursor input(src->tokens, 0, src->tokens.size());
+  rust::Result<fmt::FmtArguments> r = fmt::try_explicit_named_args(input);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message, "expected `,`");
+}
+
+TEST(TakeIntAndIdent, RemoveTheLongestRunFromTheFront) {
+  struct Taken {
+    const char* text;
+    const char* taken;
+    const char* rest;
+  };
+  const Taken ints[] = {{"123abc}", "123", "abc}"}, {"abc", "", "abc"}, {"42", "42", ""}};
+  for (const Taken& c : ints) {
+    std::string_view rest = c.text;
+    EXPECT_EQ(fmt::take_int(rest), c.taken) << c.text;
+    EXPECT_EQ(rest, c.rest) << c.text;
+  }
+  const Taken idents[] = {
+      {"r#type:?}", "r#type", ":?}"}, {"a_b1-c", "a_b1", "-c"}, {"r#", "r#", ""},
+      {"r", "r", ""},                 {"rx#y", "rx", "#y"},     {"_0}", "_0", "}"},
+  };
+  for (const Taken& c : idents) {
+    std::string_view rest = c.text;
+    rust::Ident id = fmt::take_ident(rest, rust::SpanId{3});
+    EXPECT_EQ(id.text, c.taken) << c.text;
+    EXPECT_EQ(id.span, rust::SpanId{3}) << c.text;
+    EXPECT_EQ(rest, c.rest) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace marrow

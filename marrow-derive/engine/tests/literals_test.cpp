@@ -1,0 +1,145 @@
+// Literal helpers: kinds by source text, string values, new string literals,
+// integer literals as field indexes.
+#include "rust/literals.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace marrow::rust {
+namespace {
+
+using namespace std::string_view_literals;
+
+TEST(Literals, KindBySourceText) {
+  static constexpr struct {
+    std::string_view text;
+    LiteralKind kind;
+  } CASES[] = {
+      {R"("a")", LiteralKind::Str},
+      {R"(r#"a"#)", LiteralKind::Str},
+      {R"("a"suffix)", LiteralKind::Str},
+      {R"(b"a")", LiteralKind::ByteStr},
+      {R"(br"a")", LiteralKind::ByteStr},
+      {R"(c"a")", LiteralKind::CStr},
+      {R"(cr#"a"#)", LiteralKind::CStr},
+      {"'a'", LiteralKind::Char},
+      {R"('\'')", LiteralKind::Char},
+      {"b'a'", LiteralKind::Byte},
+      {"1", LiteralKind::Int},
+      {"0x1f", LiteralKind::Int},
+      {"1_000u8", LiteralKind::Int},
+      {"0x1f32", LiteralKind::Int},  // hex digits, not a float suffix
+      {"-1", LiteralKind::Int},
+      {"1.0", LiteralKind::Float},
+      {"1e3", LiteralKind::Float},
+      {"1f32", LiteralKind::Float},
+      {"2.", LiteralKind::Float},
+      {"1.5E-3f64", LiteralKind::Float},
+      {"-1.5", LiteralKind::Float},
+      {"", LiteralKind::Invalid},
+      {"abc", LiteralKind::Invalid},
+      {R"("open)", LiteralKind::Invalid},
+      {"'a", LiteralKind::Invalid},
+      {"1.foo", LiteralKind::Invalid},
+      {R"("a" b)", LiteralKind::Invalid},
+      {R"("a"#)", LiteralKind::Invalid},
+      {R"(r#"a"##)", LiteralKind::Invalid},
+      {R"(rb"a")", LiteralKind::Invalid},
+      {"c'a'", LiteralKind::Invalid},
+      {"-", LiteralKind::Invalid},
+      {R"(-"a")", LiteralKind::Invalid},
+  };
+  for (const auto& c : CASES) {
+    EXPECT_EQ(static_cast<int>(literal_kind(c.text)), static_cast<int>(c.kind)) << c.text;
+  }
+}
+
+TEST(Literals, StringValue) {
+  static constexpr struct {
+    std::string_view text;
+    std::string_view value;
+  } CASES[] = {
+      {R"("plain")", "plain"},
+      {R"("\n\r\t\\\0\'\"")", "\n\r\t\\\0'\""sv},
+      {R"("\x41\x7F\u{48}\u{1F600}\u{1_F6_00}")", "A\x7FH😀😀"},
+      {"\"a\\\n  \t b\"", "ab"},      // a line continuation skips the white space after it
+      {"\"a\\\r\n  b\"", "ab"},
+      {"\"a\r\nb\"", "a\nb"},         // CRLF reads as LF
+      {"\"é字\"", "é字"},
+      {R"(r"a\n")", R"(a\n)"},
+      {R"(r##"a"#b"##)", R"(a"#b)"},
+  };
+  for (const auto& c : CASES) {
+    std::optional<std::string> v = string_value(c.text);
+    ASSERT_TRUE(v.has_value()) << c.text;
+    EXPECT_EQ(*v, c.value) << c.text;
+  }
+
+  static constexpr std::string_view NONE[] = {
+      R"("a"suffix)", R"(b"a")",       R"(c"a")",       "'a'",       "1",
+      R"("\q")",      R"("\x80")",     R"("\x4")",      R"("\u{}")", R"("\u{D800}")",
+      R"("\u{_1}")",  R"("\u1234")",   R"("\u{1234567}")", R"("\u{12")", "\"a\rb\"",
+      R"("open)",     R"(r#"a")",      "",
+  };
+  for (std::string_view text : NONE) EXPECT_EQ(string_value(text), std::nullopt) << text;
+}
+
+TEST(Literals, MakeStringLiteral) {
+  static constexpr struct {
+    std::string_view value;
+    std::string_view literal;
+  } CASES[] = {
+      {"", R"("")"},
+      {"a\"b\\c", R"("a\"b\\c")"},
+      {"\n\t\r\0"sv, R"("\n\t\r\0")"},
+      {"\x01\x1F\x7F", R"("\u{1}\u{1f}\u{7f}")"},
+      {"\xC2\x85", R"("\u{85}")"},  // a C1 control
+      {"é字😀'{}", R"("é字😀'{}")"},
+  };
+  for (const auto& c : CASES) {
+    EXPECT_EQ(make_string_literal(c.value), c.literal);
+    EXPECT_EQ(string_value(make_string_literal(c.value)), std::string(c.value));
+  }
+}
+
+TEST(Literals, SplitIntLiteral) {
+  static constexpr struct {
+    std::string_view text;
+    std::string_view digits;
+    unsigned base;
+    std::string_view suffix;
+  } CASES[] = {
+      {"0x1f_u8", "1f", 16, "u8"},    {"0u8", "0", 10, "u8"},   {"1_000", "1000", 10, ""},
+      {"0b1010_i32", "1010", 2, "i32"}, {"0o17", "17", 8, ""},    {"007", "007", 10, ""},
+      {"0x1f32", "1f32", 16, ""},     {"1usize", "1", 10, "usize"},
+  };
+  for (const auto& c : CASES) {
+    std::optional<IntLiteral> v = split_int_literal(c.text);
+    ASSERT_TRUE(v.has_value()) << c.text;
+    EXPECT_EQ(v->digits, c.digits) << c.text;
+    EXPECT_EQ(v->base, c.base) << c.text;
+    EXPECT_EQ(v->suffix, c.suffix) << c.text;
+  }
+  static constexpr std::string_view NONE[] = {
+      "1e3", "1.0", "2.", "1f32", "0x", "0x_", "0b12", "0o8", R"("1")", "x", "-1", "",
+  };
+  for (std::string_view text : NONE) EXPECT_FALSE(split_int_literal(text).has_value()) << text;
+}
+
+TEST(Literals, DecimalNumbers) {
+  EXPECT_EQ(parse_u32("0"), 0u);
+  EXPECT_EQ(parse_u32("007"), 7u);
+  EXPECT_EQ(parse_u32("4294967295"), UINT32_MAX);
+  for (std::string_view bad : {"", "4294967296", "99999999999999999999", "1a", "+1", "1_0"}) {
+    EXPECT_EQ(parse_u32(bad), std::nullopt) << bad;
+  }
+  EXPECT_EQ(decimal(0), "0");
+  EXPECT_EQ(decimal(42), "42");
+  EXPECT_EQ(decimal(UINT32_MAX), "4294967295");
+}
+
+}  // namespace
+}  // namespace marrow::rust

@@ -1,0 +1,165 @@
+// The token model: text form, dump, appending and respanning.
+#include "rust/tokens.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "rust/lexer.hpp"
+
+namespace marrow::rust {
+namespace {
+
+TokenStream lexed(std::string_view text, SourceMap* map = nullptr) {
+  Result<TokenStream> r = lex(text, map);
+  EXPECT_TRUE(r.ok()) << text;
+  return r.ok() ? r.take() : TokenStream();
+}
+
+TEST(Tokens, TextForm) {
+  static constexpr struct {
+    std::string_view text;
+    std::string_view form;
+  } CASES[] = {
+      {"f(a,b)", "f (a , b)"},
+      {"( x )  [ ]", "(x) []"},
+      {"S{a}", "S { a }"},
+      {"{ }", "{}"},
+      {"{{}}", "{ {} }"},
+      {"a::b=>c..=d", "a :: b => c ..= d"},  // joint punctuation stays together
+      {"a+ =b", "a + = b"},                  // ... and only joint punctuation
+      {"&'a T", "& 'a T"},
+      {"#[a]#![b]", "# [a] #! [b]"},
+      {"x(y)z", "x (y) z"},
+      {"r#type 1u8 \"s\"x", "r#type 1u8 \"s\"x"},
+  };
+  for (const auto& c : CASES) EXPECT_EQ(text_form(lexed(c.text)), c.form) << c.text;
+
+  // Spans never show.
+  SourceMap map("f(a, b)");
+  EXPECT_EQ(text_form(lexed(map.text(), &map)), "f (a , b)");
+
+  // A range of a stream; an invisible group adds no delimiters.
+  TokenStream s = lexed("a (b c) d");
+  EXPECT_EQ(text_form(s, 2, 4), "b c");
+  EXPECT_EQ(text_form(TokenRange{&s, 1, 5}), "(b c)");
+  TokenStream inv;
+  inv.push_ident("a", CALL_SITE);
+  inv.open(Delimiter::None, CALL_SITE);
+  inv.push_ident("b", CALL_SITE);
+  inv.push_punct('+', true, CALL_SITE);
+  inv.close();
+  inv.push_ident("c", CALL_SITE);
+  EXPECT_EQ(text_form(inv), "a b +c");
+}
+
+TEST(Tokens, Dump) {
+  TokenStream s;
+  s.push_ident("r#a", SpanId{1});
+  s.push_punct('\'', true, SpanId{2});
+  s.push_ident("b", SpanId{3});
+  s.open(Delimiter::None, SpanId{4}, SpanId{5}, SpanId{6});
+  s.push_literal("1.0", SpanId{7});
+  s.close();
+  EXPECT_EQ(dump(s),
+            "ident r#a raw @1\npunct ' joint @2\nident b @3\nopen <none> @5\nliteral 1.0 @7\n"
+            "close </none> @6\n");
+  EXPECT_EQ(s.group_span(3), SpanId{4});
+  EXPECT_EQ(s.group_span(5), SpanId{4});
+}
+
+TEST(Tokens, AppendKeepsSpansFlagsAndPartners) {
+  SourceMap map("x (a::b [c]) y");
+  TokenStream src = lexed(map.text(), &map);
+  TokenStream dst = lexed("p q");
+  dst.append(src, 1, 10);  // (a::b [c])
+  dst.push_ident("z", CALL_SITE);
+  EXPECT_EQ(text_form(dst), "p q (a :: b [c]) z");
+  ASSERT_EQ(dst.size(), 12u);
+  EXPECT_EQ(dst.partner(2), 10u);
+  EXPECT_EQ(dst.partner(10), 2u);
+  EXPECT_EQ(dst.partner(7), 9u);
+  EXPECT_EQ(dst.tree_end(2), 11u);
+  for (uint32_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(dst[2 + i].span, src[1 + i].span) << i;
+    EXPECT_EQ(dst[2 + i].flags, src[1 + i].flags) << i;
+  }
+  EXPECT_EQ(dst.group_span(2), src.group_span(1));
+  EXPECT_TRUE(dst.is_joint(4));
+
+  // A stream appended to itself.
+  TokenStream twice = lexed("(a)");
+  twice.append(twice);
+  EXPECT_EQ(text_form(twice), "(a) (a)");
+  EXPECT_EQ(twice.partner(3), 5u);
+}
+
+TEST(Tokens, AppendingPiecesGrowsGeometrically) {
+  // Appending many small pieces must not reallocate on every call.
+  TokenStream piece;
+  piece.push_ident("a", CALL_SITE);
+  TokenStream s;
+  const Token* data = nullptr;
+  int moves = 0;
+  for (int i = 0; i < 10000; ++i) {
+    s.append(piece);
+    if (&s[0] != data) ++moves;
+    data = &s[0];
+  }
+  EXPECT_LT(moves, 64);
+}
+
+TEST(Tokens, Respanning) {
+  SourceMap map("a (b {c}) 'd");
+  TokenStream src = lexed(map.text(), &map);
+
+  TokenStream out;
+  out.push_ident("k", SpanId{1});
+  out.append_respanned(src, SpanId{42});
+  EXPECT_EQ(text_form(out), "k a (b { c }) 'd");
+  EXPECT_EQ(out[0].span, SpanId{1});
+  for (uint32_t i = 1; i < out.size(); ++i) {
+    EXPECT_EQ(out[i].span, SpanId{42}) << i;
+    if (out[i].kind == TokenKind::Open || out[i].kind == TokenKind::Close) {
+      EXPECT_EQ(out.group_span(i), SpanId{42}) << i;
+    }
+  }
+  EXPECT_TRUE(out.is_joint(9));  // the lifetime's `'`
+
+  // set_span on either delimiter changes the whole group; on a token, the token.
+  src.set_span(7, SpanId{7});  // the `)` of (b {c})
+  EXPECT_EQ(src[2].span, SpanId{7});
+  EXPECT_EQ(src[7].span, SpanId{7});
+  EXPECT_EQ(src.group_span(2), SpanId{7});
+  EXPECT_NE(src[4].span, SpanId{7});  // the inner group keeps its spans
+  src.set_span(0, SpanId{3});
+  EXPECT_EQ(src[0].span, SpanId{3});
+}
+
+TEST(Tokens, SetLastJoint) {
+  TokenStream s;
+  s.push_punct('=', false, CALL_SITE);
+  s.set_last_joint(true);
+  s.push_punct('>', false, CALL_SITE);
+  EXPECT_EQ(text_form(s), "=>");
+  s.set_last_joint(true);
+  s.set_last_joint(false);
+  s.push_ident("x", CALL_SITE);
+  EXPECT_EQ(text_form(s), "=> x");
+}
+
+TEST(Tokens, RangeSpans) {
+  SourceMap map("a (b) c");
+  TokenStream s = lexed(map.text(), &map);
+  // Tokens: a @1, ( @3 (group @2), b @5, ) @4, c @6.
+  EXPECT_EQ((TokenRange{&s, 0, 1}).first_span(), SpanId{1});
+  EXPECT_EQ((TokenRange{&s, 1, 4}).first_span(), SpanId{2});
+  EXPECT_EQ((TokenRange{&s, 1, 4}).last_span(), SpanId{2});
+  EXPECT_EQ((TokenRange{&s, 0, 5}).last_span(), SpanId{6});
+  EXPECT_EQ((TokenRange{&s, 2, 2}).first_span(), CALL_SITE);
+  EXPECT_EQ((TokenRange{&s, 2, 2}).last_span(), CALL_SITE);
+}
+
+}  // namespace
+}  // namespace marrow::rust

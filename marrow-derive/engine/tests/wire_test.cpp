@@ -1,0 +1,362 @@
+// The records between the bridge and the engine: decoding input, encoding
+// output, rejecting malformed input, and the C entry around them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib.hpp"
+#include "rust/tokens.hpp"
+#include "wire.hpp"
+
+namespace marrow::wire {
+namespace {
+
+using rust::Delimiter;
+using rust::SpanId;
+using rust::TokenKind;
+using rust::TokenStream;
+
+// Builds record buffers byte by byte, as the bridge writes them, noting the
+// offsets at which every group opened so far is closed again.
+struct Bytes {
+  std::string b;
+  int depth = 0;
+  std::vector<size_t> balanced_ends;
+
+  Bytes& end_record() {
+    if (depth == 0) balanced_ends.push_back(b.size());
+    return *this;
+  }
+
+  Bytes& u8(uint8_t v) {
+    b += static_cast<char>(v);
+    return *this;
+  }
+  Bytes& u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(v >> (8 * i)));
+    return *this;
+  }
+  Bytes& raw(std::string_view s) {
+    b.append(s.data(), s.size());
+    return *this;
+  }
+  Bytes& text(uint8_t kind, uint32_t span, std::string_view s) {
+    return u8(kind).u32(span).u32(static_cast<uint32_t>(s.size())).raw(s).end_record();
+  }
+  Bytes& ident(uint32_t span, std::string_view s) { return text(0, span, s); }
+  Bytes& literal(uint32_t span, std::string_view s) { return text(2, span, s); }
+  Bytes& punct(uint32_t span, char c, uint8_t joint) {
+    return u8(1).u32(span).u8(static_cast<uint8_t>(c)).u8(joint).end_record();
+  }
+  // Input form: three spans. Output form: one.
+  Bytes& open(uint8_t delim, uint32_t whole, uint32_t open, uint32_t close) {
+    ++depth;
+    return u8(3).u8(delim).u32(whole).u32(open).u32(close);
+  }
+  Bytes& open(uint8_t delim, uint32_t span) {
+    ++depth;
+    return u8(3).u8(delim).u32(span);
+  }
+  Bytes& close() {
+    --depth;
+    return u8(4).end_record();
+  }
+
+  const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(b.data()); }
+  size_t size() const { return b.size(); }
+};
+
+Bytes with_spans(uint32_t count) { return Bytes().u32(count).end_record(); }
+
+// `#[doc = "x"] pub struct r#S<'a>(«&'a u8»);` with a span id per token, the
+// type in an invisible group as a declarative macro passes it.
+Bytes sample_input() {
+  return with_spans(20)
+      .punct(1, '#', 0)
+      .open(2, 2, 3, 4)
+      .ident(5, "doc")
+      .punct(6, '=', 0)
+      .literal(7, "\"x\"")
+      .close()
+      .ident(8, "pub")
+      .ident(9, "struct")
+      .ident(10, "r#S")
+      .punct(11, '<', 0)
+      .punct(12, '\'', 1)
+      .ident(13, "a")
+      .punct(14, '>', 0)
+      .open(0, 15, 16, 17)
+      .open(3, 18, 18, 18)
+      .punct(19, '&', 0)
+      .punct(19, '\'', 1)
+      .ident(19, "a")
+      .ident(19, "u8")
+      .close()
+      .close()
+      .punct(0, ';', 0);
+}
+
+TEST(Wire, DecodesTokensSpansAndGroups) {
+  Bytes in = sample_input();
+  rust::Result<TokenStream> decoded = decode(in.data(), in.size());
+  ASSERT_TRUE(decoded) << decoded.error().message;
+  const TokenStream& s = *decoded;
+
+  EXPECT_EQ(rust::dump(s),
+            "punct # @1\n"
+            "open [ @3\n"
+            "ident doc @5\n"
+            "punct = @6\n"
+            "literal \"x\" @7\n"
+            "close ] @4\n"
+            "ident pub @8\n"
+            "ident struct @9\n"
+            "ident r#S raw @10\n"
+            "punct < @11\n"
+            "punct ' joint @12\n"
+            "ident a @13\n"
+            "punct > @14\n"
+            "open ( @16\n"
+            "open <none> @18\n"
+            "punct & @19\n"
+            "punct ' joint @19\n"
+            "ident a @19\n"
+            "ident u8 @19\n"
+            "close </none> @18\n"
+            "close ) @17\n"
+            "punct ; @0\n");
+  // Groups keep all three spans and know their partners.
+  EXPECT_EQ(s.group_span(1), SpanId{2});
+  EXPECT_EQ(s.group_span(5), SpanId{2});
+  EXPECT_EQ(s.partner(1), 5u);
+  EXPECT_EQ(s.partner(5), 1u);
+  EXPECT_EQ(s.group_span(13), SpanId{15});
+  EXPECT_EQ(s.partner(13), 20u);
+  EXPECT_EQ(s.partner(14), 19u);
+  EXPECT_EQ(s[14].delim, Delimiter::None);
+  EXPECT_TRUE(s.balanced());
+}
+
+TEST(Wire, EncodesGroupsByTheirWholeSpan) {
+  Bytes in = sample_input();
+  rust::Result<TokenStream> decoded = decode(in.data(), in.size());
+  ASSERT_TRUE(decoded) << decoded.error().message;
+  std::string out;
+  encode(*decoded, out);
+
+  Bytes expected = Bytes()
+                       .punct(1, '#', 0)
+                       .open(2, 2)
+                       .ident(5, "doc")
+                       .punct(6, '=', 0)
+                       .literal(7, "\"x\"")
+                       .close()
+                       .ident(8, "pub")
+                       .ident(9, "struct")
+                       .ident(10, "r#S")
+                       .punct(11, '<', 0)
+                       .punct(12, '\'', 1)
+                       .ident(13, "a")
+                       .punct(14, '>', 0)
+                       .open(0, 15)
+                       .open(3, 18)
+                       .punct(19, '&', 0)
+                       .punct(19, '\'', 1)
+                       .ident(19, "a")
+                       .ident(19, "u8")
+                       .close()
+                       .close()
+                       .punct(0, ';', 0);
+  EXPECT_EQ(out, expected.b);
+}
+
+TEST(Wire, EncodesWhatTheEngineBuilt) {
+  TokenStream s;
+  s.push_punct(':', true, SpanId{3});
+  s.push_punct(':', false, SpanId{3});
+  s.push_ident("r#type", SpanId{0});
+  s.open(Delimiter::Brace, SpanId{4});
+  s.push_literal("\"a\\\"b\"", SpanId{5});
+  s.close();
+  s.open(Delimiter::Parenthesis, SpanId{1});
+  s.close();
+  s.set_span(6, SpanId{7});  // a group respanned after it was built
+
+  std::string out = "prefix";  // encode appends
+  encode(s, out);
+  Bytes expected = Bytes()
+                       .raw("prefix")
+                       .punct(3, ':', 1)
+                       .punct(3, ':', 0)
+                       .ident(0, "r#type")
+                       .open(1, 4)
+                       .literal(5, "\"a\\\"b\"")
+                       .close()
+                       .open(0, 7)
+                       .close();
+  EXPECT_EQ(out, expected.b);
+}
+
+TEST(Wire, DecodesAnEmptyStream) {
+  Bytes in = with_spans(1);
+  rust::Result<TokenStream> decoded = decode(in.data(), in.size());
+  ASSERT_TRUE(decoded);
+  EXPECT_TRUE(decoded->empty());
+  std::string out;
+  encode(*decoded, out);
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(Wire, RejectsMalformedInput) {
+  struct Case {
+    const char* name;
+    Bytes input;
+    const char* message;
+  };
+  const std::string big_len = Bytes().u32(0xFFFFFFFFu).b;
+  const Case cases[] = {
+      {"no header", Bytes(), "missing span count at byte 0"},
+      {"short header", Bytes().u8(1).u8(0).u8(0), "missing span count at byte 0"},
+      {"no spans", with_spans(0).ident(0, "x"), "empty span table at byte 0"},
+      {"unknown kind", with_spans(1).ident(0, "x").u8(5), "unknown record kind at byte 14"},
+      {"kind only", with_spans(1).u8(0), "truncated record at byte 4"},
+      {"short span", with_spans(1).u8(0).u8(0).u8(0), "truncated record at byte 4"},
+      {"no length", with_spans(1).u8(0).u32(0), "truncated record at byte 4"},
+      {"short text", with_spans(1).u8(0).u32(0).u32(3).raw("ab"), "truncated record at byte 4"},
+      {"huge length", with_spans(1).u8(2).u32(0).raw(big_len).raw("1"),
+       "truncated record at byte 4"},
+      {"empty ident", with_spans(1).ident(0, ""), "empty identifier at byte 4"},
+      {"empty literal", with_spans(1).literal(0, ""), "empty literal at byte 4"},
+      {"ident span", with_spans(2).ident(2, "x"), "span id out of range at byte 4"},
+      {"literal span", with_spans(2).literal(0xFFFFFFFFu, "1"), "span id out of range at byte 4"},
+      {"punct span", with_spans(1).punct(1, '+', 0), "span id out of range at byte 4"},
+      {"open close span", with_spans(3).open(0, 0, 1, 3).close(), "span id out of range at byte 4"},
+      {"letter punct", with_spans(1).punct(0, 'a', 0), "bad punctuation character at byte 4"},
+      {"nul punct", with_spans(1).punct(0, '\0', 0), "bad punctuation character at byte 4"},
+      {"paren punct", with_spans(1).punct(0, '(', 0), "bad punctuation character at byte 4"},
+      {"high punct", with_spans(1).punct(0, '\xC3', 0), "bad punctuation character at byte 4"},
+      {"spacing", with_spans(1).punct(0, '+', 2), "bad spacing flag at byte 4"},
+      {"punct no spacing", with_spans(1).u8(1).u32(0).u8('+'), "truncated record at byte 4"},
+      {"delimiter", with_spans(1).open(4, 0, 0, 0).close(), "bad delimiter at byte 4"},
+      {"open short", with_spans(1).u8(3).u8(0).u32(0).u32(0), "truncated record at byte 4"},
+      {"open no delimiter", with_spans(1).u8(3), "truncated record at byte 4"},
+      {"stray close", with_spans(1).ident(0, "x").close(), "unbalanced group close at byte 14"},
+      {"close after group",
+       with_spans(1).open(1, 0, 0, 0).close().close(), "unbalanced group close at byte 19"},
+      {"unclosed", with_spans(1).open(1, 0, 0, 0), "unclosed group at byte 18"},
+      {"unclosed inner",
+       with_spans(1).open(1, 0, 0, 0).open(0, 0, 0, 0).close(), "unclosed group at byte 33"},
+  };
+  for (const Case& c : cases) {
+    rust::Result<TokenStream> decoded = decode(c.input.data(), c.input.size());
+    ASSERT_FALSE(decoded) << c.name;
+    EXPECT_EQ(decoded.error().message, std::string("malformed token input: ") + c.message)
+        << c.name;
+    EXPECT_EQ(decoded.error().start, rust::CALL_SITE) << c.name;
+    EXPECT_EQ(decoded.error().end, rust::CALL_SITE) << c.name;
+  }
+}
+
+// A prefix of a valid buffer is valid only when it ends between records with
+// every group closed; no prefix is read past its end (the sanitizer builds
+// check that, each prefix being its own allocation of exact size).
+TEST(Wire, RejectsEveryTruncation) {
+  Bytes in = sample_input();
+  ASSERT_GT(in.balanced_ends.size(), 3u);
+  for (size_t len = 0; len < in.size(); ++len) {
+    std::string prefix = in.b.substr(0, len);
+    rust::Result<TokenStream> decoded =
+        decode(reinterpret_cast<const uint8_t*>(prefix.data()), prefix.size());
+    bool balanced = std::find(in.balanced_ends.begin(), in.balanced_ends.end(), len) !=
+                    in.balanced_ends.end();
+    if (balanced) {
+      EXPECT_TRUE(decoded) << "prefix " << len;
+    } else {
+      EXPECT_FALSE(decoded) << "prefix " << len;
+    }
+  }
+}
+
+// ---- the C entry ----
+
+struct Reply {
+  int status = -1;
+  std::string bytes;
+};
+
+Reply call_entry(const Bytes& in) {
+  uint8_t* out = nullptr;
+  size_t len = 0;
+  Reply r;
+  r.status = marrow_derive_error(in.data(), in.size(), &out, &len);
+  if (out != nullptr) r.bytes.assign(reinterpret_cast<const char*>(out), len);
+  marrow_free(out);
+  return r;
+}
+
+TEST(Entry, MalformedInputIsAnInternalFailure) {
+  Reply r = call_entry(with_spans(1).close());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.bytes, "malformed token input: unbalanced group close at byte 4");
+}
+
+TEST(Entry, RefusesMissingBuffers) {
+  uint8_t* out = nullptr;
+  size_t len = 0;
+  EXPECT_EQ(marrow_derive_error(nullptr, 5, &out, &len), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), len), "no input buffer");
+  marrow_free(out);
+  EXPECT_EQ(marrow_derive_error(nullptr, 0, nullptr, &len), 1);
+  EXPECT_EQ(marrow_derive_error(nullptr, 0, &out, nullptr), 1);
+}
+
+// An input that is not a type definition comes back as records of a
+// compile error (the parser's message), every span within the table.
+TEST(Entry, AnswersWithOutputRecords) {
+  Bytes in = with_spans(5).ident(1, "fn").ident(2, "f").open(0, 3, 3, 3).close().open(1, 4, 4, 4).close();
+  Reply r = call_entry(in);
+  ASSERT_EQ(r.status, 0) << r.bytes;
+  // Re-read the output as input records: the output form of Open carries one
+  // span, so widen it to three.
+  Bytes reread = with_spans(5);
+  const auto* p = reinterpret_cast<const uint8_t*>(r.bytes.data());
+  size_t at = 0, n = r.bytes.size();
+  auto u32_at = [&](size_t i) {
+    return static_cast<uint32_t>(p[i]) | static_cast<uint32_t>(p[i + 1]) << 8 |
+           static_cast<uint32_t>(p[i + 2]) << 16 | static_cast<uint32_t>(p[i + 3]) << 24;
+  };
+  while (at < n) {
+    uint8_t kind = p[at];
+    ASSERT_LE(kind, 4) << "at " << at;
+    if (kind == 0 || kind == 2) {
+      ASSERT_LE(at + 9, n);
+      uint32_t len = u32_at(at + 5);
+      ASSERT_LE(at + 9 + len, n);
+      reread.raw(r.bytes.substr(at, 9 + len));
+      at += 9 + len;
+    } else if (kind == 1) {
+      ASSERT_LE(at + 7, n);
+      reread.raw(r.bytes.substr(at, 7));
+      at += 7;
+    } else if (kind == 3) {
+      ASSERT_LE(at + 6, n);
+      uint32_t span = u32_at(at + 2);
+      reread.open(p[at + 1], span, span, span);
+      at += 6;
+    } else {
+      reread.close();
+      at += 1;
+    }
+  }
+  rust::Result<TokenStream> out = decode(reread.data(), reread.size());
+  ASSERT_TRUE(out) << out.error().message;
+  std::string text = rust::text_form(*out);
+  EXPECT_EQ(text.rfind(":: core :: compile_error ! {", 0), 0u) << text;
+}
+
+}  // namespace
+}  // namespace marrow::wire

@@ -1,0 +1,74 @@
+#include "model_dump.hpp"
+
+#include <string>
+
+#include "ast.hpp"
+#include "attr.hpp"
+#include "rust/parser.hpp"
+
+namespace marrow::tools {
+namespace {
+
+void dump_display(const attr::Display& d, const std::string& indent, std::string& out) {
+  out += indent + "display: " + d.format.source + "\n";
+  out += indent + "  args: " + (d.args.empty() ? std::string("(none)") : rust::text_form(d.args)) + "\n";
+  out += indent + "  needs_write_macro: " + (d.needs_write_macro ? "true" : "false") +
+         ", uses_as_display: " + (d.uses_as_display ? "true" : "false") + "\n";
+  out += indent + "  traits:";
+  if (d.placeholder_traits.empty()) out += " (none)";
+  for (const auto& [field, trait] : d.placeholder_traits) {
+    out += " (" + std::to_string(field) + ", " + std::string(attr::trait_name(trait)) + ")";
+  }
+  out += "\n";
+}
+
+template <class Item>
+void dump_fields(const Item& item, const std::string& indent, std::string& out) {
+  const ast::Field* from = item.from_field();
+  const ast::Field* source = item.source_field();
+  const ast::Field* backtrace = item.backtrace_field();
+  for (const ast::Field& f : item.fields) {
+    out += indent + "field ";
+    out += f.selector.is_named() ? f.selector.name.text : std::to_string(f.selector.index);
+    out += ": " + rust::text_form(f.field_type->tokens);
+    if (&f == from) out += " [from]";
+    if (&f == source) out += " [source]";
+    if (&f == backtrace) out += " [backtrace]";
+    if (f.mentions_type_param) out += " [mentions type parameter]";
+    out += "\n";
+  }
+}
+
+template <class Item>
+void dump_level(const Item& item, const std::string& indent, std::string& out) {
+  if (item.helper_attrs.display) dump_display(*item.helper_attrs.display, indent, out);
+  if (item.helper_attrs.transparent) out += indent + "transparent\n";
+}
+
+}  // namespace
+
+std::string model_dump(const rust::TokenStream& input) {
+  std::string out;
+  rust::Result<rust::TypeDefinition> def = rust::parse_type_definition(input);
+  if (!def) return "model: error: " + def.error().message + "\n";
+  rust::Result<ast::Input> model = ast::Input::from_parsed(*def);
+  if (!model) return "model: error: " + model.error().message + "\n";
+  if (model->kind == ast::Input::Kind::Struct) {
+    const ast::Struct& s = *model->struct_;
+    out += "struct " + s.name.text + "\n";
+    dump_level(s, "  ", out);
+    dump_fields(s, "  ", out);
+  } else {
+    const ast::Enum& e = *model->enum_;
+    out += "enum " + e.name.text + "\n";
+    dump_level(e, "  ", out);
+    for (const ast::Variant& v : e.variants) {
+      out += "  variant " + v.name.text + "\n";
+      dump_level(v, "    ", out);
+      dump_fields(v, "    ", out);
+    }
+  }
+  return out;
+}
+
+}  // namespace marrow::tools

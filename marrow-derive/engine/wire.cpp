@@ -1,0 +1,207 @@
+#include "wire.hpp"
+
+#include <charconv>
+#include <string_view>
+
+namespace marrow::wire {
+namespace {
+
+using rust::Delimiter;
+using rust::SpanId;
+using rust::TokenKind;
+using rust::TokenStream;
+
+// proc_macro accepts exactly these characters as a Punct.
+constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
+
+// A bounds-checked reader over the input buffer. Every read reports whether
+// the bytes were there; nothing is read past `end_`.
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t len) : at_(data), end_(data + len) {}
+
+  bool done() const { return at_ == end_; }
+  size_t offset(const uint8_t* start) const { return static_cast<size_t>(at_ - start); }
+  const uint8_t* position() const { return at_; }
+
+  bool u8(uint8_t& v) {
+    if (at_ == end_) return false;
+    v = *at_++;
+    return true;
+  }
+  bool u32(uint32_t& v) {
+    if (end_ - at_ < 4) return false;
+    v = static_cast<uint32_t>(at_[0]) | static_cast<uint32_t>(at_[1]) << 8 |
+        static_cast<uint32_t>(at_[2]) << 16 | static_cast<uint32_t>(at_[3]) << 24;
+    at_ += 4;
+    return true;
+  }
+  bool bytes(uint32_t len, std::string_view& v) {
+    if (static_cast<size_t>(end_ - at_) < len) return false;
+    v = std::string_view(reinterpret_cast<const char*>(at_), len);
+    at_ += len;
+    return true;
+  }
+
+ private:
+  const uint8_t* at_;
+  const uint8_t* end_;
+};
+
+rust::Error failure(std::string_view what, size_t offset) {
+  std::string message = "malformed token input: ";
+  message += what;
+  message += " at byte ";
+  char digits[24];
+  auto r = std::to_chars(digits, digits + sizeof digits, offset);
+  message.append(digits, r.ptr);
+  return rust::error_at(rust::CALL_SITE, std::move(message));
+}
+
+// Decodes the records after the span count, checking each as it goes.
+class Decoder {
+ public:
+  Decoder(const uint8_t* data, size_t len, uint32_t span_count)
+      : start_(data), in_(data, len), span_count_(span_count) {}
+
+  // Returns nullptr on success, else the reason, with `at` the offset of the
+  // record that failed.
+  const char* run(TokenStream& out, size_t& at) {
+    while (!in_.done()) {
+      at = in_.offset(start_);
+      if (const char* why = record(out)) return why;
+    }
+    at = in_.offset(start_);
+    return depth_ == 0 ? nullptr : "unclosed group";
+  }
+
+ private:
+  bool span(SpanId& s) {
+    if (!in_.u32(s.v)) return false;
+    if (s.v >= span_count_) {
+      bad_span_ = true;
+      return false;
+    }
+    return true;
+  }
+  const char* truncated_or_bad_span() const {
+    return bad_span_ ? "span id out of range" : "truncated record";
+  }
+
+  const char* text_record(TokenStream& out, TokenKind kind) {
+    SpanId s;
+    uint32_t len;
+    std::string_view text;
+    if (!span(s) || !in_.u32(len) || !in_.bytes(len, text)) return truncated_or_bad_span();
+    if (len == 0) return kind == TokenKind::Ident ? "empty identifier" : "empty literal";
+    if (kind == TokenKind::Ident) {
+      out.push_ident(text, s);
+    } else {
+      out.push_literal(text, s);
+    }
+    return nullptr;
+  }
+
+  const char* punct_record(TokenStream& out) {
+    SpanId s;
+    uint8_t c, joint;
+    if (!span(s) || !in_.u8(c) || !in_.u8(joint)) return truncated_or_bad_span();
+    if (c == 0 || PUNCT_CHARS.find(static_cast<char>(c)) == std::string_view::npos) {
+      return "bad punctuation character";
+    }
+    if (joint > 1) return "bad spacing flag";
+    out.push_punct(static_cast<char>(c), joint == 1, s);
+    return nullptr;
+  }
+
+  const char* open_record(TokenStream& out) {
+    uint8_t d;
+    SpanId whole, open, close;
+    if (!in_.u8(d)) return "truncated record";
+    if (d > static_cast<uint8_t>(Delimiter::None)) return "bad delimiter";
+    if (!span(whole) || !span(open) || !span(close)) return truncated_or_bad_span();
+    out.open(static_cast<Delimiter>(d), whole, open, close);
+    ++depth_;
+    return nullptr;
+  }
+
+  const char* record(TokenStream& out) {
+    uint8_t kind;
+    if (!in_.u8(kind)) return "truncated record";
+    switch (static_cast<RecordKind>(kind)) {
+      case RecordKind::Ident: return text_record(out, TokenKind::Ident);
+      case RecordKind::Punct: return punct_record(out);
+      case RecordKind::Literal: return text_record(out, TokenKind::Literal);
+      case RecordKind::Open: return open_record(out);
+      case RecordKind::Close:
+        if (depth_ == 0) return "unbalanced group close";
+        --depth_;
+        out.close();
+        return nullptr;
+    }
+    return "unknown record kind";
+  }
+
+  const uint8_t* start_;
+  Reader in_;
+  uint32_t span_count_;
+  uint32_t depth_ = 0;
+  bool bad_span_ = false;
+};
+
+void put_u32(std::string& out, uint32_t v) {
+  char b[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
+               static_cast<char>((v >> 16) & 0xff), static_cast<char>((v >> 24) & 0xff)};
+  out.append(b, 4);
+}
+
+void put_text(std::string& out, RecordKind kind, SpanId span, std::string_view text) {
+  out += static_cast<char>(kind);
+  put_u32(out, span.v);
+  put_u32(out, static_cast<uint32_t>(text.size()));
+  out.append(text.data(), text.size());
+}
+
+}  // namespace
+
+rust::Result<TokenStream> decode(const uint8_t* data, size_t len) {
+  Reader header(data, len);
+  uint32_t span_count;
+  if (!header.u32(span_count)) return failure("missing span count", 0);
+  if (span_count == 0) return failure("empty span table", 0);
+  // Token text offsets are 32-bit.
+  if (len > UINT32_MAX) return failure("input too large", 0);
+
+  TokenStream out;
+  // Each record is at least one byte and most are ten or more; the text
+  // arena never needs more than the buffer itself.
+  out.reserve(static_cast<uint32_t>((len - 4) / 8), static_cast<uint32_t>(len - 4));
+  Decoder decoder(header.position(), len - 4, span_count);
+  size_t at = 0;
+  if (const char* why = decoder.run(out, at)) return failure(why, at + 4);
+  return out;
+}
+
+void encode(const TokenStream& tokens, std::string& out) {
+  for (uint32_t i = 0; i < tokens.size(); ++i) {
+    const rust::Token& t = tokens[i];
+    switch (t.kind) {
+      case TokenKind::Ident: put_text(out, RecordKind::Ident, t.span, tokens.text(i)); break;
+      case TokenKind::Literal: put_text(out, RecordKind::Literal, t.span, tokens.text(i)); break;
+      case TokenKind::Punct:
+        out += static_cast<char>(RecordKind::Punct);
+        put_u32(out, t.span.v);
+        out += tokens.punct(i);
+        out += static_cast<char>(tokens.is_joint(i) ? 1 : 0);
+        break;
+      case TokenKind::Open:
+        out += static_cast<char>(RecordKind::Open);
+        out += static_cast<char>(t.delim);
+        put_u32(out, tokens.group_span(i).v);
+        break;
+      case TokenKind::Close: out += static_cast<char>(RecordKind::Close); break;
+    }
+  }
+}
+
+}  // namespace marrow::wire

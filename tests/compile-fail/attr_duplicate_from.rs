@@ -1,0 +1,7 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+pub enum Wrapped {
+    #[error("io")]
+    Io(#[from] #[from] std::io::Error),
+}

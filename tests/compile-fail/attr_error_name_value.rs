@@ -1,0 +1,5 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+#[error = "message"]
+pub struct NameValue;

@@ -1,0 +1,5 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+#[error(Transparent)]
+pub struct Capital(std::io::Error);

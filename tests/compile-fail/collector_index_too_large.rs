@@ -1,0 +1,5 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+#[error("{}", .4294967296)]
+pub struct S(u8);

@@ -1,0 +1,7 @@
+use marrow::Error;
+
+#[derive(Error)]
+pub union Bits {
+    int: u32,
+    float: f32,
+}

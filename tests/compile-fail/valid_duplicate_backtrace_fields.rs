@@ -1,0 +1,10 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+#[error("x")]
+pub struct S {
+    #[backtrace]
+    a: std::backtrace::Backtrace,
+    #[backtrace]
+    b: std::backtrace::Backtrace,
+}

@@ -1,0 +1,11 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+pub enum E {
+    #[error("x")]
+    V {
+        #[from]
+        source: std::io::Error,
+        trace: Option<std::backtrace::Backtrace>,
+    },
+}

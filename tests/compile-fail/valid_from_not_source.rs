@@ -1,0 +1,10 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+#[error("x")]
+pub struct S {
+    #[source]
+    a: std::io::Error,
+    #[from]
+    b: std::fmt::Error,
+}

@@ -1,0 +1,9 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+#[error("x")]
+#[from]
+#[source]
+pub struct S {
+    cause: std::io::Error,
+}

@@ -1,0 +1,8 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+#[error("x")]
+pub struct S<'a> {
+    #[source]
+    cause: std::borrow::Cow<'a, str>,
+}

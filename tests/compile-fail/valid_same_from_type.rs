@@ -1,0 +1,9 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+pub enum E {
+    #[error("a")]
+    A(#[from] std::io::Error),
+    #[error("b")]
+    B(#[from] std::io::Error),
+}

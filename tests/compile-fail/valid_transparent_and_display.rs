@@ -1,0 +1,6 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+#[error(transparent)]
+#[error("both")]
+pub struct S(std::io::Error);

@@ -1,0 +1,10 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+#[error("x")]
+pub struct S {
+    #[error("field display")]
+    a: u8,
+    #[error(transparent)]
+    b: std::io::Error,
+}

@@ -1,0 +1,5 @@
+use marrow::Error;
+
+#[derive(Error, Debug)]
+#[error(transparent)]
+pub struct S;

@@ -1,0 +1,1 @@
+//! End-to-end tests of marrow live in `tests/`; this crate has no items.

@@ -1,0 +1,356 @@
+//! Programs that derive real errors and check what users see: messages,
+//! sources, `From` conversions and generic types.
+
+use std::error::Error as StdError;
+use std::io;
+use std::path::PathBuf;
+
+use marrow::Error;
+
+fn io_error(msg: &str) -> io::Error {
+    io::Error::other(msg.to_owned())
+}
+
+/// The messages along an error's `source()` chain, the error itself first.
+fn chain(e: &dyn StdError) -> Vec<String> {
+    let mut out = vec![e.to_string()];
+    let mut cur = e.source();
+    while let Some(s) = cur {
+        out.push(s.to_string());
+        cur = s.source();
+    }
+    out
+}
+
+mod structs {
+    use super::*;
+
+    #[derive(Error, Debug)]
+    #[error("read {path}: {source}")]
+    pub struct ReadError {
+        pub path: String,
+        #[source]
+        pub source: io::Error,
+    }
+
+    #[derive(Error, Debug)]
+    #[error("cannot open {path}")]
+    pub struct OpenError {
+        pub path: PathBuf,
+    }
+
+    #[derive(Error, Debug)]
+    #[error("code {0} ({1:?})")]
+    pub struct Code(pub u32, pub &'static str);
+
+    #[derive(Error, Debug)]
+    #[error("nothing to see")]
+    pub struct Unit;
+
+    #[derive(Error, Debug)]
+    #[error("maybe failed")]
+    pub struct Maybe {
+        #[source]
+        pub cause: Option<io::Error>,
+    }
+
+    #[derive(Error, Debug)]
+    #[error(transparent)]
+    pub struct Wrap(#[from] pub io::Error);
+
+    #[derive(Error, Debug)]
+    #[error("named source")]
+    pub struct NamedSource {
+        pub source: io::Error,
+    }
+
+    #[derive(Error, Debug)]
+    #[error("{count} items, first {first:?}, hex {count:#x}, sum {}", .items.iter().sum::<u32>())]
+    pub struct Formats {
+        pub count: u32,
+        pub first: Option<u32>,
+        pub items: Vec<u32>,
+    }
+
+    #[derive(Error, Debug)]
+    #[error("optional from")]
+    pub struct OptionFrom {
+        #[from]
+        pub source: Option<io::Error>,
+    }
+
+    #[derive(Error, Debug)]
+    #[error("kind {r#type}")]
+    pub struct Raw {
+        pub r#type: String,
+    }
+
+    #[derive(Error, Debug)]
+    #[error("boxed")]
+    pub struct Boxed {
+        #[source]
+        pub inner: Box<dyn StdError + Send + Sync + 'static>,
+    }
+
+    #[derive(Error, Debug)]
+    #[error("plain box")]
+    pub struct PlainBox(#[source] pub Box<dyn StdError + 'static>);
+
+    #[derive(Error, Debug)]
+    #[error("arc")]
+    pub struct Shared(#[source] pub std::sync::Arc<io::Error>);
+
+    #[derive(Error, Debug)]
+    #[error("static ref")]
+    pub struct StaticRef(#[source] pub &'static Unit);
+}
+
+#[test]
+fn struct_messages() {
+    use structs::*;
+    let e = ReadError { path: "a.txt".into(), source: io_error("denied") };
+    assert_eq!(chain(&e), ["read a.txt: denied", "denied"]);
+    assert_eq!(OpenError { path: PathBuf::from("/etc/x") }.to_string(), "cannot open /etc/x");
+    assert_eq!(Code(7, "seven").to_string(), "code 7 (\"seven\")");
+    assert_eq!(Unit.to_string(), "nothing to see");
+    let f = Formats { count: 26, first: Some(1), items: vec![1, 2, 3] };
+    assert_eq!(f.to_string(), "26 items, first Some(1), hex 0x1a, sum 6");
+    assert_eq!(Raw { r#type: "disk".into() }.to_string(), "kind disk");
+}
+
+#[test]
+fn struct_sources() {
+    use structs::*;
+    let e = ReadError { path: "a".into(), source: io_error("inner") };
+    let src = e.source().expect("a source");
+    assert_eq!(src.downcast_ref::<io::Error>().unwrap().to_string(), "inner");
+
+    assert!(Maybe { cause: None }.source().is_none());
+    let m = Maybe { cause: Some(io_error("x")) };
+    assert!(m.source().unwrap().is::<io::Error>());
+
+    assert!(NamedSource { source: io_error("by name") }.source().unwrap().is::<io::Error>());
+    assert!(Unit.source().is_none());
+
+    let b = Boxed { inner: Box::new(io_error("boxed inner")) };
+    assert_eq!(b.source().unwrap().downcast_ref::<io::Error>().unwrap().to_string(), "boxed inner");
+    let p = PlainBox(Box::new(io_error("plain")));
+    assert!(p.source().unwrap().is::<io::Error>());
+    let s = Shared(std::sync::Arc::new(io_error("shared")));
+    // An `Arc<E>` is an error itself: the source is the Arc, showing E's message.
+    assert!(s.source().unwrap().is::<std::sync::Arc<io::Error>>());
+    assert_eq!(s.source().unwrap().to_string(), "shared");
+    static UNIT: Unit = Unit;
+    assert!(StaticRef(&UNIT).source().unwrap().is::<Unit>());
+}
+
+#[test]
+fn transparent_forwards_message_and_source() {
+    use structs::*;
+    let inner = ReadError { path: "p".into(), source: io_error("deep") };
+    let w = Wrap(io::Error::other(inner));
+    assert_eq!(w.to_string(), "read p: deep");
+    // The wrapper is invisible: its source is the inner error's source.
+    assert_eq!(w.source().unwrap().to_string(), "deep");
+}
+
+#[test]
+fn from_conversions() {
+    use structs::*;
+    let w: Wrap = io_error("converted").into();
+    assert_eq!(w.to_string(), "converted");
+    let o: OptionFrom = io_error("opt").into();
+    assert!(o.source.is_some());
+    assert_eq!(o.source().unwrap().to_string(), "opt");
+
+    fn question() -> Result<(), Wrap> {
+        Err(io_error("by question mark"))?;
+        Ok(())
+    }
+    assert_eq!(question().unwrap_err().to_string(), "by question mark");
+}
+
+mod enums {
+    use super::*;
+
+    #[derive(Error, Debug)]
+    pub enum ConfigError {
+        #[error("cannot read {path}")]
+        Read {
+            path: PathBuf,
+            #[source]
+            source: io::Error,
+        },
+        #[error("line {line}: unknown key {key:?}")]
+        UnknownKey { line: usize, key: String },
+        #[error("parse: {0}")]
+        Parse(#[from] std::num::ParseIntError),
+        #[error(transparent)]
+        Other(#[from] std::fmt::Error),
+        #[error("empty")]
+        Empty,
+    }
+
+    /// Enum-level display, inherited by every variant and expanded against
+    /// each variant's own fields.
+    #[derive(Error, Debug)]
+    #[error("failed: {0}")]
+    pub enum Inherited {
+        First(u8),
+        Second(&'static str),
+        #[error("own {code}")]
+        Own { code: i32 },
+    }
+
+    #[derive(Error, Debug)]
+    pub enum Optional {
+        #[error("maybe")]
+        Maybe(#[source] Option<io::Error>),
+        #[error("never")]
+        Never,
+    }
+
+    #[derive(Error, Debug)]
+    pub enum Empty {}
+
+    #[derive(Error, Debug)]
+    #[non_exhaustive]
+    pub enum WithCfg {
+        #[error("kept")]
+        Kept,
+        #[cfg(any())]
+        #[error("removed")]
+        Removed,
+        #[deprecated]
+        #[error("old")]
+        Old,
+    }
+}
+
+#[test]
+fn enum_messages_and_sources() {
+    use enums::*;
+    let e = ConfigError::Read { path: "/tmp/c".into(), source: io_error("gone") };
+    assert_eq!(chain(&e), ["cannot read /tmp/c", "gone"]);
+    let e = ConfigError::UnknownKey { line: 3, key: "x".into() };
+    assert_eq!(e.to_string(), "line 3: unknown key \"x\"");
+    assert!(e.source().is_none());
+    let e: ConfigError = "z".parse::<u8>().unwrap_err().into();
+    assert!(e.to_string().starts_with("parse: "));
+    assert!(e.source().unwrap().is::<std::num::ParseIntError>());
+    let e: ConfigError = std::fmt::Error.into();
+    assert_eq!(e.to_string(), std::fmt::Error.to_string());
+    assert!(e.source().is_none(), "transparent: the fmt::Error has no source");
+    assert_eq!(ConfigError::Empty.to_string(), "empty");
+
+    assert_eq!(Inherited::First(4).to_string(), "failed: 4");
+    assert_eq!(Inherited::Second("x").to_string(), "failed: x");
+    assert_eq!(Inherited::Own { code: -1 }.to_string(), "own -1");
+
+    assert!(Optional::Maybe(None).source().is_none());
+    assert!(Optional::Maybe(Some(io_error("m"))).source().is_some());
+    assert!(Optional::Never.source().is_none());
+
+    assert_eq!(WithCfg::Kept.to_string(), "kept");
+    #[allow(deprecated)]
+    let old = WithCfg::Old;
+    assert_eq!(old.to_string(), "old");
+}
+
+#[test]
+fn empty_enum_is_an_error_type() {
+    fn assert_error<E: StdError + 'static>() {}
+    assert_error::<enums::Empty>();
+}
+
+mod generic {
+    use super::*;
+
+    #[derive(Error, Debug)]
+    #[error("wrapped {0}")]
+    pub struct Wrapped<T>(pub T);
+
+    #[derive(Error, Debug)]
+    #[error("context {context:?}")]
+    pub struct Context<C, E>
+    where
+        C: Clone,
+    {
+        pub context: C,
+        #[source]
+        pub source: E,
+    }
+
+    #[derive(Error, Debug)]
+    pub enum Either<L, R> {
+        #[error("left {0}")]
+        Left(#[source] L),
+        #[error(transparent)]
+        Right(R),
+    }
+
+    #[derive(Error, Debug)]
+    #[error("named {name}")]
+    pub struct Borrowed<'a> {
+        pub name: &'a str,
+    }
+
+    #[derive(Error, Debug)]
+    #[error("sized {0:?}")]
+    pub struct WithConst<const N: usize>(pub [u8; N]);
+
+    #[derive(Error, Debug)]
+    #[error("default {0}")]
+    pub struct Defaulted<T = u8>(pub T);
+}
+
+#[test]
+fn generic_types_with_concrete_parameters() {
+    use generic::*;
+    assert_eq!(Wrapped("s").to_string(), "wrapped s");
+    let c = Context { context: vec![1], source: io_error("ctx") };
+    assert_eq!(chain(&c), ["context [1]", "ctx"]);
+    let l: Either<io::Error, io::Error> = Either::Left(io_error("l"));
+    assert_eq!(chain(&l), ["left l", "l"]);
+    let r: Either<io::Error, structs::ReadError> =
+        Either::Right(structs::ReadError { path: "r".into(), source: io_error("rs") });
+    assert_eq!(chain(&r), ["read r: rs", "rs"]);
+    let name = String::from("borrowed");
+    assert_eq!(Borrowed { name: &name }.to_string(), "named borrowed");
+    assert_eq!(WithConst([1, 2]).to_string(), "sized [1, 2]");
+    assert_eq!(Defaulted::<u8>(3).to_string(), "default 3");
+}
+
+macro_rules! declare_error {
+    ($name:ident, $ty:ty) => {
+        #[derive(Error, Debug)]
+        #[error("through a macro")]
+        pub struct $name(#[source] pub $ty);
+    };
+}
+declare_error!(FromMacro, io::Error);
+
+#[test]
+fn types_passed_through_macro_rules() {
+    let e = FromMacro(io_error("m"));
+    assert_eq!(chain(&e), ["through a macro", "m"]);
+}
+
+mod renamed {
+    use marrow::Error as MyError;
+    use std::error::Error;
+
+    #[derive(MyError, Debug)]
+    #[error("renamed derive")]
+    pub struct R;
+
+    pub fn source_of(r: &R) -> Option<&(dyn Error + 'static)> {
+        r.source()
+    }
+}
+
+#[test]
+fn derive_under_another_name_next_to_the_std_trait() {
+    assert_eq!(renamed::R.to_string(), "renamed derive");
+    assert!(renamed::source_of(&renamed::R).is_none());
+}
