@@ -101,7 +101,7 @@ constexpr Input Word(std::string_view w) { return {Test::Word, w}; }
 constexpr Input Symbol(std::string_view s) { return {Test::Symbol, s}; }
 constexpr Input ANY_TOKEN_TREE{Test::AnyTokenTree, {}};
 constexpr Input BINARY_OPERATOR{Test::BinaryOperator, {}};
-constexpr Input BLOCK_{Test::Block, {}};
+constexpr Input BRACE_BLOCK{Test::Block, {}};
 constexpr Input BLOCK_IN_CONDITION{Test::BlockInCondition, {}};
 constexpr Input ANY_GROUP{Test::AnyGroup, {}};
 constexpr Input IDENTIFIER{Test::Identifier, {}};
@@ -169,7 +169,7 @@ constexpr Row POSTFIX[] = {
 constexpr Row ASYNC[] = {
     {Word("move"), GoTo(State::ASYNC)},
     {Symbol("|"), GoTo(State::CLOSURE_ARGS)},
-    {BLOCK_, GoTo(State::POSTFIX)},
+    {BRACE_BLOCK, GoTo(State::POSTFIX)},
 };
 
 // After `break`.
@@ -188,7 +188,7 @@ constexpr Row BREAK_VALUE[] = {
 // After `const`.
 constexpr Row CONST[] = {
     {Symbol("|"), GoTo(State::CLOSURE_ARGS)},
-    {BLOCK_, GoTo(State::POSTFIX)},
+    {BRACE_BLOCK, GoTo(State::POSTFIX)},
 };
 
 // After `continue`.
@@ -224,7 +224,7 @@ constexpr Row PATTERN[] = {
 
 // A block must follow: after `loop`, `unsafe` or a closure's return type.
 constexpr Row BLOCK[] = {
-    {BLOCK_, GoTo(State::POSTFIX)},
+    {BRACE_BLOCK, GoTo(State::POSTFIX)},
 };
 
 // After `move`, `static` or `for<`.
@@ -328,7 +328,7 @@ constexpr Row IF_THEN[] = {
 // After `else`.
 constexpr Row IF_ELSE[] = {
     {Word("if"), GoTo(State::INIT)},
-    {BLOCK_, LEAVE_CONDITION},
+    {BRACE_BLOCK, LEAVE_CONDITION},
 };
 
 struct StateRows {
@@ -648,9 +648,9 @@ Status skip_bounds(TokenCursor& c) {
 }
 
 // `Name = Type`, `Name<A> = 3`, `Name: Bound` in generic arguments, when one
-// is next; `matched` says whether one was.
-Status skip_associated_arg(TokenCursor& c, bool& matched) {
-  matched = false;
+// is next; `found` says whether one was.
+Status skip_associated_arg(TokenCursor& c, bool& found) {
+  found = false;
   if (!c.peek_ident()) return {};
   TokenCursor f = c.fork();
   f.next_tree();
@@ -659,7 +659,7 @@ Status skip_associated_arg(TokenCursor& c, bool& matched) {
   const bool colon = f.peek_punct(':') && !f.peek_puncts("::");
   if (!eq && !colon) return {};
   f.next_tree();
-  matched = true;
+  found = true;
   if (colon) {
     Status st = skip_bounds(f);
     if (!st) return st;

@@ -322,13 +322,13 @@ fn generic_types_with_concrete_parameters() {
 }
 
 macro_rules! declare_error {
-    ($name:ident, $ty:ty) => {
+    ($name:ident, $ty:ty, $msg:literal) => {
         #[derive(Error, Debug)]
-        #[error("through a macro")]
+        #[error($msg)]
         pub struct $name(#[source] pub $ty);
     };
 }
-declare_error!(FromMacro, io::Error);
+declare_error!(FromMacro, io::Error, "through a macro");
 
 #[test]
 fn types_passed_through_macro_rules() {

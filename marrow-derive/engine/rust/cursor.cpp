@@ -66,8 +66,19 @@ bool TokenCursor::peek_group(Delimiter d, uint32_t n) const {
   return i != NO_TOKEN && (*s_)[i].kind == TokenKind::Open && (*s_)[i].delim == d;
 }
 
-bool TokenCursor::peek_string_literal(uint32_t n) const {
+uint32_t TokenCursor::peek_through_invisible(uint32_t n) const {
   uint32_t i = peek_index(n);
+  // A fragment a declarative macro passed on (`$msg:literal`) arrives as an
+  // invisible group around the one token.
+  while (i != NO_TOKEN && (*s_)[i].kind == TokenKind::Open && (*s_)[i].delim == Delimiter::None &&
+         i + 1 < s_->partner(i) && s_->tree_end(i + 1) == s_->partner(i)) {
+    ++i;
+  }
+  return i;
+}
+
+bool TokenCursor::peek_string_literal(uint32_t n) const {
+  uint32_t i = peek_through_invisible(n);
   return i != NO_TOKEN && (*s_)[i].kind == TokenKind::Literal &&
          literal_kind(s_->text(i)) == LiteralKind::Str;
 }

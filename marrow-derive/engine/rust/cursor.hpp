@@ -53,7 +53,11 @@ class TokenCursor {
   bool peek_word(std::string_view word, uint32_t n = 0) const;
   bool peek_literal(uint32_t n = 0) const;
   bool peek_group(Delimiter d, uint32_t n = 0) const;
+  // A string literal, also inside invisible groups that hold only it.
   bool peek_string_literal(uint32_t n = 0) const;
+  // Index of the n-th tree ahead, or of the one token tree inside the
+  // invisible groups that wrap it; NO_TOKEN past the end.
+  uint32_t peek_through_invisible(uint32_t n = 0) const;
   // A lifetime: an apostrophe joined to an identifier.
   bool peek_lifetime() const;
 

@@ -310,8 +310,12 @@ template <size_t N>
 bool in_ranges(const CodeRange (&ranges)[N], uint32_t c) {
   size_t lo = 0, hi = N;  // the answer is the last range whose lo <= c
   while (lo < hi) {
-    size_t mid = (lo + hi) / 2;
-    if (ranges[mid].lo <= c) lo = mid + 1; else hi = mid;
+    const size_t mid = (lo + hi) / 2;
+    if (ranges[mid].lo <= c) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
   }
   return lo > 0 && c <= ranges[lo - 1].hi;
 }
@@ -352,7 +356,10 @@ size_t first_invalid_utf8(std::string_view s) {
       ++i;
       continue;
     }
-    size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    const size_t len = c >= 0xC2 && c <= 0xDF   ? 2
+                       : c >= 0xE0 && c <= 0xEF ? 3
+                       : c >= 0xF0 && c <= 0xF4 ? 4
+                                                : 0;
     if (len == 0 || i + len > s.size()) return i;
     for (size_t k = 1; k < len; ++k) {
       if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
@@ -443,6 +450,10 @@ class Lexer {
   Status finish_literal(uint32_t begin, uint32_t end);
   void punct();
   Error unknown_token(uint32_t p, uint32_t len);
+  Error unknown_prefix(uint32_t begin, uint32_t end) {
+    const std::string prefix(src_.substr(begin, end - begin));
+    return fail(begin, end, "prefix `" + prefix + "` is unknown");
+  }
 
   std::string_view src_;
   SourceMap* map_;
@@ -492,7 +503,10 @@ Error Lexer::fail(uint32_t begin, uint32_t end, std::string message) {
 Result<TokenStream> Lexer::run() {
   if (src_.size() >= UINT32_MAX) return error_at(span_, E_TOO_LARGE);
   const size_t bad = first_invalid_utf8(src_);
-  if (bad < src_.size()) return fail(static_cast<uint32_t>(bad), static_cast<uint32_t>(bad) + 1, E_BAD_UTF8);
+  if (bad < src_.size()) {
+    const uint32_t at = static_cast<uint32_t>(bad);
+    return fail(at, at + 1, E_BAD_UTF8);
+  }
   if (src_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a byte order mark
   pos_ = after_shebang(pos_);
   out_.reserve(size() / 3 + 8, size() + 8);
@@ -680,7 +694,7 @@ Status Lexer::ident() {
   const uint32_t e = ident_end(b + ident_start_len(b));
   const char next = at(e);
   if (next == '#' || next == '"' || next == '\'') {
-    return fail(b, e, "prefix `" + std::string(src_.substr(b, e - b)) + "` is unknown");
+    return unknown_prefix(b, e);
   }
   out_.push_ident(src_.substr(b, e - b), span_of(b, e));
   pos_ = e;
@@ -692,7 +706,9 @@ Status Lexer::raw_ident() {
   const uint32_t b = pos_;
   const uint32_t e = ident_end(b + 2 + ident_start_len(b + 2));
   const std::string_view word = src_.substr(b + 2, e - b - 2);
-  if (!can_be_raw(word)) return fail(b, e, "`" + std::string(word) + "` cannot be a raw identifier");
+  if (!can_be_raw(word)) {
+    return fail(b, e, "`" + std::string(word) + "` cannot be a raw identifier");
+  }
   out_.push_ident(src_.substr(b, e - b), span_of(b, e));
   pos_ = e;
   return {};
@@ -715,12 +731,14 @@ Status Lexer::lifetime_or_char() {
     e = ident_end(p + 2 + ident_start_len(p + 2));
     const std::string_view word = src_.substr(p + 2, e - p - 2);
     if (at(e) == '\'') return finish_literal(b, e + 1);
-    if (!can_be_raw(word)) return fail(b, e, "`" + std::string(word) + "` cannot be a raw lifetime");
+    if (!can_be_raw(word)) {
+      return fail(b, e, "`" + std::string(word) + "` cannot be a raw lifetime");
+    }
   } else {
     e = ident_end(p + first_len);
     if (at(e) == '\'') return finish_literal(b, e + 1);
     if (starts_with_digit) return fail(b, e, E_LIFETIME_NUMBER);
-    if (at(e) == '#') return fail(b, e, "prefix `" + std::string(src_.substr(b, e - b)) + "` is unknown");
+    if (at(e) == '#') return unknown_prefix(b, e);
   }
   out_.push_punct('\'', true, span_of(b, p));
   out_.push_ident(src_.substr(p, e - p), span_of(p, e));
@@ -845,8 +863,12 @@ namespace {
 size_t line_index(const std::vector<uint32_t>& starts, uint32_t offset) {
   size_t lo = 0, hi = starts.size();
   while (lo < hi) {
-    size_t mid = (lo + hi) / 2;
-    if (starts[mid] <= offset) lo = mid + 1; else hi = mid;
+    const size_t mid = (lo + hi) / 2;
+    if (starts[mid] <= offset) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
   }
   return lo - 1;  // starts[0] == 0 <= offset
 }

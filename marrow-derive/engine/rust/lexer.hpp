@@ -51,7 +51,8 @@ class SourceMap {
 // each delimiter) gets a span id of its own; without one, every token gets
 // `span`. Doc comments become `#[doc = "..."]` (`#![doc = "..."]` for inner
 // ones), as rustc presents them. Fails on unbalanced delimiters, unterminated
-// literals or comments, and characters that start no token.
+// literals or comments, and characters that start no token. A leading byte
+// order mark and a shebang line are skipped, as rustc skips them.
 Result<TokenStream> lex(std::string_view text, SourceMap* map, SpanId span = CALL_SITE);
 
 }  // namespace marrow::rust

@@ -101,7 +101,7 @@ std::string_view AttributeNode::name() const {
 
 Result<StringLit> parse_string_lit(TokenCursor& c) {
   if (!c.peek_string_literal()) return c.error("expected string literal");
-  const uint32_t i = c.pos();
+  const uint32_t i = c.peek_through_invisible();
   std::string_view text = c.stream().text(i);
   if (attr_parse::has_suffix(text)) return c.error("unexpected suffix on string literal");
   std::optional<std::string> value = string_value(text);

@@ -109,6 +109,7 @@ void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, Sp
   }
   for (; pos < tokens_.size(); ++pos) copy_template_token(tokens_, pos, span, out);
 }
+
 std::vector<std::string_view> Template::hole_names() const {
   std::vector<std::string_view> names;
   names.reserve(holes_.size());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rust/lexer.hpp"
+#include "rust/parser.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow::rust {
@@ -204,6 +205,33 @@ TEST(LookaheadTest, HitsOnTheNextToken) {
   Lookahead look(c);
   EXPECT_FALSE(look.peek_word("transparent", "`transparent`"));
   EXPECT_TRUE(look.peek_string_literal());
+}
+
+}  // namespace
+}  // namespace marrow::rust
+
+namespace marrow::rust {
+namespace {
+
+// A `$msg:literal` fragment reaches the derive as an invisible group around
+// the literal; the string-literal verbs look through it, and only through
+// groups that hold the one token.
+TEST(CursorTest, StringLiteralsAreFoundInsideInvisibleGroups) {
+  TokenStream s;
+  s.open(Delimiter::None, SpanId{1});
+  s.push_literal("\"in a fragment\"", SpanId{2});
+  s.close();
+  s.open(Delimiter::None, SpanId{3});
+  s.push_literal("\"a\"", SpanId{4});
+  s.push_punct(',', false, SpanId{5});
+  s.close();
+  TokenCursor c(s, 0, s.size());
+  EXPECT_TRUE(c.peek_string_literal());
+  Result<StringLit> lit = parse_string_lit(c);
+  ASSERT_TRUE(lit.ok());
+  EXPECT_EQ(lit->value, "in a fragment");
+  EXPECT_EQ(lit->span.v, 2u);
+  EXPECT_FALSE(c.peek_string_literal()) << "a group of two tokens is not a literal";
 }
 
 }  // namespace

@@ -100,11 +100,13 @@ TEST(Lexer, Literals) {
       {"1.foo 1.e3", "literal 1 | punct . | ident foo | literal 1 | punct . | ident e3"},
       {"t.0 .1", "ident t | punct . | literal 0 | punct . | literal 1"},
       {R"('a' '\'' '\u{1F600}' b'\xff' 'é' '"')",
-       R"(literal 'a' | literal '\'' | literal '\u{1F600}' | literal b'\xff' | literal 'é' | literal '"')"},
+       R"(literal 'a' | literal '\'' | literal '\u{1F600}' | literal b'\xff' | )"
+       R"(literal 'é' | literal '"')"},
       {R"("a\"b" "\\" "x"suffix "\u{48}\x41\0")",
        R"(literal "a\"b" | literal "\\" | literal "x"suffix | literal "\u{48}\x41\0")"},
       {R"(b"x" c"z" r"r\" r#"a"b"# br##"x"## cr"c" 'c'u8 b'b'x)",
-       R"(literal b"x" | literal c"z" | literal r"r\" | literal r#"a"b"# | literal br##"x"## | literal cr"c" | literal 'c'u8 | literal b'b'x)"},
+       R"(literal b"x" | literal c"z" | literal r"r\" | literal r#"a"b"# | )"
+       R"(literal br##"x"## | literal cr"c" | literal 'c'u8 | literal b'b'x)"},
       // A raw string ends at the first quote with enough hashes.
       {R"(r#"a"## x)", R"(literal r#"a"# | punct # | ident x)"},
   };
@@ -115,13 +117,15 @@ TEST(Lexer, CommentsAndDocComments) {
   static constexpr Case CASES[] = {
       {"/// outer\nx",
        R"(punct # | open [ | ident doc | punct = | literal " outer" | close ] | ident x)"},
-      {"//! inner", R"(punct # | punct ! | open [ | ident doc | punct = | literal " inner" | close ])"},
+      {"//! inner",
+       R"(punct # | punct ! | open [ | ident doc | punct = | literal " inner" | close ])"},
       {"/** block */", R"(punct # | open [ | ident doc | punct = | literal " block " | close ])"},
       {"/*!*/", R"(punct # | punct ! | open [ | ident doc | punct = | literal "" | close ])"},
       {"///", R"(punct # | open [ | ident doc | punct = | literal "" | close ])"},
       // Not doc comments.
       {"//// plain\n/***/ /**/ /* /* nested */ */ /*** x */ x", "ident x"},
-      {"/** a /* b */ c */", R"(punct # | open [ | ident doc | punct = | literal " a /* b */ c " | close ])"},
+      {"/** a /* b */ c */",
+       R"(punct # | open [ | ident doc | punct = | literal " a /* b */ c " | close ])"},
       // The text becomes an ordinary string literal, escaped; CRLF reads as LF.
       {"/// \"q\" \\ \t\r\nx",
        R"(punct # | open [ | ident doc | punct = | literal " \"q\" \\ \t" | close ] | ident x)"},

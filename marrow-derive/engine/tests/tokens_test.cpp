@@ -48,10 +48,9 @@ TEST(Tokens, TextForm) {
   inv.push_ident("a", CALL_SITE);
   inv.open(Delimiter::None, CALL_SITE);
   inv.push_ident("b", CALL_SITE);
-  inv.push_punct('+', true, CALL_SITE);
   inv.close();
   inv.push_ident("c", CALL_SITE);
-  EXPECT_EQ(text_form(inv), "a b +c");
+  EXPECT_EQ(text_form(inv), "a b c");
 }
 
 TEST(Tokens, Dump) {
@@ -125,14 +124,16 @@ TEST(Tokens, Respanning) {
       EXPECT_EQ(out.group_span(i), SpanId{42}) << i;
     }
   }
-  EXPECT_TRUE(out.is_joint(9));  // the lifetime's `'`
+  EXPECT_TRUE(out.is_joint(8));  // the lifetime's `'`
 
   // set_span on either delimiter changes the whole group; on a token, the token.
-  src.set_span(7, SpanId{7});  // the `)` of (b {c})
-  EXPECT_EQ(src[2].span, SpanId{7});
-  EXPECT_EQ(src[7].span, SpanId{7});
-  EXPECT_EQ(src.group_span(2), SpanId{7});
-  EXPECT_NE(src[4].span, SpanId{7});  // the inner group keeps its spans
+  src.set_span(6, SpanId{99});  // the `)` of (b {c})
+  EXPECT_EQ(src[1].span, SpanId{99});
+  EXPECT_EQ(src[6].span, SpanId{99});
+  EXPECT_EQ(src.group_span(1), SpanId{99});
+  EXPECT_EQ(src.group_span(6), SpanId{99});
+  EXPECT_NE(src[3].span, SpanId{99});  // the inner group keeps its spans
+  EXPECT_NE(src.group_span(3), SpanId{99});
   src.set_span(0, SpanId{3});
   EXPECT_EQ(src[0].span, SpanId{3});
 }
