@@ -6,6 +6,7 @@
 
 #include "ast.hpp"
 #include "expand.hpp"
+#include "expand_shared.hpp"
 #include "generics.hpp"
 #include "rust/quote.hpp"
 
@@ -42,8 +43,6 @@ struct EnumTemplates {
   const Template FIELD_SOURCE_ARM{R"rs(
     #enum_name::#variant_name {#member: source, ..} => ::core::option::Option::Some(#source_access),
   )rs"};
-  // Spanned with the member span of the source field.
-  const Template OPTION_STEP{R"rs(.as_ref()?)rs"};
   // Spanned with the source span; the binding keeps the call site.
   const Template SOURCE_ACCESS{R"rs(#source #option_step.as_dyn_error())rs"};
   const Template NO_SOURCE_ARM{R"rs(
@@ -128,9 +127,6 @@ struct EnumTemplates {
     }
   )rs"};
 
-  const Template ERROR_BOUND{R"rs(std::error::Error)rs"};
-  const Template STATIC_ERROR_BOUND{R"rs(std::error::Error + 'static)rs"};
-  const Template SELF_KEY{R"rs(Self)rs"};
   const Template REQUEST{R"rs(request)rs"};
   const Template SOURCE_BINDING{R"rs(source)rs"};
 };
@@ -144,18 +140,14 @@ const EnumTemplates& enum_templates() {
 struct EnumContext {
   const ast::Enum& input;
   const EnumTemplates& t;
+  const ImplHeader header;
   TokenStream enum_name;
-  TokenStream impl_generics;
-  TokenStream type_generics;
-  TokenStream user_where_clause;
   TokenStream request;
   TokenStream source_binding;
 
-  explicit EnumContext(const ast::Enum& e) : input(e), t(enum_templates()) {
+  explicit EnumContext(const ast::Enum& e)
+      : input(e), t(enum_templates()), header(*e.generic_params) {
     e.name.to_tokens(enum_name);
-    rust::impl_generics(*e.generic_params, impl_generics);
-    rust::type_generics(*e.generic_params, type_generics);
-    rust::where_clause_tokens(*e.generic_params, user_where_clause);
     request = t.REQUEST.fill({});
     source_binding = t.SOURCE_BINDING.fill({});
   }
@@ -167,23 +159,17 @@ TokenStream variant_name_tokens(const ast::Variant& variant) {
   return out;
 }
 
-TokenStream member_of(const ast::Field& field) {
-  TokenStream out;
-  field.selector.to_tokens(out);
-  return out;
-}
-
 // ---- source method ----
 
 void transparent_source_arm(const EnumContext& cx, const ast::Variant& variant,
                             generics::InferredBounds& error_bounds, TokenStream& arms) {
   const ast::Field& only = variant.fields[0];
-  if (only.mentions_type_param) error_bounds.insert(*only.field_type, cx.t.ERROR_BOUND.fill({}));
+  insert_transparent_bound(only, error_bounds);
   TokenStream source = cx.t.TRANSPARENT_SOURCE.fill({}, variant.helper_attrs.transparent->span);
   cx.t.TRANSPARENT_SOURCE_ARM.fill_into(arms, {
       {"enum_name", cx.enum_name},
       {"variant_name", variant_name_tokens(variant)},
-      {"member", member_of(only)},
+      {"member", member_tokens(only)},
       {"transparent_source", source},
   });
 }
@@ -191,19 +177,14 @@ void transparent_source_arm(const EnumContext& cx, const ast::Variant& variant,
 void field_source_arm(const EnumContext& cx, const ast::Variant& variant,
                       const ast::Field& source, generics::InferredBounds& error_bounds,
                       TokenStream& arms) {
-  if (source.mentions_type_param) {
-    error_bounds.insert(unoptional_type(*source.field_type), cx.t.STATIC_ERROR_BOUND.fill({}));
-  }
-  TokenStream option_step;
-  if (type_is_option(*source.field_type)) {
-    option_step = cx.t.OPTION_STEP.fill({}, source.selector.member_span());
-  }
+  insert_source_bound(source, error_bounds);
   TokenStream access = cx.t.SOURCE_ACCESS.fill(
-      {{"source", cx.source_binding}, {"option_step", option_step}}, source.source_span());
+      {{"source", cx.source_binding}, {"option_step", option_step(source)}},
+      source.source_span());
   cx.t.FIELD_SOURCE_ARM.fill_into(arms, {
       {"enum_name", cx.enum_name},
       {"variant_name", variant_name_tokens(variant)},
-      {"member", member_of(source)},
+      {"member", member_tokens(source)},
       {"source_access", access},
   });
 }
@@ -259,8 +240,8 @@ void provide_arm(const EnumContext& cx, const ast::Variant& variant, TokenStream
     cx.t.SOURCE_THEN_BACKTRACE_ARM.fill_into(arms, {
         {"enum_name", cx.enum_name},
         {"variant_name", variant_name},
-        {"backtrace_member", member_of(*backtrace)},
-        {"source_member", member_of(*source)},
+        {"backtrace_member", member_tokens(*backtrace)},
+        {"source_member", member_tokens(*source)},
         {"source_statement", source_statement(cx, *source, source->selector.member_span())},
         {"backtrace_statement", backtrace_statement(cx, *backtrace)},
     });
@@ -268,14 +249,14 @@ void provide_arm(const EnumContext& cx, const ast::Variant& variant, TokenStream
     cx.t.SOURCE_IS_BACKTRACE_ARM.fill_into(arms, {
         {"enum_name", cx.enum_name},
         {"variant_name", variant_name},
-        {"backtrace_member", member_of(*backtrace)},
+        {"backtrace_member", member_tokens(*backtrace)},
         {"source_statement", source_statement(cx, *source, backtrace->selector.member_span())},
     });
   } else {
     cx.t.BACKTRACE_ONLY_ARM.fill_into(arms, {
         {"enum_name", cx.enum_name},
         {"variant_name", variant_name},
-        {"backtrace_member", member_of(*backtrace)},
+        {"backtrace_member", member_tokens(*backtrace)},
         {"backtrace_statement", backtrace_statement(cx, *backtrace)},
     });
   }
@@ -306,11 +287,7 @@ void display_arm(const EnumContext& cx, const ast::Variant& variant,
     variant.fields[0].selector.binding().to_tokens(binding);
     statement = cx.t.TRANSPARENT_DISPLAY.fill({{"binding", binding}});
   }
-  for (const auto& [index, bound] : pairs) {
-    if (index >= variant.fields.size()) continue;
-    const ast::Field& field = variant.fields[index];
-    if (field.mentions_type_param) display_bounds.insert(*field.field_type, bound);
-  }
+  insert_display_bounds(pairs, variant.fields, display_bounds);
   cx.t.DISPLAY_ARM.fill_into(arms, {
       {"enum_name", cx.enum_name},
       {"variant_name", variant_name_tokens(variant)},
@@ -338,9 +315,9 @@ TokenStream display_impl(const EnumContext& cx) {
     display_arm(cx, variant, display_bounds, arms);
   }
   return cx.t.DISPLAY_IMPL.fill({
-      {"impl_generics", cx.impl_generics},
+      {"impl_generics", cx.header.impl_generics},
       {"enum_name", cx.enum_name},
-      {"type_generics", cx.type_generics},
+      {"type_generics", cx.header.type_generics},
       {"display_where_clause", display_bounds.augment_where_clause(*cx.input.generic_params)},
       {"as_display_import", import},
       {"void_deref", void_deref},
@@ -356,23 +333,15 @@ void from_impls(const EnumContext& cx, TokenStream& out) {
     if (from == nullptr) continue;
     TokenStream from_type = unoptional_type(*from->field_type);
     cx.t.FROM_IMPL.fill_into(out, {
-        {"impl_generics", cx.impl_generics},
+        {"impl_generics", cx.header.impl_generics},
         {"from_type", from_type},
         {"enum_name", cx.enum_name},
-        {"type_generics", cx.type_generics},
-        {"user_where_clause", cx.user_where_clause},
+        {"type_generics", cx.header.type_generics},
+        {"user_where_clause", cx.header.user_where_clause},
         {"variant_name", variant_name_tokens(variant)},
         {"initializer", from_initializer(*from, variant.distinct_backtrace_field())},
     });
   }
-}
-
-// Self bounds come after every variant's bound: they close the where-clause.
-void insert_self_bounds(const EnumContext& cx, generics::InferredBounds& error_bounds) {
-  if (!cx.input.generic_params->has_type_params()) return;
-  TokenStream self_key = cx.t.SELF_KEY.fill({});
-  error_bounds.insert(self_key, attr::Trait::Debug);
-  error_bounds.insert(self_key, attr::Trait::Display);
 }
 
 }  // namespace
@@ -386,12 +355,12 @@ TokenStream impl_enum(ast::Enum&& input) {
   TokenStream display = display_impl(cx);
   TokenStream from;
   from_impls(cx, from);
-  insert_self_bounds(cx, error_bounds);
+  insert_self_bounds(*e.generic_params, error_bounds);
 
   TokenStream out = cx.t.ERROR_IMPL.fill({
-      {"impl_generics", cx.impl_generics},
+      {"impl_generics", cx.header.impl_generics},
       {"enum_name", cx.enum_name},
-      {"type_generics", cx.type_generics},
+      {"type_generics", cx.header.type_generics},
       {"error_where_clause", error_bounds.augment_where_clause(*e.generic_params)},
       {"source_method", source},
       {"provide_method", provide},

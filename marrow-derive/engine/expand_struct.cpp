@@ -4,6 +4,7 @@
 
 #include "ast.hpp"
 #include "expand.hpp"
+#include "expand_shared.hpp"
 #include "generics.hpp"
 #include "rust/quote.hpp"
 
@@ -33,8 +34,6 @@ struct StructTemplates {
   // Spanned with the `transparent` keyword.
   const Template TRANSPARENT_SOURCE{
       R"rs(std::error::Error::source(self.#member.as_dyn_error()))rs"};
-  // Spanned with the member span of the source field.
-  const Template OPTION_STEP{R"rs(.as_ref()?)rs"};
   // Spanned with the source span.
   const Template SOURCE_ACCESS{R"rs(self.#member #option_step.as_dyn_error())rs"};
   const Template SOME_SOURCE{R"rs(::core::option::Option::Some(#source_access))rs"};
@@ -95,9 +94,6 @@ struct StructTemplates {
     }
   )rs"};
 
-  const Template ERROR_BOUND{R"rs(std::error::Error)rs"};
-  const Template STATIC_ERROR_BOUND{R"rs(std::error::Error + 'static)rs"};
-  const Template SELF_KEY{R"rs(Self)rs"};
   const Template REQUEST{R"rs(request)rs"};
 };
 
@@ -110,47 +106,32 @@ const StructTemplates& struct_templates() {
 struct StructContext {
   const ast::Struct& input;
   const StructTemplates& t;
+  const ImplHeader header;
   TokenStream name;
-  TokenStream impl_generics;
-  TokenStream type_generics;
-  TokenStream user_where_clause;
   TokenStream request;
 
-  explicit StructContext(const ast::Struct& s) : input(s), t(struct_templates()) {
+  explicit StructContext(const ast::Struct& s)
+      : input(s), t(struct_templates()), header(*s.generic_params) {
     s.name.to_tokens(name);
-    rust::impl_generics(*s.generic_params, impl_generics);
-    rust::type_generics(*s.generic_params, type_generics);
-    rust::where_clause_tokens(*s.generic_params, user_where_clause);
     request = t.REQUEST.fill({});
   }
 };
-
-TokenStream member_tokens(const ast::Field& field) {
-  TokenStream out;
-  field.selector.to_tokens(out);
-  return out;
-}
 
 // ---- error impl ----
 
 TokenStream transparent_source(const StructContext& cx, generics::InferredBounds& error_bounds) {
   const ast::Field& only = cx.input.fields[0];
-  if (only.mentions_type_param) error_bounds.insert(*only.field_type, cx.t.ERROR_BOUND.fill({}));
+  insert_transparent_bound(only, error_bounds);
   return cx.t.TRANSPARENT_SOURCE.fill({{"member", member_tokens(only)}},
                                       cx.input.helper_attrs.transparent->span);
 }
 
 TokenStream field_source(const StructContext& cx, const ast::Field& source,
                          generics::InferredBounds& error_bounds) {
-  if (source.mentions_type_param) {
-    error_bounds.insert(unoptional_type(*source.field_type), cx.t.STATIC_ERROR_BOUND.fill({}));
-  }
-  TokenStream option_step;
-  if (type_is_option(*source.field_type)) {
-    option_step = cx.t.OPTION_STEP.fill({}, source.selector.member_span());
-  }
+  insert_source_bound(source, error_bounds);
   TokenStream access = cx.t.SOURCE_ACCESS.fill(
-      {{"member", member_tokens(source)}, {"option_step", option_step}}, source.source_span());
+      {{"member", member_tokens(source)}, {"option_step", option_step(source)}},
+      source.source_span());
   return cx.t.SOME_SOURCE.fill({{"source_access", access}});
 }
 
@@ -200,14 +181,6 @@ TokenStream provide_method(const StructContext& cx) {
   return cx.t.PROVIDE_METHOD.fill({{"request", cx.request}, {"provide_body", body}});
 }
 
-// Self bounds come after every field bound: they close the where-clause.
-void insert_self_bounds(const StructContext& cx, generics::InferredBounds& error_bounds) {
-  if (!cx.input.generic_params->has_type_params()) return;
-  TokenStream self_key = cx.t.SELF_KEY.fill({});
-  error_bounds.insert(self_key, attr::Trait::Debug);
-  error_bounds.insert(self_key, attr::Trait::Display);
-}
-
 // ---- display impl ----
 
 TokenStream display_impl(const StructContext& cx) {
@@ -230,15 +203,11 @@ TokenStream display_impl(const StructContext& cx) {
     return TokenStream();
   }
   generics::InferredBounds display_bounds;
-  for (const auto& [index, bound] : pairs) {
-    if (index >= cx.input.fields.size()) continue;
-    const ast::Field& field = cx.input.fields[index];
-    if (field.mentions_type_param) display_bounds.insert(*field.field_type, bound);
-  }
+  insert_display_bounds(pairs, cx.input.fields, display_bounds);
   return cx.t.DISPLAY_IMPL.fill({
-      {"impl_generics", cx.impl_generics},
+      {"impl_generics", cx.header.impl_generics},
       {"name", cx.name},
-      {"type_generics", cx.type_generics},
+      {"type_generics", cx.header.type_generics},
       {"display_where_clause", display_bounds.augment_where_clause(*cx.input.generic_params)},
       {"display_body", body},
   });
@@ -251,11 +220,11 @@ TokenStream from_impl(const StructContext& cx) {
   if (from == nullptr) return TokenStream();
   TokenStream from_type = unoptional_type(*from->field_type);
   return cx.t.FROM_IMPL.fill({
-      {"impl_generics", cx.impl_generics},
+      {"impl_generics", cx.header.impl_generics},
       {"from_type", from_type},
       {"name", cx.name},
-      {"type_generics", cx.type_generics},
-      {"user_where_clause", cx.user_where_clause},
+      {"type_generics", cx.header.type_generics},
+      {"user_where_clause", cx.header.user_where_clause},
       {"initializer", from_initializer(*from, cx.input.distinct_backtrace_field())},
   });
 }
@@ -270,12 +239,12 @@ TokenStream impl_struct(ast::Struct&& input) {
   TokenStream provide = provide_method(cx);
   TokenStream display = display_impl(cx);
   TokenStream from = from_impl(cx);
-  insert_self_bounds(cx, error_bounds);
+  insert_self_bounds(*s.generic_params, error_bounds);
 
   TokenStream out = cx.t.ERROR_IMPL.fill({
-      {"impl_generics", cx.impl_generics},
+      {"impl_generics", cx.header.impl_generics},
       {"name", cx.name},
-      {"type_generics", cx.type_generics},
+      {"type_generics", cx.header.type_generics},
       {"error_where_clause", error_bounds.augment_where_clause(*s.generic_params)},
       {"source_method", source},
       {"provide_method", provide},
