@@ -1,10 +1,20 @@
 //! Compiles the C++ engine in `engine/` into a static library with the host's
 //! C++ compiler. Standard library only.
 //!
-//! Every cold build of every user's project runs this, so it compiles as few
-//! translation units as possible: by default one generated unity file that
-//! includes every engine source. `MARROW_ENGINE_UNITS=N` splits the sources
-//! into N units compiled in parallel (at most NUM_JOBS at a time).
+//! Every cold build of every user's project runs this, so it compiles few
+//! translation units: generated files in OUT_DIR that each include a share of
+//! the engine's sources. By default the sources go into two units compiled in
+//! parallel (one unity file when cargo allows a single job);
+//! `MARROW_ENGINE_UNITS=N` chooses N units, run at most NUM_JOBS at a time.
+//! Measured with g++ 12 on the engine at 6900 lines: the second unit costs
+//! 5-30% more CPU time and saves 30-40% of the wall time; each further unit
+//! adds about 0.4 CPU-seconds (the standard headers and shared inline code
+//! again) and saves wall time only where idle cores exist.
+//!
+//! The optimisation level is `-Og`: it compiles about 30% faster than `-O1`
+//! and in half the time of `-O2`, and expands a derive about 10% slower than
+//! `-O1` (a ten-variant enum takes 0.15 ms). `CXXFLAGS` come last, so they can
+//! override it.
 //!
 //! Environment: `HOST_CXX`, then `CXX`, name the compiler (a program, possibly
 //! followed by arguments); `CXXFLAGS` are appended to the flags; `AR` names
@@ -20,8 +30,9 @@ use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::Mutex;
 use std::thread;
 
-/// Units used when `MARROW_ENGINE_UNITS` is not set.
-const DEFAULT_UNITS: usize = 1;
+/// Units used when `MARROW_ENGINE_UNITS` is not set and cargo allows that
+/// many jobs.
+const DEFAULT_UNITS: usize = 2;
 
 /// Engine source directories, relative to the crate. Tools, tests, fuzzers and
 /// benchmarks live in subdirectories of `engine/` and are not compiled.
@@ -29,7 +40,7 @@ const SOURCE_DIRS: [&str; 2] = ["engine", "engine/rust"];
 
 const FLAGS: &[&str] = &[
     "-std=c++17",
-    "-O2",
+    "-Og",
     "-fPIC",
     "-fvisibility=hidden",
     "-fno-rtti",
@@ -62,23 +73,36 @@ fn build() -> Result<(), String> {
         println!("cargo:rerun-if-env-changed={var}");
     }
     if sources.is_empty() {
-        return Err(format!("marrow-derive: no C++ sources in {}", engine_dir.display()));
+        return Err(format!(
+            "marrow-derive: no C++ sources in {}",
+            engine_dir.display()
+        ));
     }
 
     let compiler = find_compiler()?;
     let extra_flags = split_words(&env::var("CXXFLAGS").unwrap_or_default());
-    let units = unit_count(sources.len())?;
-    let jobs = env::var("NUM_JOBS").ok().and_then(|j| j.parse().ok()).unwrap_or(1usize).max(1);
+    let jobs = env::var("NUM_JOBS")
+        .ok()
+        .and_then(|j| j.parse().ok())
+        .unwrap_or(1usize)
+        .max(1);
+    let units = unit_count(sources.len(), jobs)?;
 
     let unit_files = write_units(&out_dir, &sources, units)?;
     let mut base = compiler.command();
-    base.args(FLAGS).arg("-I").arg(&engine_dir).args(&extra_flags);
+    base.args(FLAGS)
+        .arg("-I")
+        .arg(&engine_dir)
+        .args(&extra_flags);
     let objects = compile_all(&base, &compiler.display, &unit_files, jobs)?;
     archive(&out_dir.join("libmarrow_engine.a"), &objects)?;
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=marrow_engine");
-    println!("cargo:rustc-link-lib=dylib={}", cxx_runtime(&compiler, &extra_flags));
+    println!(
+        "cargo:rustc-link-lib=dylib={}",
+        cxx_runtime(&compiler, &extra_flags)
+    );
     Ok(())
 }
 
@@ -132,7 +156,9 @@ fn find_compiler() -> Result<Compiler, String> {
     for var in ["HOST_CXX", "CXX"] {
         let Ok(value) = env::var(var) else { continue };
         let mut words = split_words(&value).into_iter();
-        let Some(program) = words.next() else { continue };
+        let Some(program) = words.next() else {
+            continue;
+        };
         if find_program(&program).is_none() {
             return Err(format!(
                 "marrow-derive: the C++ compiler `{program}` named by {var} was not found; \
@@ -148,12 +174,18 @@ fn find_compiler() -> Result<Compiler, String> {
     const FALLBACKS: [&str; 3] = ["c++", "g++", "clang++"];
     for name in FALLBACKS {
         if let Some(path) = find_program(name) {
-            return Ok(Compiler { program: path.into(), args: Vec::new(), display: format!("`{name}`") });
+            return Ok(Compiler {
+                program: path.into(),
+                args: Vec::new(),
+                display: format!("`{name}`"),
+            });
         }
     }
-    Err("marrow-derive: no C++ compiler found (tried `c++`, `g++`, `clang++`); \
+    Err(
+        "marrow-derive: no C++ compiler found (tried `c++`, `g++`, `clang++`); \
          set CXX (or HOST_CXX) to a C++17 compiler"
-        .to_string())
+            .to_string(),
+    )
 }
 
 /// The path of `name` on PATH (or `name` itself when it names a file).
@@ -163,13 +195,17 @@ fn find_program(name: &str) -> Option<PathBuf> {
         return as_path.is_file().then(|| as_path.to_path_buf());
     }
     let path = env::var_os("PATH")?;
-    env::split_paths(&path).map(|dir| dir.join(name)).find(|p| is_executable(p))
+    env::split_paths(&path)
+        .map(|dir| dir.join(name))
+        .find(|p| is_executable(p))
 }
 
 #[cfg(unix)]
 fn is_executable(path: &Path) -> bool {
     use std::os::unix::fs::PermissionsExt;
-    fs::metadata(path).map(|m| m.is_file() && m.permissions().mode() & 0o111 != 0).unwrap_or(false)
+    fs::metadata(path)
+        .map(|m| m.is_file() && m.permissions().mode() & 0o111 != 0)
+        .unwrap_or(false)
 }
 
 #[cfg(not(unix))]
@@ -181,12 +217,17 @@ fn split_words(s: &str) -> Vec<String> {
     s.split_whitespace().map(str::to_owned).collect()
 }
 
-fn unit_count(sources: usize) -> Result<usize, String> {
+fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
     let units = match env::var("MARROW_ENGINE_UNITS") {
-        Ok(v) => v.trim().parse::<usize>().ok().filter(|&n| n > 0).ok_or_else(|| {
-            format!("marrow-derive: MARROW_ENGINE_UNITS must be a positive number, not `{v}`")
-        })?,
-        Err(_) => DEFAULT_UNITS,
+        Ok(v) => v
+            .trim()
+            .parse::<usize>()
+            .ok()
+            .filter(|&n| n > 0)
+            .ok_or_else(|| {
+                format!("marrow-derive: MARROW_ENGINE_UNITS must be a positive number, not `{v}`")
+            })?,
+        Err(_) => DEFAULT_UNITS.min(jobs),
     };
     Ok(units.min(sources))
 }
@@ -215,7 +256,10 @@ fn write_units(out_dir: &Path, sources: &[PathBuf], units: usize) -> Result<Vec<
         let mut text = String::from("// Generated by marrow-derive's build script.\n");
         for i in list {
             let path = sources[i].to_str().ok_or_else(|| {
-                format!("marrow-derive: engine path is not UTF-8: {}", sources[i].display())
+                format!(
+                    "marrow-derive: engine path is not UTF-8: {}",
+                    sources[i].display()
+                )
             })?;
             let _ = writeln!(text, "#include \"{}\"", path.replace('\\', "\\\\"));
         }
@@ -245,7 +289,10 @@ fn compile_all(
         let mut cmd = clone_command(base);
         cmd.arg("-c").arg(&units[i]).arg("-o").arg(&objects[i]);
         if let Err(e) = check(cmd.output(), compiler, "compile the engine") {
-            failures.lock().unwrap_or_else(|p| p.into_inner()).push((i, e));
+            failures
+                .lock()
+                .unwrap_or_else(|p| p.into_inner())
+                .push((i, e));
         }
     };
     let threads = jobs.min(units.len());
@@ -292,7 +339,10 @@ fn archive(lib: &Path, objects: &[PathBuf]) -> Result<(), String> {
     // `ar` adds to an existing archive: start afresh so that no object of an
     // earlier split stays behind.
     let _ = fs::remove_file(lib);
-    let ar = env::var("AR").ok().filter(|a| !a.trim().is_empty()).unwrap_or_else(|| "ar".into());
+    let ar = env::var("AR")
+        .ok()
+        .filter(|a| !a.trim().is_empty())
+        .unwrap_or_else(|| "ar".into());
     let mut words = split_words(&ar).into_iter();
     let program = words.next().unwrap_or_else(|| "ar".into());
     let mut cmd = Command::new(&program);

@@ -2,14 +2,14 @@
 // engine. All integers are little-endian.
 //
 // Input (bridge -> engine):
-//   u32  span_count          number of entries in the bridge's span table
+//   u32  span_count          number of entries in the bridge's span table (>= 1)
 //   records...
 // Output (engine -> bridge): records only.
 //
 // Records, one per token; a group is an Open record, its contents, a Close:
-//   0 Ident    u32 span, u32 len, len bytes (UTF-8, `r#` prefix when raw)
-//   1 Punct    u32 span, u8 char (ASCII), u8 joint (0 or 1)
-//   2 Literal  u32 span, u32 len, len bytes (the literal's source text)
+//   0 Ident    u32 span, u32 len > 0, len bytes (UTF-8, `r#` prefix when raw)
+//   1 Punct    u32 span, u8 char (one of =<>!~+-*/%^&|@.,;:#$?'), u8 joint (0 or 1)
+//   2 Literal  u32 span, u32 len > 0, len bytes (the literal's source text)
 //   3 Open     u8 delimiter (0 paren, 1 brace, 2 bracket, 3 none),
 //              input: u32 whole, u32 open, u32 close; output: u32 span
 //   4 Close

@@ -1,8 +1,8 @@
 //! The derive behind `marrow::Error`.
 //!
-//! This crate is an implementation detail of [`marrow`](https://docs.rs/marrow): depend on
-//! `marrow` and write `#[derive(marrow::Error)]`; the generated code names items of `marrow`
-//! that this crate cannot provide.
+//! This crate is an implementation detail of the `marrow` crate: depend on `marrow` and write
+//! `#[derive(marrow::Error)]`; the generated code names items of `marrow` that this crate cannot
+//! provide.
 //!
 //! The derive itself is a C++ engine compiled by the build script. This file only carries tokens
 //! across: it encodes the input as records (the format is described in `engine/wire.hpp`) while
@@ -27,7 +27,8 @@ extern "C" {
     fn marrow_free(buffer: *mut u8);
 }
 
-/// Derives `std::error::Error`, `Display` and `From` conversions. See the `marrow` crate.
+/// The derive lives in `marrow-derive`; use it through the `marrow` crate (`marrow::Error`),
+/// whose documentation describes the attributes. The generated code names items of `marrow`.
 #[proc_macro_derive(Error, attributes(backtrace, error, from, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
     let result = panic::catch_unwind(AssertUnwindSafe(|| expand(input)));
@@ -138,7 +139,11 @@ impl Encoder {
     fn new() -> Self {
         let mut buf = Vec::with_capacity(4096);
         buf.extend_from_slice(&[0; 4]); // span count, written by finish()
-        Encoder { buf, spans: vec![Span::call_site()], idents: Vec::new() }
+        Encoder {
+            buf,
+            spans: vec![Span::call_site()],
+            idents: Vec::new(),
+        }
     }
 
     fn span(&mut self, span: Span) -> Result<(), String> {
@@ -155,7 +160,8 @@ impl Encoder {
         self.buf.extend_from_slice(&[0; 4]);
         let start = self.buf.len();
         write!(Sink(&mut self.buf), "{value}").map_err(|_| "cannot print a token".to_string())?;
-        let len = u32::try_from(self.buf.len() - start).map_err(|_| "token too long".to_string())?;
+        let len =
+            u32::try_from(self.buf.len() - start).map_err(|_| "token too long".to_string())?;
         self.buf[len_at..start].copy_from_slice(&len.to_le_bytes());
         Ok(start)
     }
@@ -173,7 +179,8 @@ impl Encoder {
             };
             match tree {
                 TokenTree::Group(g) => {
-                    self.buf.extend_from_slice(&[OPEN, delimiter_code(g.delimiter())]);
+                    self.buf
+                        .extend_from_slice(&[OPEN, delimiter_code(g.delimiter())]);
                     self.span(g.span())?;
                     self.span(g.span_open())?;
                     self.span(g.span_close())?;
@@ -207,7 +214,11 @@ impl Encoder {
     fn finish(mut self) -> Result<Encoded, String> {
         let count = u32::try_from(self.spans.len()).map_err(|_| "too many tokens".to_string())?;
         self.buf[..4].copy_from_slice(&count.to_le_bytes());
-        Ok(Encoded { bytes: self.buf, spans: self.spans, idents: self.idents })
+        Ok(Encoded {
+            bytes: self.buf,
+            spans: self.spans,
+            idents: self.idents,
+        })
     }
 }
 
@@ -225,8 +236,12 @@ impl EngineReply {
         let mut len = 0usize;
         // SAFETY: the engine reads `input.len()` bytes from `input` and writes a buffer it
         // allocated (or null) and its length through the two pointers; it never unwinds.
-        let status = unsafe { marrow_derive_error(input.as_ptr(), input.len(), &mut ptr, &mut len) };
-        let reply = EngineReply { ptr, len: if ptr.is_null() { 0 } else { len } };
+        let status =
+            unsafe { marrow_derive_error(input.as_ptr(), input.len(), &mut ptr, &mut len) };
+        let reply = EngineReply {
+            ptr,
+            len: if ptr.is_null() { 0 } else { len },
+        };
         match status {
             0 if !reply.ptr.is_null() => Ok(reply),
             0 => Err("the engine returned no output".to_string()),
@@ -280,12 +295,14 @@ impl<'a> Decoder<'a> {
         let mut open: Vec<OpenGroup> = Vec::new();
         while self.at < self.data.len() {
             let record_at = self.at;
-            self.record(&mut trees, &mut open).map_err(|what| {
-                format!("malformed engine output: {what} at byte {record_at}")
-            })?;
+            self.record(&mut trees, &mut open)
+                .map_err(|what| format!("malformed engine output: {what} at byte {record_at}"))?;
         }
         if !open.is_empty() {
-            return Err(format!("malformed engine output: unclosed group at byte {}", self.at));
+            return Err(format!(
+                "malformed engine output: unclosed group at byte {}",
+                self.at
+            ));
         }
         Ok(trees.into_iter().collect())
     }
@@ -327,7 +344,11 @@ impl<'a> Decoder<'a> {
             OPEN => {
                 let delimiter = delimiter_of(self.u8().ok_or(TRUNCATED)?).ok_or("bad delimiter")?;
                 let span = self.span()?;
-                open.push(OpenGroup { first: trees.len(), delimiter, span });
+                open.push(OpenGroup {
+                    first: trees.len(),
+                    delimiter,
+                    span,
+                });
             }
             CLOSE => {
                 let group = open.pop().ok_or("unbalanced group close")?;
@@ -355,7 +376,11 @@ impl<'a> Decoder<'a> {
 
     fn span(&mut self) -> Result<Span, &'static str> {
         let id = self.u32().ok_or(TRUNCATED)?;
-        self.input.spans.get(id as usize).copied().ok_or("span id out of range")
+        self.input
+            .spans
+            .get(id as usize)
+            .copied()
+            .ok_or("span id out of range")
     }
 
     fn text(&mut self) -> Result<&'a str, &'static str> {
@@ -379,7 +404,11 @@ impl<'a> Decoder<'a> {
         if !valid {
             return Err("bad identifier");
         }
-        Ok(if raw { Ident::new_raw(name, span) } else { Ident::new(name, span) })
+        Ok(if raw {
+            Ident::new_raw(name, span)
+        } else {
+            Ident::new(name, span)
+        })
     }
 
     /// Whether `name` is the text of an identifier of the input (without `r#`).
@@ -393,7 +422,9 @@ impl<'a> Decoder<'a> {
 
 /// What `Ident::new` (and, with `raw`, `Ident::new_raw`) accepts of an ASCII text.
 fn ascii_ident(name: &[u8], raw: bool) -> bool {
-    let Some((&first, rest)) = name.split_first() else { return false };
+    let Some((&first, rest)) = name.split_first() else {
+        return false;
+    };
     if !(first.is_ascii_alphabetic() || first == b'_') {
         return false;
     }
@@ -482,7 +513,9 @@ fn raw_string_shape(t: &[u8]) -> bool {
         return false;
     }
     let body = &t[hashes + 1..];
-    let close = body.windows(hashes + 1).position(|w| w[0] == b'"' && w[1..].iter().all(|&b| b == b'#'));
+    let close = body
+        .windows(hashes + 1)
+        .position(|w| w[0] == b'"' && w[1..].iter().all(|&b| b == b'#'));
     match close {
         Some(at) => suffix_shape(&body[at + hashes + 1..]),
         None => false,
@@ -528,7 +561,11 @@ mod tests {
             ("", true, false),
         ];
         for &(text, raw, accepted) in cases {
-            assert_eq!(ascii_ident(text.as_bytes(), raw), accepted, "{text:?} raw={raw}");
+            assert_eq!(
+                ascii_ident(text.as_bytes(), raw),
+                accepted,
+                "{text:?} raw={raw}"
+            );
         }
     }
 
