@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ast.hpp"
+#include "expand_shared.hpp"
 #include "rust/literals.hpp"
 #include "rust/quote.hpp"
 
@@ -77,25 +78,26 @@ rust::Result<TokenStream> try_expand(const rust::TypeDefinition& input) {
 
 TokenStream compile_error_tokens(const ExpansionError& error) {
   const DriverTemplates& t = driver_templates();
+  // Every token resolves names at the call site (so `::core` works in a
+  // 2015 crate too); the literal takes the same context as the braces, or
+  // rustc could not join the start and end spans into one range.
   TokenStream message;
-  message.push_literal(rust::make_string_literal(error.message), error.end);
+  message.push_literal(rust::make_string_literal(error.message),
+                       rust::resolved_at_call_site(error.end));
   TokenStream body = t.COMPILE_ERROR_BODY.fill({{"message", message}}, error.end);
   return t.COMPILE_ERROR.fill({{"body", body}}, error.start);
 }
 
 TokenStream fallback(const rust::TypeDefinition& input, ExpansionError error) {
   const rust::GenericParams& generics = input.generics;
-  TokenStream impl_generics, type_generics, user_where_clause;
-  rust::impl_generics(generics, impl_generics);
-  rust::type_generics(generics, type_generics);
-  rust::where_clause_tokens(generics, user_where_clause);
+  const ImplHeader header(generics);
   return driver_templates().STAND_BY_IMPLS.fill({
       {"errors", compile_error_tokens(error)},
-      {"impl_generics", impl_generics},
+      {"impl_generics", header.impl_generics},
       {"name", rust::TokenRange{input.stream, input.name, input.name + 1}},
-      {"type_generics", type_generics},
+      {"type_generics", header.type_generics},
       {"user_predicates", predicates_with_commas(generics)},
-      {"user_where_clause", user_where_clause},
+      {"user_where_clause", header.user_where_clause},
   });
 }
 

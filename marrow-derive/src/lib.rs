@@ -103,6 +103,10 @@ fn delimiter_of(code: u8) -> Option<Delimiter> {
 }
 
 const TRUNCATED: &str = "truncated record";
+/// The high bit of an output span id: the span is located at the table entry
+/// but resolves names at the call site (see `CALL_SITE_RESOLUTION` in the
+/// engine's tokens.hpp).
+const CALL_SITE_RESOLUTION: u32 = 0x8000_0000;
 
 /// The characters `Punct::new` accepts.
 const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
@@ -376,11 +380,18 @@ impl<'a> Decoder<'a> {
 
     fn span(&mut self) -> Result<Span, &'static str> {
         let id = self.u32().ok_or(TRUNCATED)?;
-        self.input
+        let span = self
+            .input
             .spans
-            .get(id as usize)
+            .get((id & !CALL_SITE_RESOLUTION) as usize)
             .copied()
-            .ok_or("span id out of range")
+            .ok_or("span id out of range")?;
+        // Located at the user's code, resolving names as the call site does.
+        Ok(if id & CALL_SITE_RESOLUTION != 0 {
+            Span::call_site().located_at(span)
+        } else {
+            span
+        })
     }
 
     fn text(&mut self) -> Result<&'a str, &'static str> {

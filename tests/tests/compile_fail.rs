@@ -1,7 +1,8 @@
 //! Compile-fail snapshots: every `compile-fail/*.rs` is compiled with rustc
 //! against the `marrow` this test was built with, and rustc's output is
 //! compared with the `.stderr` file beside it. `MARROW_BLESS=1` rewrites the
-//! snapshots instead.
+//! snapshots instead. A first line `// edition:2015` compiles a case under
+//! that edition (2021 otherwise).
 
 use std::fs;
 use std::path::{Path, PathBuf};
@@ -56,9 +57,17 @@ fn compile_fail_snapshots() {
     let mut failures = Vec::new();
     for case in &cases {
         let rel = case.strip_prefix(root).unwrap();
+        let source = fs::read_to_string(case).unwrap();
+        let edition = source
+            .lines()
+            .next()
+            .and_then(|l| l.strip_prefix("// edition:"))
+            .unwrap_or("2021")
+            .trim()
+            .to_owned();
         let out = Command::new("rustc")
             .current_dir(root)
-            .args(["--edition", "2021", "--crate-type", "lib", "--emit", "metadata"])
+            .args(["--edition", &edition, "--crate-type", "lib", "--emit", "metadata"])
             .args(["--color", "never", "--diagnostic-width", "120"])
             .arg("--crate-name")
             .arg(format!("cf_{}", case.file_stem().unwrap().to_string_lossy()))

@@ -19,6 +19,10 @@ constexpr std::string_view KEYWORDS[] = {
     "virtual", "where",   "while",   "yield",
 };
 
+// Keywords of the 2018 edition on: in a 2015 crate they are ordinary names,
+// and rustc has already checked the input against the crate's edition.
+constexpr std::string_view EDITION_KEYWORDS[] = {"async", "await", "dyn", "try"};
+
 // Keywords that can be a path segment.
 constexpr std::string_view PATH_KEYWORDS[] = {"crate", "self", "Self", "super"};
 
@@ -39,7 +43,9 @@ bool is_path_keyword(std::string_view word) {
 }
 
 bool peek_name(const TokenCursor& c) {
-  return c.peek_ident() && !is_keyword(c.stream().text(c.pos()));
+  if (!c.peek_ident()) return false;
+  std::string_view w = c.stream().text(c.pos());
+  return !is_keyword(w) || grammar_words::contains(grammar_words::EDITION_KEYWORDS, w);
 }
 
 bool peek_path_segment(const TokenCursor& c, uint32_t n) {

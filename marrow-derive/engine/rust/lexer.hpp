@@ -27,8 +27,8 @@ class SourceMap {
   explicit SourceMap(std::string_view text);
 
   SpanId add(uint32_t begin, uint32_t end);
-  uint32_t begin(SpanId s) const { return ranges_[s.v].begin; }
-  uint32_t end(SpanId s) const { return ranges_[s.v].end; }
+  uint32_t begin(SpanId s) const { return ranges_[location_of(s).v].begin; }
+  uint32_t end(SpanId s) const { return ranges_[location_of(s).v].end; }
   void set_call_site(uint32_t begin, uint32_t end) { ranges_[0] = {begin, end}; }
   // Moves span `s` (the lexer completes a group's spans at its closing delimiter).
   void set_range(SpanId s, uint32_t begin, uint32_t end) { ranges_[s.v] = {begin, end}; }

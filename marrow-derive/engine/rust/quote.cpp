@@ -78,6 +78,7 @@ Template::Template(std::string_view source) {
 }
 
 void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, SpanId span) const {
+  span = resolved_at_call_site(span);
   const Hole* given = holes.begin();
   const size_t count = holes.size();
 #ifndef NDEBUG

@@ -6,7 +6,8 @@
 // A template is lexed once (keep it in a function-local or file-local
 // `static const`). `#name` (a `#` followed by an identifier) is a hole;
 // `#[...]` stays an attribute. Filling copies the written tokens with the
-// call-site span, or with the span given to fill(); a hole contributes the
+// call-site span, or with the span given to fill() (located there, resolving
+// names as the call site: see CALL_SITE_RESOLUTION); a hole contributes the
 // tokens given for it, keeping their own spans. An unknown or unfilled hole is
 // a bug in the template, caught by its unit test.
 #pragma once

@@ -20,6 +20,17 @@ struct SpanId {
 };
 inline constexpr SpanId CALL_SITE{0};
 
+// The high bit of a span id asks the bridge for a span located where the
+// indexed span is, that resolves names as the call site does. Written-out
+// tokens of a spanned template use it: they point at the user's code without
+// taking on its edition (a 2015 crate resolves `::core` from its own root).
+inline constexpr uint32_t CALL_SITE_RESOLUTION = 0x80000000u;
+inline SpanId resolved_at_call_site(SpanId s) {
+  return s == CALL_SITE ? s : SpanId{s.v | CALL_SITE_RESOLUTION};
+}
+// The span id without its resolution bit: an index into the span table.
+inline SpanId location_of(SpanId s) { return SpanId{s.v & ~CALL_SITE_RESOLUTION}; }
+
 // Index of "no token".
 inline constexpr uint32_t NO_TOKEN = UINT32_MAX;
 

@@ -83,7 +83,9 @@ std::string spans_of(const Expanded& e, std::string_view fragment) {
   std::string out;
   for (uint32_t k = 0; k < lexed.size(); ++k) {
     const rust::Token& t = e.tokens[at + k];
-    if (k > 0 && t.span != e.tokens[at + k - 1].span) {
+    // Grouped by location; whether names resolve at the call site is
+    // checked on its own (WrittenTokensOfSpannedTemplatesResolveAtCallSite).
+    if (k > 0 && rust::location_of(t.span) != rust::location_of(e.tokens[at + k - 1].span)) {
       out += "@ " + span_label(*e.source, e.tokens[at + k - 1].span) + " | ";
     }
     switch (t.kind) {
@@ -451,6 +453,29 @@ struct E {
   EXPECT_EQ(spans_of(*e, "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace);"),
             "request . provide_ref : : < std : : backtrace : : Backtrace > ( & self . @ call_site | "
             "backtrace @ 5:5 backtrace | ) ; @ call_site");
+}
+
+// Written-out tokens of a spanned template point at the user's code but
+// resolve names as the call site does (so `::core` works in a 2015 crate);
+// tokens taken from the user's code keep their own span untouched.
+TEST(ExpandSpans, WrittenTokensOfSpannedTemplatesResolveAtCallSite) {
+  auto e = expand_source(R"(#[error(transparent)]
+struct E { inner: Inner })");
+  const std::string text = e->text();
+  bool saw_written = false, saw_user = false;
+  for (uint32_t i = 0; i < e->tokens.size(); ++i) {
+    const rust::SpanId span = e->tokens[i].span;
+    if (span == rust::CALL_SITE) continue;
+    const bool call_site_names = (span.v & rust::CALL_SITE_RESOLUTION) != 0;
+    if (e->tokens.is_ident(i, "inner") || e->tokens.is_ident(i, "E")) {
+      EXPECT_FALSE(call_site_names) << "the user's tokens keep their own span";
+      saw_user = true;
+    } else {
+      EXPECT_TRUE(call_site_names) << "token " << e->tokens.text(i) << " of a spanned template";
+      saw_written = true;
+    }
+  }
+  EXPECT_TRUE(saw_written && saw_user) << text;
 }
 
 TEST(ExpandSpans, TransparentStruct) {

@@ -315,7 +315,8 @@ TEST(Entry, RefusesMissingBuffers) {
 }
 
 // An input that is not a type definition comes back as records of a
-// compile error (the parser's message), every span within the table.
+// compile error (the parser's message), every span within the table once its
+// call-site-resolution bit is masked off.
 TEST(Entry, AnswersWithOutputRecords) {
   Bytes in = with_spans(5).ident(1, "fn").ident(2, "f").open(0, 3, 3, 3).close().open(1, 4, 4, 4).close();
   Reply r = call_entry(in);
@@ -323,6 +324,19 @@ TEST(Entry, AnswersWithOutputRecords) {
   // Re-read the output as input records: the output form of Open carries one
   // span, so widen it to three.
   Bytes reread = with_spans(5);
+  for (size_t i = 0; i + 4 < r.bytes.size();) {
+    // Mask the resolution bit of every span id: records put the span first.
+    const uint8_t kind = static_cast<uint8_t>(r.bytes[i]);
+    const size_t span_at = kind == 3 ? i + 2 : i + 1;
+    if (kind != 4) r.bytes[span_at + 3] = static_cast<char>(r.bytes[span_at + 3] & 0x7f);
+    auto len_at = [&](size_t k) {
+      return static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[k])) |
+             static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[k + 1])) << 8 |
+             static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[k + 2])) << 16 |
+             static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[k + 3])) << 24;
+    };
+    i += kind == 0 || kind == 2 ? 9 + len_at(i + 5) : kind == 1 ? 7 : kind == 3 ? 6 : 1;
+  }
   const auto* p = reinterpret_cast<const uint8_t*>(r.bytes.data());
   size_t at = 0, n = r.bytes.size();
   auto u32_at = [&](size_t i) {
