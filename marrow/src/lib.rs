@@ -1,20 +1,651 @@
-//! Derive `std::error::Error`, `Display` and `From` for your error types.
+//! Derive [`std::error::Error`], [`Display`](core::fmt::Display) and [`From`] for your own
+//! error types.
 //!
 //! ```
+//! use std::path::PathBuf;
+//!
 //! use marrow::Error;
 //!
 //! #[derive(Debug, Error)]
+//! pub enum ConfigError {
+//!     #[error("cannot read {path}")]
+//!     Read { path: PathBuf, #[source] source: std::io::Error },
+//!     #[error("line {line}: unknown key {key:?}")]
+//!     UnknownKey { line: usize, key: String },
+//!     #[error(transparent)]
+//!     Format(#[from] std::fmt::Error),
+//! }
+//!
+//! let e = ConfigError::UnknownKey { line: 3, key: "colour".into() };
+//! assert_eq!(e.to_string(), r#"line 3: unknown key "colour""#);
+//! ```
+//!
+//! `#[derive(Error)]` writes the implementations you would otherwise write by hand:
+//!
+//! - [`std::error::Error`], with a [`source`](std::error::Error::source) method when the type
+//!   wraps another error (and, on nightly, a `provide` method that offers its backtrace);
+//! - [`Display`](core::fmt::Display), from the format string in `#[error("...")]`;
+//! - [`From`] conversions for fields marked `#[from]`, so that `?` converts for you.
+//!
+//! The generated code is plain Rust that depends on nothing but `std` and three small helper
+//! traits of this crate; nothing of it shows in your public API, and switching an error type to
+//! or from hand-written implementations is not a breaking change. The derive itself runs as a
+//! native engine compiled once per build (see [Build requirements](#build-requirements)), and
+//! pulls no parser crates into your dependency graph.
+//!
+//! `marrow::Error` is only the derive. It lives in the macro namespace, so it imports next to
+//! the standard trait without a clash:
+//!
+//! ```
+//! use std::error::Error;   // the trait
+//! use marrow::Error;       // the derive
+//!
+//! #[derive(Debug, Error)]
+//! #[error("timed out")]
+//! pub struct Timeout;
+//!
+//! fn cause(e: &dyn Error) -> Option<&(dyn Error + 'static)> {
+//!     e.source()
+//! }
+//! assert!(cause(&Timeout).is_none());
+//! ```
+//!
+//! It can also be imported under another name (`use marrow::Error as ThisError;`) or named in
+//! full (`#[derive(marrow::Error)]`).
+//!
+//! # Contents
+//!
+//! - [Messages: `#[error("...")]`](#messages-error)
+//! - [Sources: `#[source]` and fields named `source`](#sources-source-and-fields-named-source)
+//! - [Conversions: `#[from]`](#conversions-from)
+//! - [Wrappers: `#[error(transparent)]`](#wrappers-errortransparent)
+//! - [Backtraces: `#[backtrace]` (nightly)](#backtraces-backtrace-nightly)
+//! - [Generic types](#generic-types)
+//! - [Compile errors](#compile-errors)
+//! - [Build requirements](#build-requirements)
+//! - [Limits](#limits)
+//!
+//! # Messages: `#[error("...")]`
+//!
+//! The attribute holds a format string as in [`format!`], written on a struct or on each variant
+//! of an enum. Fields are named directly inside the braces: `{name}` for a named field, `{0}`
+//! for a positional one.
+//!
+//! ```
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error("user {name} is not allowed to {action}")]
+//! pub struct Denied {
+//!     name: String,
+//!     action: &'static str,
+//! }
+//!
+//! #[derive(Debug, Error)]
+//! #[error("status {0}: {1}")]
+//! pub struct Status(u16, String);
+//!
+//! let e = Denied { name: "ana".into(), action: "delete" };
+//! assert_eq!(e.to_string(), "user ana is not allowed to delete");
+//! assert_eq!(Status(404, "not found".into()).to_string(), "status 404: not found");
+//! ```
+//!
+//! A string without placeholders is written as it is. `{{` and `}}` stand for literal braces.
+//!
+//! ## Format specifications and traits
+//!
+//! Anything the formatting macros accept after the field name works: a format trait (`?`, `x`,
+//! `X`, `o`, `b`, `e`, `E`, `p`), alternate forms, width, fill, alignment and precision. The
+//! same field can appear several times with different specifications.
+//!
+//! ```
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error("register {reg:?} = {value:#06x} ({value}), ratio {ratio:.2}, [{label:>6}]")]
+//! pub struct BadRegister {
+//!     reg: &'static str,
+//!     value: u32,
+//!     ratio: f64,
+//!     label: char,
+//! }
+//!
+//! let e = BadRegister { reg: "r4", value: 255, ratio: 0.125, label: 'z' };
+//! assert_eq!(e.to_string(), r#"register "r4" = 0x00ff (255), ratio 0.12, [     z]"#);
+//! ```
+//!
+//! Paths have no `Display` of their own: a [`Path`](std::path::Path) or
+//! [`PathBuf`](std::path::PathBuf) field named by a plain `{path}` prints as
+//! [`Path::display`](std::path::Path::display) does (`{path:?}` prints its `Debug` form).
+//!
+//! ```
+//! # use marrow::Error;
+//! # use std::path::PathBuf;
+//! #[derive(Debug, Error)]
+//! #[error("cannot open {path}")]
+//! pub struct Open {
+//!     path: PathBuf,
+//! }
+//!
+//! let e = Open { path: PathBuf::from("/etc/app.toml") };
+//! assert_eq!(e.to_string(), "cannot open /etc/app.toml");
+//! ```
+//!
+//! Raw identifiers are named as they are written: `{r#type}` for a field `r#type`.
+//!
+//! ## Extra format arguments
+//!
+//! After the format string come extra arguments, as in [`format!`]: positional ones for `{}`,
+//! and named ones (`name = expression`). Inside them, `.field` and `.0` stand for the fields of
+//! the error, so any expression over the fields can be shown: method calls, closures, blocks.
+//! A named argument wins over a field of the same name.
+//!
+//! ```
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error(
+//!     "{} of {total} jobs failed ({percent}%), first: {}",
+//!     .failed.len(),
+//!     .failed.first().map_or("none", |job| job.as_str()),
+//!     percent = .failed.len() * 100 / .total,
+//! )]
+//! pub struct Batch {
+//!     failed: Vec<String>,
+//!     total: usize,
+//! }
+//!
+//! let e = Batch { failed: vec!["build".into()], total: 4 };
+//! assert_eq!(e.to_string(), "1 of 4 jobs failed (25%), first: build");
+//! ```
+//!
+//! ## Enums
+//!
+//! Each variant carries its own `#[error("...")]`. An `#[error("...")]` on the enum itself is
+//! the message of every variant that has none of its own; it is read against each variant's
+//! own fields.
+//!
+//! ```
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error("request failed with status {0}")]
+//! pub enum HttpError {
+//!     Client(u16),
+//!     Server(u16),
+//!     #[error("request timed out after {seconds} s")]
+//!     Timeout { seconds: u64 },
+//! }
+//!
+//! assert_eq!(HttpError::Server(503).to_string(), "request failed with status 503");
+//! assert_eq!(HttpError::Timeout { seconds: 30 }.to_string(), "request timed out after 30 s");
+//! ```
+//!
+//! Either every variant has a message (its own, the enum's, or `#[error(transparent)]`), or
+//! none has: then no `Display` is generated and you write it yourself. The same holds for a
+//! struct without `#[error(...)]`.
+//!
+//! ```
+//! # use marrow::Error;
+//! use std::fmt;
+//!
+//! #[derive(Debug, Error)]
+//! pub enum Exit {
+//!     Code(i32),
+//!     Signal(i32),
+//! }
+//!
+//! impl fmt::Display for Exit {
+//!     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+//!         match self {
+//!             Exit::Code(code) => write!(f, "exited with {code}"),
+//!             Exit::Signal(signal) => write!(f, "killed by signal {signal}"),
+//!         }
+//!     }
+//! }
+//!
+//! assert_eq!(Exit::Signal(9).to_string(), "killed by signal 9");
+//! ```
+//!
+//! # Sources: `#[source]` and fields named `source`
+//!
+//! The field marked `#[source]` is what [`Error::source`](std::error::Error::source) returns.
+//! A named field called `source` is the source without the attribute. Any other field can be
+//! formatted in the message as usual, the source included.
+//!
+//! ```
+//! use std::error::Error as _;
+//! # use marrow::Error;
+//!
+//! #[derive(Debug, Error)]
+//! #[error("cannot load plugin {name}")]
+//! pub struct PluginError {
+//!     name: String,
+//!     #[source]
+//!     cause: std::io::Error,
+//! }
+//!
+//! #[derive(Debug, Error)]
+//! #[error("request {id} failed: {source}")]
+//! pub struct RequestError {
+//!     id: u64,
+//!     source: std::io::Error, // the source, by its name
+//! }
+//!
+//! let e = PluginError { name: "ssh".into(), cause: std::io::Error::other("denied") };
+//! assert_eq!(e.source().unwrap().to_string(), "denied");
+//!
+//! let e = RequestError { id: 7, source: std::io::Error::other("reset") };
+//! assert_eq!(e.to_string(), "request 7 failed: reset");
+//! assert!(e.source().is_some());
+//! ```
+//!
+//! A source can be any error type, a `Box<dyn Error + Send + Sync + 'static>` (or a
+//! `Box<dyn Error>`), an `Arc<E>`, a `&'static E`, or a type that dereferences to
+//! `dyn Error + Send + Sync + 'static`. In an `Option`, `source()` returns `None` when it
+//! holds none. The source must not borrow: `std::error::Error` wants it `'static`.
+//!
+//! ```
+//! use std::error::Error as _;
+//! # use marrow::Error;
+//!
+//! #[derive(Debug, Error)]
+//! pub enum TaskError {
+//!     #[error("task panicked")]
+//!     Panicked(#[source] Box<dyn std::error::Error + Send + Sync + 'static>),
+//!     #[error("task was cancelled")]
+//!     Cancelled {
+//!         #[source]
+//!         reason: Option<std::io::Error>,
+//!     },
+//! }
+//!
+//! assert!(TaskError::Cancelled { reason: None }.source().is_none());
+//! let e = TaskError::Panicked("worker crashed".into());
+//! assert_eq!(e.source().unwrap().to_string(), "worker crashed");
+//! ```
+//!
+//! # Conversions: `#[from]`
+//!
+//! `#[from]` on a field generates `From<FieldType>` for the error, and makes the field the
+//! source. The struct or variant may hold nothing but that field (and a backtrace, see below),
+//! and two variants of one enum cannot convert from the same type.
+//!
+//! ```
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! pub enum AppError {
+//!     #[error("I/O error")]
+//!     Io(#[from] std::io::Error),
+//!     #[error("bad number")]
+//!     Parse {
+//!         #[from]
+//!         source: std::num::ParseIntError,
+//!     },
+//! }
+//!
+//! fn parse_port(text: &str) -> Result<u16, AppError> {
+//!     Ok(text.trim().parse()?)
+//! }
+//!
+//! assert!(matches!(parse_port("80x"), Err(AppError::Parse { .. })));
+//! ```
+//!
+//! A `#[from]` field of type `Option<E>` converts from `E`, storing `Some`:
+//!
+//! ```
+//! # use marrow::Error;
+//! # use std::error::Error as _;
+//! #[derive(Debug, Error)]
+//! #[error("shutdown")]
+//! pub struct Shutdown {
+//!     #[from]
+//!     source: Option<std::io::Error>,
+//! }
+//!
+//! let e = Shutdown::from(std::io::Error::other("broken pipe"));
+//! assert_eq!(e.source().unwrap().to_string(), "broken pipe");
+//! ```
+//!
+//! Beside the `#[from]` field the struct or variant may hold a backtrace, which the
+//! conversion captures with [`Backtrace::capture`](std::backtrace::Backtrace::capture). Since a
+//! backtrace field makes the derive write a `provide` method, this needs nightly (see the next
+//! sections for the attribute and the feature):
+//!
+//! ```
+//! # #![cfg_attr(marrow_provide, feature(error_generic_member_access))]
+//! # #[cfg(marrow_provide)]
+//! # mod nightly {
+//! # use marrow::Error;
+//! use std::backtrace::Backtrace;
+//!
+//! #[derive(Debug, Error)]
+//! #[error("database error")]
+//! pub struct DbError {
+//!     #[from]
+//!     source: std::io::Error,
+//!     backtrace: Backtrace,
+//! }
+//!
+//! fn connect() -> Result<(), DbError> {
+//!     Err(std::io::Error::other("refused"))?
+//! }
+//! # pub fn run() {
+//! let e = connect().unwrap_err();
+//! assert_eq!(e.to_string(), "database error");
+//! assert!(std::error::request_ref::<Backtrace>(&e).is_some());
+//! # }
+//! # }
+//! # fn main() {
+//! #     #[cfg(marrow_provide)]
+//! #     nightly::run();
+//! # }
+//! ```
+//!
+//! # Wrappers: `#[error(transparent)]`
+//!
+//! `#[error(transparent)]` forwards both `Display` and `source()` to the one field, so the
+//! wrapper adds no line of its own to an error report. On a struct it makes an opaque error
+//! type whose insides can change without breaking users; on a variant it passes another error
+//! through unchanged, typically as a catch-all.
+//!
+//! ```
+//! use std::error::Error as _;
+//! # use marrow::Error;
+//!
+//! #[derive(Debug, Error)]
+//! pub enum Inner {
+//!     #[error("connection lost")]
+//!     Lost(#[source] std::io::Error),
+//! }
+//!
+//! /// The public error: what it holds is private.
+//! #[derive(Debug, Error)]
+//! #[error(transparent)]
+//! pub struct PublicError(#[from] Inner);
+//!
+//! #[derive(Debug, Error)]
+//! pub enum CliError {
+//!     #[error("invalid arguments")]
+//!     Usage,
+//!     #[error(transparent)]
+//!     Other(#[from] PublicError),
+//! }
+//!
+//! let inner = Inner::Lost(std::io::Error::other("reset by peer"));
+//! let e = CliError::from(PublicError::from(inner));
+//! assert_eq!(e.to_string(), "connection lost");
+//! assert_eq!(e.source().unwrap().to_string(), "reset by peer");
+//! ```
+//!
+//! A transparent struct or variant has exactly one field; it may be `#[from]`, and needs no
+//! `#[source]`. `#[error(transparent)]` on an enum makes every variant without a message of its
+//! own transparent.
+//!
+//! # Backtraces: `#[backtrace]` (nightly)
+//!
+//! Offering a backtrace goes through `Error::provide` and `std::error::Request`, which are
+//! unstable: a backtrace field needs a nightly compiler and
+//! `#![feature(error_generic_member_access)]` in your crate. On stable, a struct or variant
+//! with a field of type `Backtrace` does not compile (the derive writes a `provide` method).
+//!
+//! A field of type [`Backtrace`](std::backtrace::Backtrace) is found by its type;
+//! `#[backtrace]` marks one of another type, such as `Option<Backtrace>`. `#[backtrace]` on the
+//! source field forwards the request to the source, so the backtrace captured deepest down is
+//! the one a report shows.
+//!
+//! ```
+//! # #![cfg_attr(marrow_provide, feature(error_generic_member_access))]
+//! # #[cfg(marrow_provide)]
+//! # mod nightly {
+//! # use marrow::Error;
+//! use std::backtrace::Backtrace;
+//! use std::error::request_ref;
+//!
+//! #[derive(Debug, Error)]
+//! #[error("disk full")]
+//! pub struct DiskFull {
+//!     backtrace: Backtrace,
+//! }
+//!
+//! #[derive(Debug, Error)]
+//! pub enum SaveError {
+//!     #[error("save failed")]
+//!     Disk(#[from] #[backtrace] DiskFull),
+//!     #[error("no permission")]
+//!     Denied {
+//!         #[backtrace]
+//!         trace: Option<Backtrace>,
+//!     },
+//! }
+//! # pub fn run() {
+//! let e = SaveError::from(DiskFull { backtrace: Backtrace::force_capture() });
+//! let SaveError::Disk(full) = &e else { unreachable!() };
+//! // The request reaches the backtrace inside the source.
+//! assert!(std::ptr::eq(request_ref::<Backtrace>(&e).unwrap(), &full.backtrace));
+//! assert!(request_ref::<Backtrace>(&SaveError::Denied { trace: None }).is_none());
+//! # }
+//! # }
+//! # fn main() {
+//! #     #[cfg(marrow_provide)]
+//! #     nightly::run();
+//! # }
+//! ```
+//!
+//! (These two examples run as tests only when the documentation is tested with a nightly
+//! compiler; on stable they are compiled out.)
+//!
+//! # Generic types
+//!
+//! Generic error types work, and the derive adds the `where` bounds that its implementations
+//! need, from how each type parameter is used:
+//!
+//! | a field whose type uses a type parameter is | bound added, on the field's type `F` |
+//! |---|---|
+//! | the source (`#[source]`, `#[from]`, named `source`) | `F: std::error::Error + 'static` on the `Error` impl (for `Option<F>`, on `F`) |
+//! | the field of a transparent struct or variant | `F: std::error::Error` on the `Error` impl, `F: Display` on the `Display` impl |
+//! | named in the message as `{field}`, `{field:?}`, `{field:x}`, ... | `F: Display`, `F: Debug`, `F: LowerHex`, ... on the `Display` impl |
+//!
+//! The `Error` impl of a type with type parameters also asks for `Self: Debug + Display`, and
+//! your own `where` clause is kept everywhere.
+//!
+//! ```
+//! use std::error::Error as _;
+//! # use marrow::Error;
+//!
+//! #[derive(Debug, Error)]
+//! #[error("{operation} failed on {key:?}")]
+//! pub struct StoreError<K, E> {
+//!     operation: &'static str,
+//!     key: K,
+//!     #[source]
+//!     source: E,
+//! }
+//!
+//! let e = StoreError { operation: "get", key: 42u32, source: std::fmt::Error };
+//! assert_eq!(e.to_string(), "get failed on 42");
+//! assert!(e.source().unwrap().is::<std::fmt::Error>());
+//! ```
+//!
+//! The inference looks at the field types as written: `T`, `Vec<T>`, `Option<T>` and
+//! `Box<T>` use `T`; `&T`, `[T; N]`, `(T, U)` and `T::Item` do not, and get no bound. When a
+//! bound is missing, write it yourself:
+//!
+//! ```
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error("no entry for {key}")]
+//! pub struct Missing<'a, K: std::fmt::Display> {
+//!     key: &'a K, // `&'a K` is not a use of `K`: the bound is written above
+//! }
+//!
+//! assert_eq!(Missing { key: &"port" }.to_string(), "no entry for port");
+//! ```
+//!
+//! Lifetimes and const parameters need nothing.
+//!
+//! # Compile errors
+//!
+//! The derive checks how its attributes are used and reports a misuse at the tokens that cause
+//! it; the rest of your code keeps compiling against the type. Each example below fails to
+//! compile with the message shown in its comment.
+//!
+//! Misplaced attributes:
+//!
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error("parse error")]
+//! #[source] // error: not expected here; the #[source] attribute belongs on a specific field
+//! pub struct ParseError {
+//!     cause: std::num::ParseIntError,
+//! }
+//! ```
+//!
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! pub struct Message {
+//!     #[error("{0}")] // error: not expected here; the #[error(...)] attribute belongs on top
+//!     text: String,   //        of a struct or an enum variant
+//! }
+//! ```
+//!
+//! Attributes given twice, or malformed:
+//!
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error("first")]
+//! #[error("second")] // error: only one #[error(...)] attribute is allowed
+//! pub struct Twice;
+//! ```
+//!
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error(message)] // error: expected string literal or `transparent`
+//! pub struct Bare;
+//! ```
+//!
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error("two sources")]
+//! pub struct TwoSources {
+//!     #[source]
+//!     a: std::io::Error,
+//!     #[source] // error: duplicate #[source] attribute
+//!     b: std::fmt::Error,
+//! }
+//! ```
+//!
+//! Conversions with more in them than a source and a backtrace:
+//!
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
 //! #[error("cannot read {path}")]
 //! pub struct ReadError {
-//!     path: std::path::PathBuf,
-//!     #[source]
+//!     path: String,
+//!     #[from] // error: deriving From requires no fields other than source and backtrace
 //!     source: std::io::Error,
 //! }
 //! ```
 //!
-//! `marrow::Error` is the derive alone: it lives in the macro namespace, so it can be imported
-//! beside `std::error::Error` in the same module.
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! pub enum E {
+//!     #[error("read")]
+//!     Read(#[from] std::io::Error),
+//!     #[error("write")]
+//!     Write(#[from] std::io::Error), // error: cannot derive From because another variant
+//! }                                  //        has the same source type
+//! ```
+//!
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error("context")]
+//! pub struct WithContext {
+//!     #[source]
+//!     cause: std::io::Error,
+//!     #[from] // error: #[from] is only supported on the source field, not any other field
+//!     context: std::fmt::Error,
+//! }
+//! ```
+//!
+//! Transparent wrappers that are not one field:
+//!
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error(transparent)] // error: #[error(transparent)] requires exactly one field
+//! pub struct Pair(std::io::Error, std::fmt::Error);
+//! ```
+//!
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error(transparent)]
+//! pub struct Wrapper(#[source] std::io::Error); // error: transparent error struct can't
+//!                                               //        contain #[source]
+//! ```
+//!
+//! Enums with some messages missing:
+//!
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! pub enum Partial {
+//!     #[error("first")]
+//!     First,
+//!     Second, // error: missing #[error("...")] display attribute
+//! }
+//! ```
+//!
+//! Borrowed sources:
+//!
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Debug, Error)]
+//! #[error("lookup failed")]
+//! pub struct Lookup<'a> {
+//!     #[source] // error: non-static lifetimes are not allowed in the source of an error,
+//!     cause: std::borrow::Cow<'a, str>, // because std::error::Error requires the source
+//! }                                     // is dyn Error + 'static
+//! ```
+//!
+//! Unions:
+//!
+//! ```compile_fail
+//! # use marrow::Error;
+//! #[derive(Error)] // error: union as errors are not supported
+//! pub union Bits {
+//!     int: u32,
+//!     float: f32,
+//! }
+//! ```
+//!
+//! Mistakes inside the format string itself (an unknown `{name}` that is no field, a bad
+//! format specification) are reported by the standard formatting machinery, pointing at the
+//! string.
+//!
+//! # Build requirements
+//!
+//! The derive's engine is written in C++ and compiled by the build script of `marrow-derive`,
+//! once per cold build:
+//!
+//! - a C++17 compiler: `c++`, `g++` or `clang++` on `PATH`, or the one named by `HOST_CXX` or
+//!   `CXX` (a program and optional arguments, as in `CXX="ccache g++"`); `CXXFLAGS` is passed
+//!   on, and `AR` names the archiver;
+//! - Rust 1.95 or newer; backtrace fields need nightly (see above).
+//!
+//! # Limits
+//!
+//! - The generated code names this crate as `marrow`: depend on it under that name (a renamed
+//!   dependency, `errors = { package = "marrow", ... }`, does not work), and do not define an
+//!   item named `marrow` or `std` where the derive is used.
+//! - `#[derive(Error)]` works on structs and enums, not on unions.
 
+#![doc(test(attr(deny(warnings), allow(dead_code))))]
 #![cfg_attr(marrow_provide, feature(error_generic_member_access))]
 
 mod as_display;
@@ -22,6 +653,18 @@ mod as_dyn_error;
 #[cfg(marrow_provide)]
 mod provide;
 
+/// Derives `std::error::Error`, `Display` and `From` for a struct or an enum.
+///
+/// Helper attributes, described with examples in the [crate documentation](crate):
+///
+/// | attribute | on | means |
+/// |---|---|---|
+/// | `#[error("format", args...)]` | struct, enum, variant | the `Display` message; `{field}` and `{0}` name fields, `.field` reaches them in `args` |
+/// | `#[error(transparent)]` | struct, enum, variant with one field | forward `Display` and `source()` to that field |
+/// | `#[source]` | field | the error's `source()`; a field named `source` is one without the attribute |
+/// | `#[from]` | field | generate `From<FieldType>`; the field is the source |
+/// | `#[backtrace]` | field | offer this field's backtrace through `provide` (nightly) |
+#[doc(inline)]
 pub use marrow_derive::Error;
 
 /// Items named by the code that `#[derive(Error)]` generates. Not a public interface: they can
