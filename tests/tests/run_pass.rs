@@ -213,6 +213,18 @@ mod enums {
     #[derive(Error, Debug)]
     pub enum Empty {}
 
+    /// Explicit discriminants, also on variants with fields.
+    #[derive(Error, Debug)]
+    #[repr(u8)]
+    pub enum Coded {
+        #[error("first")]
+        First = 1,
+        #[error("second {0}")]
+        Second(u8) = 7,
+        #[error("third {code}")]
+        Third { code: u8 } = 9,
+    }
+
     #[derive(Error, Debug)]
     #[non_exhaustive]
     pub enum WithCfg {
@@ -250,6 +262,10 @@ fn enum_messages_and_sources() {
     assert!(Optional::Maybe(None).source().is_none());
     assert!(Optional::Maybe(Some(io_error("m"))).source().is_some());
     assert!(Optional::Never.source().is_none());
+
+    assert_eq!(Coded::First.to_string(), "first");
+    assert_eq!(Coded::Second(2).to_string(), "second 2");
+    assert_eq!(Coded::Third { code: 3 }.to_string(), "third 3");
 
     assert_eq!(WithCfg::Kept.to_string(), "kept");
     #[allow(deprecated)]
