@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "rust/literals.hpp"
 #include "rust/quote.hpp"
@@ -249,24 +250,13 @@ bool begins_expression_after(const TokenCursor& input) {
   return false;
 }
 
-// Takes one token tree; a delimited group has its contents collected anew and
-// is rebuilt around them with the span of the whole group.
-Status take_tree(TokenCursor& input, TokenStream& out) {
-  const TokenStream& s = input.stream();
-  uint32_t i = input.next_tree();
-  const rust::Token& t = s[i];
-  if (t.kind != TokenKind::Open || t.delim == Delimiter::None) {
-    out.append(s, i, s.tree_end(i));
-    return {};
-  }
-  TokenCursor contents = TokenCursor::inside(s, i);
-  rust::Result<TokenStream> collected = parse_token_expr(contents, true);
-  if (!collected) return std::move(collected).error();
-  out.open(t.delim, s.group_span(i));
-  out.append(*collected);
-  out.close();
-  return {};
-}
+// A delimited group whose contents are being collected: the cursor of the
+// level around it, already past the group, and whether an expression begins
+// after the group there.
+struct Enclosing {
+  TokenCursor cursor;
+  bool expr_start;
+};
 
 // ---- rendering ---------------------------------------------------------------
 
@@ -330,27 +320,50 @@ rust::Result<rust::SpanId> parse_transparent(rust::TokenCursor& c) {
 
 // ---- the collector -----------------------------------------------------------------
 
+// A delimited group has its contents collected anew and is rebuilt around
+// them with the span of the whole group. Groups are entered on an explicit
+// stack rather than by recursion: the compiler passes token trees nested
+// thousands deep, and each level costs a few words here.
 rust::Result<rust::TokenStream> parse_token_expr(rust::TokenCursor& input, bool expr_start) {
   TokenStream out;
-  while (!input.at_end()) {
-    if (input.peek_group(Delimiter::None)) {
-      uint32_t i = input.next_tree();
-      out.append(input.stream(), i, input.stream().tree_end(i));
+  std::vector<Enclosing> enclosing;
+  TokenCursor c = input.fork();
+  for (;;) {
+    if (c.at_end()) {
+      if (enclosing.empty()) break;
+      out.close();
+      c = enclosing.back().cursor;
+      expr_start = enclosing.back().expr_start;
+      enclosing.pop_back();
+      continue;
+    }
+    if (c.peek_group(Delimiter::None)) {
+      uint32_t i = c.next_tree();
+      out.append(c.stream(), i, c.stream().tree_end(i));
       expr_start = false;
       continue;
     }
-    if (expr_start && input.peek_punct('.')) {
-      rust::Result<bool> rewritten = rewrite_member_access(input, out);
+    if (expr_start && c.peek_punct('.')) {
+      rust::Result<bool> rewritten = rewrite_member_access(c, out);
       if (!rewritten) return std::move(rewritten).error();
       if (*rewritten) {
         expr_start = false;
         continue;
       }
     }
-    expr_start = begins_expression_after(input);
-    Status taken = take_tree(input, out);
-    if (!taken) return std::move(taken).error();
+    expr_start = begins_expression_after(c);
+    const TokenStream& s = c.stream();
+    const uint32_t i = c.next_tree();
+    if (s[i].kind != TokenKind::Open) {
+      out.append(s, i, i + 1);
+      continue;
+    }
+    enclosing.push_back(Enclosing{c, expr_start});
+    out.open(s[i].delim, s.group_span(i));
+    c = TokenCursor::inside(s, i);
+    expr_start = true;
   }
+  input.advance_to(c);
   return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,7 +33,7 @@ bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ident_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
 
-// The last character of a placeholder's specification picks the trait.
+// The last character of a placeholder's format options picks the trait.
 struct TraitSuffix {
   char last;
   Trait trait;
@@ -43,10 +44,10 @@ constexpr TraitSuffix TRAIT_SUFFIXES[] = {
     {'e', Trait::LowerExp}, {'E', Trait::UpperExp},
 };
 
-Trait trait_of_spec(std::string_view spec) {
-  if (spec.empty()) return Trait::Display;
+Trait trait_of_options(std::string_view options) {
+  if (options.empty()) return Trait::Display;
   for (const TraitSuffix& t : TRAIT_SUFFIXES) {
-    if (spec.back() == t.last) return t.trait;
+    if (options.back() == t.last) return t.trait;
   }
   return Trait::Display;
 }
@@ -78,18 +79,40 @@ void skip_to_end(TokenCursor& c) {
   while (!c.at_end()) c.next_tree();
 }
 
-// The index of the field that `member` names, first match in declaration
-// order. Positions compare by number, names by their text.
-std::optional<uint32_t> field_index(const std::vector<ast::Field>& fields,
-                                    const ast::FieldMember& member) {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const ast::FieldMember& m = fields[i].selector;
-    if (m.kind != member.kind) continue;
-    const bool same = member.is_named() ? m.name.text == member.name.text : m.index == member.index;
-    if (same) return static_cast<uint32_t>(i);
+// The fields by member, built once per format string so that each
+// placeholder is looked up in log time however many fields there are.
+// Positions compare by number, names by their text; the first field in
+// declaration order wins.
+class FieldIndex {
+ public:
+  explicit FieldIndex(const std::vector<ast::Field>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const ast::FieldMember& m = fields[i].selector;
+      const uint32_t index = static_cast<uint32_t>(i);
+      if (m.is_named()) {
+        by_name_.emplace(m.name.text, index);
+      } else {
+        by_position_.emplace(m.index, index);
+      }
+    }
   }
-  return std::nullopt;
-}
+
+  // The index of the field that `member` names.
+  std::optional<uint32_t> find(const ast::FieldMember& member) const {
+    if (member.is_named()) {
+      auto it = by_name_.find(member.name.text);
+      if (it != by_name_.end()) return it->second;
+    } else {
+      auto it = by_position_.find(member.index);
+      if (it != by_position_.end()) return it->second;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::map<std::string, uint32_t> by_name_;
+  std::map<uint32_t, uint32_t> by_position_;
+};
 
 // The name under which a placeholder's value is passed to the formatting
 // call: the local name, with `r#` spelled `r_` (arguments cannot be raw).
@@ -130,8 +153,7 @@ struct Rewrite {
 
 // Reads the member named at the front of `rest` (just after a `{`) and
 // rewrites it. Returns false when the rewrite must be abandoned.
-bool rewrite_placeholder(Rewrite& w, std::string_view& rest,
-                         const std::vector<ast::Field>& fields) {
+bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& fields) {
   ast::FieldMember member;
   if (is_ascii_digit(rest[0])) {
     std::string_view digits = take_int(rest);
@@ -140,7 +162,7 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest,
     member.kind = ast::FieldMember::Kind::Positional;
     member.index = *position;
     member.span = w.span;
-    if (!field_index(fields, member)) {
+    if (!fields.find(member)) {
       // A positional argument of the formatting call: left as written.
       w.out.append(digits);
       return true;
@@ -154,11 +176,11 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest,
     return true;
   }
 
-  std::optional<uint32_t> field = field_index(fields, member);
+  std::optional<uint32_t> field = fields.find(member);
   if (field) {
     std::size_t close = rest.find('}');
     if (close == std::string_view::npos) return false;
-    w.pairs.insert({*field, trait_of_spec(rest.substr(0, close))});
+    w.pairs.insert({*field, trait_of_options(rest.substr(0, close))});
   }
 
   rust::Ident local = member.is_named() ? member.name
@@ -260,6 +282,7 @@ void Display::expand_shorthand(const std::vector<ast::Field>& fields) {
   w.bindings = args;
   w.trailing_comma = fmt::ends_with_comma(args);
 
+  const fmt::FieldIndex index(fields);
   std::string_view rest = format.value;
   if (!needs_write_macro) needs_write_macro = rest.find('}') != std::string_view::npos;
 
@@ -279,7 +302,7 @@ void Display::expand_shorthand(const std::vector<ast::Field>& fields) {
     }
     // Abandoned: the formatting macro reports the text as written.
     if (rest.empty()) return;
-    if (!fmt::rewrite_placeholder(w, rest, fields)) return;
+    if (!fmt::rewrite_placeholder(w, rest, index)) return;
   }
 
   format = rust::StringLit{w.out, rust::make_string_literal(w.out), format.span};

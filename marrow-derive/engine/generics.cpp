@@ -38,6 +38,8 @@ ParamsInScope::ParamsInScope(const rust::GenericParams& generics) {
     if (param.kind != rust::GenericParamKind::Type) continue;
     param_names_.push_back(generics.stream->text(param.ident));
   }
+  // Sorted for a binary search: every field's type asks about its names.
+  std::sort(param_names_.begin(), param_names_.end());
 }
 
 bool ParamsInScope::intersects(const rust::TypeExpr& ty) const {
@@ -47,7 +49,7 @@ bool ParamsInScope::intersects(const rust::TypeExpr& ty) const {
 }
 
 bool ParamsInScope::contains(std::string_view name) const {
-  return std::find(param_names_.begin(), param_names_.end(), name) != param_names_.end();
+  return std::binary_search(param_names_.begin(), param_names_.end(), name);
 }
 
 }  // namespace marrow::generics

@@ -343,15 +343,13 @@ constexpr StateRows rows_of(const Row (&rows)[N]) {
 
 // Indexed by State.
 constexpr StateRows STATES[] = {
-    rows_of(INIT),         rows_of(POSTFIX),     rows_of(ASYNC),
-    rows_of(BREAK_LABEL),  rows_of(BREAK_VALUE), rows_of(CONST),
-    rows_of(CONTINUE),     rows_of(FOR),         rows_of(PATTERN),
-    rows_of(BLOCK),        rows_of(CLOSURE),     rows_of(RETURN),
-    rows_of(ATTR),         rows_of(REFERENCE),   rows_of(RAW),
-    rows_of(RANGE),        rows_of(CLOSURE_ARGS), rows_of(CLOSURE_RET),
-    rows_of(CLOSURE_RET_TYPE), rows_of(LABEL),   rows_of(PATH),
-    rows_of(CAST),         rows_of(DOT),         rows_of(METHOD),
-    rows_of(IF_THEN),      rows_of(IF_ELSE),
+    rows_of(INIT), rows_of(POSTFIX), rows_of(ASYNC), rows_of(BREAK_LABEL),
+    rows_of(BREAK_VALUE), rows_of(CONST), rows_of(CONTINUE), rows_of(FOR),
+    rows_of(PATTERN), rows_of(BLOCK), rows_of(CLOSURE), rows_of(RETURN),
+    rows_of(ATTR), rows_of(REFERENCE), rows_of(RAW), rows_of(RANGE),
+    rows_of(CLOSURE_ARGS), rows_of(CLOSURE_RET), rows_of(CLOSURE_RET_TYPE), rows_of(LABEL),
+    rows_of(PATH), rows_of(CAST), rows_of(DOT), rows_of(METHOD),
+    rows_of(IF_THEN), rows_of(IF_ELSE),
 };
 static_assert(std::size(STATES) == STATE_COUNT, "one row list per state");
 
@@ -610,7 +608,14 @@ bool Scanner::operand_ahead() const {
 
 // ---- paths, generic arguments and types ------------------------------------------
 
-Status skip_generic_args(TokenCursor& c);
+// Generic arguments inside generic arguments are skipped by recursion, so
+// their nesting is bounded. The bound is low because each argument may be a
+// type, which the type parser reads with a nesting budget of its own; a
+// failed scan only sends the caller to its fallback.
+constexpr uint32_t MAX_ARGS_DEPTH = 64;
+constexpr std::string_view NESTING_TOO_DEEP = "nesting too deep";
+
+Status skip_generic_args(TokenCursor& c, uint32_t depth);
 
 // A const generic argument: a literal, `-` and a numeric literal, or a block.
 bool consume_const_arg(TokenCursor& c) {
@@ -649,12 +654,12 @@ Status skip_bounds(TokenCursor& c) {
 
 // `Name = Type`, `Name<A> = 3`, `Name: Bound` in generic arguments, when one
 // is next; `found` says whether one was.
-Status skip_associated_arg(TokenCursor& c, bool& found) {
+Status skip_associated_arg(TokenCursor& c, uint32_t depth, bool& found) {
   found = false;
   if (!c.peek_ident()) return {};
   TokenCursor f = c.fork();
   f.next_tree();
-  if (f.peek_punct('<') && !skip_generic_args(f)) return {};
+  if (f.peek_punct('<') && !skip_generic_args(f, depth + 1)) return {};
   const bool eq = f.peek_punct('=') && !f.peek_puncts("==");
   const bool colon = f.peek_punct(':') && !f.peek_puncts("::");
   if (!eq && !colon) return {};
@@ -671,22 +676,23 @@ Status skip_associated_arg(TokenCursor& c, bool& found) {
   return {};
 }
 
-Status skip_generic_arg(TokenCursor& c) {
+Status skip_generic_arg(TokenCursor& c, uint32_t depth) {
   if (consume_lifetime(c) || consume_const_arg(c)) return {};
   bool associated = false;
-  Status st = skip_associated_arg(c, associated);
+  Status st = skip_associated_arg(c, depth, associated);
   if (!st || associated) return st;
   rust::Result<rust::TypeExpr> ty = rust::parse_type(c, /*allow_plus=*/true);
   if (!ty) return std::move(ty).error();
   return {};
 }
 
-// `<A, 'b, C = D, 3>`, the cursor at `<`.
-Status skip_generic_args(TokenCursor& c) {
+// `<A, 'b, C = D, 3>`, the cursor at `<`; `depth` counts the lists around it.
+Status skip_generic_args(TokenCursor& c, uint32_t depth) {
+  if (depth >= MAX_ARGS_DEPTH) return c.error(NESTING_TOO_DEEP);
   rust::Result<uint32_t> lt = c.parse_punct('<');
   if (!lt) return std::move(lt).error();
   while (!c.consume_punct('>')) {
-    Status st = skip_generic_arg(c);
+    Status st = skip_generic_arg(c, depth);
     if (!st) return st;
     if (c.consume_punct(',')) continue;
     if (c.consume_punct('>')) break;
@@ -734,7 +740,7 @@ Status skip_path_expression(TokenCursor& c) {
   bool has_args = false;
   while (c.consume_puncts("::")) {
     if (!has_args && c.peek_punct('<')) {
-      st = skip_generic_args(c);
+      st = skip_generic_args(c, 0);
       has_args = true;
     } else {
       st = parse_path_segment(c);
@@ -755,7 +761,7 @@ Status Scanner::path_expression() {
 Status Scanner::optional_turbofish() {
   TokenCursor c = cursor();
   if (!c.consume_puncts("::")) return {};
-  Status st = skip_generic_args(c);
+  Status st = skip_generic_args(c, 0);
   move_to(c);
   return st;
 }

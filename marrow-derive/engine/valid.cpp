@@ -2,6 +2,7 @@
 // returns at its first failure with one error blaming the tokens it names.
 #include "valid.hpp"
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -218,15 +219,13 @@ rust::Status check_variant_has_display(const ast::Variant& v, bool enum_has_disp
 inline constexpr const char* DUPLICATE_FROM_TYPE =
     "cannot derive From because another variant has the same source type";
 rust::Status check_distinct_from_types(const std::vector<ast::Variant>& variants) {
-  std::vector<std::string> seen;
+  std::set<std::string> seen;
   for (const ast::Variant& v : variants) {
     const ast::Field* from = v.from_field();
     if (!from) continue;
-    std::string text = rust::text_form(from->field_type->tokens);
-    for (const std::string& earlier : seen) {
-      if (earlier == text) return blame_field(*from, DUPLICATE_FROM_TYPE);
+    if (!seen.insert(rust::text_form(from->field_type->tokens)).second) {
+      return blame_field(*from, DUPLICATE_FROM_TYPE);
     }
-    seen.push_back(std::move(text));
   }
   return {};
 }

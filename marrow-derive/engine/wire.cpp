@@ -1,6 +1,7 @@
 #include "wire.hpp"
 
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 namespace marrow::wire {
@@ -149,17 +150,42 @@ class Decoder {
   bool bad_span_ = false;
 };
 
-void put_u32(std::string& out, uint32_t v) {
-  char b[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
-               static_cast<char>((v >> 16) & 0xff), static_cast<char>((v >> 24) & 0xff)};
-  out.append(b, 4);
+// Output record sizes: kind, span, length, text / kind, span, char, joint /
+// kind, delimiter, span / kind.
+constexpr size_t TEXT_RECORD = 9;
+constexpr size_t PUNCT_RECORD = 7;
+constexpr size_t OPEN_RECORD = 6;
+
+char* put_u32(char* p, uint32_t v) {
+  p[0] = static_cast<char>(v & 0xff);
+  p[1] = static_cast<char>((v >> 8) & 0xff);
+  p[2] = static_cast<char>((v >> 16) & 0xff);
+  p[3] = static_cast<char>((v >> 24) & 0xff);
+  return p + 4;
 }
 
-void put_text(std::string& out, RecordKind kind, SpanId span, std::string_view text) {
-  out += static_cast<char>(kind);
-  put_u32(out, span.v);
-  put_u32(out, static_cast<uint32_t>(text.size()));
-  out.append(text.data(), text.size());
+char* put_text(char* p, RecordKind kind, SpanId span, std::string_view text) {
+  *p++ = static_cast<char>(kind);
+  p = put_u32(p, span.v);
+  p = put_u32(p, static_cast<uint32_t>(text.size()));
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+// The exact size of the records of `tokens`, so that encode() writes them
+// with one allocation.
+size_t encoded_size(const TokenStream& tokens) {
+  size_t size = 0;
+  for (uint32_t i = 0; i < tokens.size(); ++i) {
+    switch (tokens[i].kind) {
+      case TokenKind::Ident:
+      case TokenKind::Literal: size += TEXT_RECORD + tokens[i].len; break;
+      case TokenKind::Punct: size += PUNCT_RECORD; break;
+      case TokenKind::Open: size += OPEN_RECORD; break;
+      case TokenKind::Close: size += 1; break;
+    }
+  }
+  return size;
 }
 
 }  // namespace
@@ -183,23 +209,26 @@ rust::Result<TokenStream> decode(const uint8_t* data, size_t len) {
 }
 
 void encode(const TokenStream& tokens, std::string& out) {
+  const size_t start = out.size();
+  out.resize(start + encoded_size(tokens));
+  char* p = &out[0] + start;
   for (uint32_t i = 0; i < tokens.size(); ++i) {
     const rust::Token& t = tokens[i];
     switch (t.kind) {
-      case TokenKind::Ident: put_text(out, RecordKind::Ident, t.span, tokens.text(i)); break;
-      case TokenKind::Literal: put_text(out, RecordKind::Literal, t.span, tokens.text(i)); break;
+      case TokenKind::Ident: p = put_text(p, RecordKind::Ident, t.span, tokens.text(i)); break;
+      case TokenKind::Literal: p = put_text(p, RecordKind::Literal, t.span, tokens.text(i)); break;
       case TokenKind::Punct:
-        out += static_cast<char>(RecordKind::Punct);
-        put_u32(out, t.span.v);
-        out += tokens.punct(i);
-        out += static_cast<char>(tokens.is_joint(i) ? 1 : 0);
+        *p++ = static_cast<char>(RecordKind::Punct);
+        p = put_u32(p, t.span.v);
+        *p++ = tokens.punct(i);
+        *p++ = static_cast<char>(tokens.is_joint(i) ? 1 : 0);
         break;
       case TokenKind::Open:
-        out += static_cast<char>(RecordKind::Open);
-        out += static_cast<char>(t.delim);
-        put_u32(out, tokens.group_span(i).v);
+        *p++ = static_cast<char>(RecordKind::Open);
+        *p++ = static_cast<char>(t.delim);
+        p = put_u32(p, tokens.group_span(i).v);
         break;
-      case TokenKind::Close: out += static_cast<char>(RecordKind::Close); break;
+      case TokenKind::Close: *p++ = static_cast<char>(RecordKind::Close); break;
     }
   }
 }

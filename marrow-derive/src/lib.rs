@@ -111,6 +111,46 @@ const CALL_SITE_RESOLUTION: u32 = 0x8000_0000;
 /// The characters `Punct::new` accepts.
 const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
 
+// The bridge is compiled as cargo builds proc macros, without optimisation, and it runs once per
+// token: the loops below index bytes and tables directly instead of going through iterator
+// adaptors and combinators, each of which would be a function call per byte in such a build.
+
+/// Byte classes for identifiers: `_` and ASCII letters start one, digits continue one, bytes of
+/// non-ASCII characters need the slow path.
+const OTHER: u8 = 0;
+const START: u8 = 1;
+const DIGIT: u8 = 2;
+const NON_ASCII: u8 = 3;
+const IDENT_BYTES: [u8; 256] = ident_bytes();
+
+const fn ident_bytes() -> [u8; 256] {
+    let mut table = [OTHER; 256];
+    let mut b = 0;
+    while b < 256 {
+        table[b] = match b as u8 {
+            b'a'..=b'z' | b'A'..=b'Z' | b'_' => START,
+            b'0'..=b'9' => DIGIT,
+            0x80..=0xff => NON_ASCII,
+            _ => OTHER,
+        };
+        b += 1;
+    }
+    table
+}
+
+/// `PUNCT_CHARS` as a table.
+const PUNCT_BYTES: [bool; 256] = punct_bytes();
+
+const fn punct_bytes() -> [bool; 256] {
+    let mut table = [false; 256];
+    let mut i = 0;
+    while i < PUNCT_CHARS.len() {
+        table[PUNCT_CHARS[i] as usize] = true;
+        i += 1;
+    }
+    table
+}
+
 // ---- input: TokenStream -> records ------------------------------------------------------------
 
 struct Encoder {
@@ -119,6 +159,17 @@ struct Encoder {
     /// Byte ranges in `buf` of identifiers that are not plain ASCII (rare): the engine may hand
     /// them back, and they are known to be valid.
     idents: Vec<(usize, usize)>,
+    literals: Vec<InputLiteral>,
+}
+
+/// A literal of the input: its span id, the byte range of its text in the records, and the
+/// token. The engine hands most of them back unchanged, and a copy costs no call into the
+/// compiler (`Literal::from_str` lexes the text anew).
+struct InputLiteral {
+    span: u32,
+    start: usize,
+    end: usize,
+    token: Literal,
 }
 
 /// The input records with the span table they index.
@@ -127,6 +178,7 @@ struct Encoded {
     spans: Vec<Span>,
     /// See `Encoder::idents`.
     idents: Vec<(usize, usize)>,
+    literals: Vec<InputLiteral>,
 }
 
 /// Writes `Display` output straight into the record buffer.
@@ -147,14 +199,17 @@ impl Encoder {
             buf,
             spans: vec![Span::call_site()],
             idents: Vec::new(),
+            literals: Vec::new(),
         }
     }
 
-    fn span(&mut self, span: Span) -> Result<(), String> {
-        let id = u32::try_from(self.spans.len()).map_err(|_| "too many tokens".to_string())?;
+    /// Adds `span` to the table and writes its id. Ids past `u32::MAX` wrap here; finish()
+    /// rejects such a table.
+    fn span(&mut self, span: Span) -> u32 {
+        let id = self.spans.len() as u32;
         self.spans.push(span);
         self.buf.extend_from_slice(&id.to_le_bytes());
-        Ok(())
+        id
     }
 
     /// Writes a length-prefixed text through `Display`, without a String in between; returns
@@ -163,10 +218,14 @@ impl Encoder {
         let len_at = self.buf.len();
         self.buf.extend_from_slice(&[0; 4]);
         let start = self.buf.len();
-        write!(Sink(&mut self.buf), "{value}").map_err(|_| "cannot print a token".to_string())?;
-        let len =
-            u32::try_from(self.buf.len() - start).map_err(|_| "token too long".to_string())?;
-        self.buf[len_at..start].copy_from_slice(&len.to_le_bytes());
+        if write!(Sink(&mut self.buf), "{value}").is_err() {
+            return Err("cannot print a token".to_string());
+        }
+        let len = self.buf.len() - start;
+        if len > u32::MAX as usize {
+            return Err("token too long".to_string());
+        }
+        self.buf[len_at..start].copy_from_slice(&(len as u32).to_le_bytes());
         Ok(start)
     }
 
@@ -185,14 +244,14 @@ impl Encoder {
                 TokenTree::Group(g) => {
                     self.buf
                         .extend_from_slice(&[OPEN, delimiter_code(g.delimiter())]);
-                    self.span(g.span())?;
-                    self.span(g.span_open())?;
-                    self.span(g.span_close())?;
+                    self.span(g.span());
+                    self.span(g.span_open());
+                    self.span(g.span_close());
                     stack.push(g.stream().into_iter());
                 }
                 TokenTree::Ident(i) => {
                     self.buf.push(IDENT);
-                    self.span(i.span())?;
+                    self.span(i.span());
                     let start = self.text(&i)?;
                     if !self.buf[start..].is_ascii() {
                         self.idents.push((start, self.buf.len()));
@@ -200,15 +259,17 @@ impl Encoder {
                 }
                 TokenTree::Punct(p) => {
                     self.buf.push(PUNCT);
-                    self.span(p.span())?;
-                    let joint = u8::from(p.spacing() == Spacing::Joint);
+                    self.span(p.span());
+                    let joint = (p.spacing() == Spacing::Joint) as u8;
                     // Every Punct char is ASCII.
                     self.buf.extend_from_slice(&[p.as_char() as u8, joint]);
                 }
                 TokenTree::Literal(l) => {
                     self.buf.push(LITERAL);
-                    self.span(l.span())?;
-                    self.text(&l)?;
+                    let span = self.span(l.span());
+                    let start = self.text(&l)?;
+                    let end = self.buf.len();
+                    self.literals.push(InputLiteral { span, start, end, token: l });
                 }
             }
         }
@@ -222,6 +283,7 @@ impl Encoder {
             bytes: self.buf,
             spans: self.spans,
             idents: self.idents,
+            literals: self.literals,
         })
     }
 }
@@ -275,10 +337,25 @@ impl Drop for EngineReply {
 
 // ---- output: records -> TokenStream -----------------------------------------------------------
 
+/// `?` for the decoder's per-token path: a plain match, where `?` costs two calls per use in an
+/// unoptimised build.
+macro_rules! check {
+    ($e:expr) => {
+        match $e {
+            Ok(value) => value,
+            Err(e) => return Err(e),
+        }
+    };
+}
+
 struct Decoder<'a> {
     data: &'a [u8],
     at: usize,
     input: &'a Encoded,
+    spans: &'a [Span],
+    /// Spans made for ids with the call-site resolution bit, by id: `located_at` asks the
+    /// compiler, and the tokens of one spanned template share a few ids.
+    resolved: Vec<(u32, Span)>,
 }
 
 /// An open group: where its trees start in the shared buffer, its delimiter and span.
@@ -290,7 +367,13 @@ struct OpenGroup {
 
 impl<'a> Decoder<'a> {
     fn new(data: &'a [u8], input: &'a Encoded) -> Self {
-        Decoder { data, at: 0, input }
+        Decoder {
+            data,
+            at: 0,
+            input,
+            spans: &input.spans,
+            resolved: Vec::new(),
+        }
     }
 
     fn run(mut self) -> Result<TokenStream, String> {
@@ -299,8 +382,11 @@ impl<'a> Decoder<'a> {
         let mut open: Vec<OpenGroup> = Vec::new();
         while self.at < self.data.len() {
             let record_at = self.at;
-            self.record(&mut trees, &mut open)
-                .map_err(|what| format!("malformed engine output: {what} at byte {record_at}"))?;
+            if let Err(what) = self.record(&mut trees, &mut open) {
+                return Err(format!(
+                    "malformed engine output: {what} at byte {record_at}"
+                ));
+            }
         }
         if !open.is_empty() {
             return Err(format!(
@@ -311,23 +397,26 @@ impl<'a> Decoder<'a> {
         Ok(trees.into_iter().collect())
     }
 
-    /// Reads one record: a token pushed onto `trees`, or a group opened or closed.
+    /// Reads one record (run() checked that its kind byte is there): a token pushed onto
+    /// `trees`, or a group opened or closed.
     fn record(
         &mut self,
         trees: &mut Vec<TokenTree>,
         open: &mut Vec<OpenGroup>,
     ) -> Result<(), &'static str> {
-        match self.u8().ok_or(TRUNCATED)? {
-            IDENT => {
-                let span = self.span()?;
-                let text = self.text()?;
-                trees.push(TokenTree::Ident(self.ident(text, span)?));
-            }
+        let kind = self.data[self.at];
+        self.at += 1;
+        match kind {
             PUNCT => {
-                let span = self.span()?;
-                let c = self.u8().ok_or(TRUNCATED)?;
-                let joint = self.u8().ok_or(TRUNCATED)?;
-                if !PUNCT_CHARS.contains(&c) {
+                let span = check!(self.span());
+                let at = self.at;
+                if self.data.len() - at < 2 {
+                    return Err(TRUNCATED);
+                }
+                let c = self.data[at];
+                let joint = self.data[at + 1];
+                self.at = at + 2;
+                if !PUNCT_BYTES[c as usize] {
                     return Err("bad punctuation character");
                 }
                 let spacing = match joint {
@@ -339,15 +428,36 @@ impl<'a> Decoder<'a> {
                 punct.set_span(span);
                 trees.push(TokenTree::Punct(punct));
             }
+            IDENT => {
+                let span = check!(self.span());
+                let text = check!(self.text());
+                let ident = check!(self.ident(text, span));
+                trees.push(TokenTree::Ident(ident));
+            }
             LITERAL => {
-                let span = self.span()?;
-                let mut literal = literal(self.text()?).ok_or("bad literal")?;
+                let id = check!(self.u32());
+                let span = check!(self.span_of(id));
+                let text = check!(self.text());
+                let mut literal = match self.input_literal(id, text) {
+                    Some(copy) => copy,
+                    None => match literal(text) {
+                        Some(made) => made,
+                        None => return Err("bad literal"),
+                    },
+                };
                 literal.set_span(span);
                 trees.push(TokenTree::Literal(literal));
             }
             OPEN => {
-                let delimiter = delimiter_of(self.u8().ok_or(TRUNCATED)?).ok_or("bad delimiter")?;
-                let span = self.span()?;
+                if self.at == self.data.len() {
+                    return Err(TRUNCATED);
+                }
+                let code = self.data[self.at];
+                self.at += 1;
+                let Some(delimiter) = delimiter_of(code) else {
+                    return Err("bad delimiter");
+                };
+                let span = check!(self.span());
                 open.push(OpenGroup {
                     first: trees.len(),
                     delimiter,
@@ -355,8 +465,14 @@ impl<'a> Decoder<'a> {
                 });
             }
             CLOSE => {
-                let group = open.pop().ok_or("unbalanced group close")?;
-                let stream: TokenStream = trees.drain(group.first..).collect();
+                let Some(group) = open.pop() else {
+                    return Err("unbalanced group close");
+                };
+                let stream = if group.first == trees.len() {
+                    TokenStream::new()
+                } else {
+                    trees.drain(group.first..).collect()
+                };
                 let mut g = Group::new(group.delimiter, stream);
                 g.set_span(group.span);
                 trees.push(TokenTree::Group(g));
@@ -366,60 +482,82 @@ impl<'a> Decoder<'a> {
         Ok(())
     }
 
-    fn u8(&mut self) -> Option<u8> {
-        let b = *self.data.get(self.at)?;
-        self.at += 1;
-        Some(b)
-    }
-
-    fn u32(&mut self) -> Option<u32> {
-        let bytes = self.data.get(self.at..self.at + 4)?;
-        self.at += 4;
-        Some(u32::from_le_bytes([bytes[0], bytes[1], bytes[2], bytes[3]]))
+    fn u32(&mut self) -> Result<u32, &'static str> {
+        let at = self.at;
+        let d = self.data;
+        if d.len() - at < 4 {
+            return Err(TRUNCATED);
+        }
+        self.at = at + 4;
+        Ok(d[at] as u32 | (d[at + 1] as u32) << 8 | (d[at + 2] as u32) << 16 | (d[at + 3] as u32) << 24)
     }
 
     fn span(&mut self) -> Result<Span, &'static str> {
-        let id = self.u32().ok_or(TRUNCATED)?;
-        let span = self
-            .input
-            .spans
-            .get((id & !CALL_SITE_RESOLUTION) as usize)
-            .copied()
-            .ok_or("span id out of range")?;
-        // Located at the user's code, resolving names as the call site does.
-        Ok(if id & CALL_SITE_RESOLUTION != 0 {
-            Span::call_site().located_at(span)
-        } else {
-            span
-        })
+        let id = check!(self.u32());
+        self.span_of(id)
     }
 
-    fn text(&mut self) -> Result<&'a str, &'static str> {
-        let len = self.u32().ok_or(TRUNCATED)? as usize;
-        let end = self.at.checked_add(len).ok_or(TRUNCATED)?;
-        let bytes = self.data.get(self.at..end).ok_or(TRUNCATED)?;
-        self.at = end;
-        std::str::from_utf8(bytes).map_err(|_| "text is not UTF-8")
-    }
-
-    fn ident(&self, text: &str, span: Span) -> Result<Ident, &'static str> {
-        let (raw, name) = match text.strip_prefix("r#") {
-            Some(name) => (true, name),
-            None => (false, text),
-        };
-        let valid = if name.is_ascii() {
-            ascii_ident(name.as_bytes(), raw)
-        } else {
-            self.known_ident(name) || unicode_ident(name)
-        };
-        if !valid {
-            return Err("bad identifier");
+    fn span_of(&mut self, id: u32) -> Result<Span, &'static str> {
+        let index = (id & !CALL_SITE_RESOLUTION) as usize;
+        if index >= self.spans.len() {
+            return Err("span id out of range");
         }
-        Ok(if raw {
-            Ident::new_raw(name, span)
-        } else {
-            Ident::new(name, span)
-        })
+        let span = self.spans[index];
+        if id & CALL_SITE_RESOLUTION == 0 {
+            return Ok(span);
+        }
+        // Located at the user's code, resolving names as the call site does.
+        let mut i = 0;
+        while i < self.resolved.len() {
+            if self.resolved[i].0 == id {
+                return Ok(self.resolved[i].1);
+            }
+            i += 1;
+        }
+        let made = Span::call_site().located_at(span);
+        self.resolved.push((id, made));
+        Ok(made)
+    }
+
+    fn text(&mut self) -> Result<&'a [u8], &'static str> {
+        let len = check!(self.u32()) as usize;
+        let at = self.at;
+        if self.data.len() - at < len {
+            return Err(TRUNCATED);
+        }
+        self.at = at + len;
+        Ok(&self.data[at..at + len])
+    }
+
+    fn ident(&self, text: &[u8], span: Span) -> Result<Ident, &'static str> {
+        let raw = text.len() > 2 && text[0] == b'r' && text[1] == b'#';
+        let name = if raw { &text[2..] } else { text };
+        match scan_ident(name) {
+            IdentScan::Valid => {
+                if raw && unrawable(name) {
+                    return Err("bad identifier");
+                }
+                // SAFETY: scan_ident found only ASCII letters, digits and `_`.
+                let name = unsafe { std::str::from_utf8_unchecked(name) };
+                Ok(if raw {
+                    Ident::new_raw(name, span)
+                } else {
+                    Ident::new(name, span)
+                })
+            }
+            IdentScan::Invalid => Err("bad identifier"),
+            IdentScan::NonAscii => {
+                let name = std::str::from_utf8(name).map_err(|_| "text is not UTF-8")?;
+                if !(self.known_ident(name) || unicode_ident(name)) {
+                    return Err("bad identifier");
+                }
+                Ok(if raw {
+                    Ident::new_raw(name, span)
+                } else {
+                    Ident::new(name, span)
+                })
+            }
+        }
     }
 
     /// Whether `name` is the text of an identifier of the input (without `r#`).
@@ -429,21 +567,64 @@ impl<'a> Decoder<'a> {
             seen.strip_prefix(b"r#").unwrap_or(seen) == name.as_bytes()
         })
     }
+
+    /// A copy of the input literal with span id `id` when the engine kept its text.
+    fn input_literal(&self, id: u32, text: &[u8]) -> Option<Literal> {
+        let literals = &self.input.literals;
+        let mut i = 0;
+        while i < literals.len() {
+            let l = &literals[i];
+            if l.span == id {
+                return (&self.input.bytes[l.start..l.end] == text).then(|| l.token.clone());
+            }
+            i += 1;
+        }
+        None
+    }
+}
+
+enum IdentScan {
+    /// ASCII, and what `Ident::new` accepts.
+    Valid,
+    Invalid,
+    /// Holds bytes of non-ASCII characters: checked on the slow path.
+    NonAscii,
+}
+
+fn scan_ident(name: &[u8]) -> IdentScan {
+    if name.is_empty() {
+        return IdentScan::Invalid;
+    }
+    let mut class = IDENT_BYTES[name[0] as usize];
+    if class == DIGIT || class == OTHER {
+        return IdentScan::Invalid;
+    }
+    let mut non_ascii = class == NON_ASCII;
+    let mut i = 1;
+    while i < name.len() {
+        class = IDENT_BYTES[name[i] as usize];
+        if class == OTHER {
+            return IdentScan::Invalid;
+        }
+        non_ascii |= class == NON_ASCII;
+        i += 1;
+    }
+    if non_ascii {
+        IdentScan::NonAscii
+    } else {
+        IdentScan::Valid
+    }
+}
+
+/// `_` and the path-segment keywords cannot be raw.
+fn unrawable(name: &[u8]) -> bool {
+    matches!(name, b"_" | b"self" | b"Self" | b"super" | b"crate")
 }
 
 /// What `Ident::new` (and, with `raw`, `Ident::new_raw`) accepts of an ASCII text.
+#[cfg(test)]
 fn ascii_ident(name: &[u8], raw: bool) -> bool {
-    let Some((&first, rest)) = name.split_first() else {
-        return false;
-    };
-    if !(first.is_ascii_alphabetic() || first == b'_') {
-        return false;
-    }
-    if !rest.iter().all(|&b| b.is_ascii_alphanumeric() || b == b'_') {
-        return false;
-    }
-    // `_` and the path-segment keywords cannot be raw.
-    !(raw && matches!(name, b"_" | b"self" | b"Self" | b"super" | b"crate"))
+    matches!(scan_ident(name), IdentScan::Valid) && !(raw && unrawable(name))
 }
 
 /// A cautious check of a non-ASCII identifier that did not come from the input: a letter or `_`,
@@ -459,12 +640,59 @@ fn unicode_ident(name: &str) -> bool {
 
 /// A literal token from its source text. `Literal::from_str` aborts the expansion with a lexer
 /// error on unterminated strings, characters and comments, so the text is checked to be exactly
-/// one literal's shape first.
-fn literal(text: &str) -> Option<Literal> {
-    if !literal_shape(text.as_bytes()) {
+/// one literal's shape first. It also lexes the text in a new source file of the compiler's, so
+/// the two shapes the engine writes most, an unsuffixed integer and a plain string, are made
+/// with the constructors that give the same token without that.
+fn literal(text: &[u8]) -> Option<Literal> {
+    if let Some(n) = plain_integer(text) {
+        return Some(Literal::u64_unsuffixed(n));
+    }
+    if plain_string(text) {
+        // SAFETY: plain_string found only printable ASCII.
+        let body = unsafe { std::str::from_utf8_unchecked(&text[1..text.len() - 1]) };
+        return Some(Literal::string(body));
+    }
+    if !literal_shape(text) {
         return None;
     }
-    text.parse().ok()
+    std::str::from_utf8(text).ok()?.parse().ok()
+}
+
+/// `0`, or up to 18 digits without a leading zero: the text `Literal::u64_unsuffixed` writes.
+#[allow(clippy::manual_range_contains)] // a call per byte in an unoptimised build
+fn plain_integer(t: &[u8]) -> Option<u64> {
+    if t.is_empty() || t.len() > 18 || (t[0] == b'0' && t.len() > 1) {
+        return None;
+    }
+    let mut n = 0u64;
+    let mut i = 0;
+    while i < t.len() {
+        let b = t[i];
+        if b < b'0' || b > b'9' {
+            return None;
+        }
+        n = n * 10 + (b - b'0') as u64;
+        i += 1;
+    }
+    Some(n)
+}
+
+/// `"..."` holding printable ASCII other than `\`, `"` and `'`: `Literal::string` writes such a
+/// body as it is, whatever its escaping rules for other characters.
+#[allow(clippy::manual_range_contains)] // a call per byte in an unoptimised build
+fn plain_string(t: &[u8]) -> bool {
+    if t.len() < 2 || t[0] != b'"' || t[t.len() - 1] != b'"' {
+        return false;
+    }
+    let mut i = 1;
+    while i < t.len() - 1 {
+        let b = t[i];
+        if b < b' ' || b > b'~' || b == b'\\' || b == b'"' || b == b'\'' {
+            return false;
+        }
+        i += 1;
+    }
+    true
 }
 
 /// Whether `t` has the shape of one literal token: a number (optionally negative), or a quoted
@@ -588,6 +816,39 @@ mod tests {
         assert!(!unicode_ident("a€"));
         assert!(!unicode_ident("2ñ"));
         assert!(!unicode_ident("a\u{301}")); // a combining mark needs a copy from the input
+    }
+
+    #[test]
+    fn literals_made_without_the_lexer() {
+        let integers: &[(&str, Option<u64>)] = &[
+            ("0", Some(0)),
+            ("7", Some(7)),
+            ("123456789012345678", Some(123_456_789_012_345_678)),
+            ("1234567890123456789", None), // past 18 digits: lexed
+            ("01", None),
+            ("1_000", None),
+            ("1u8", None),
+            ("-1", None),
+            ("", None),
+        ];
+        for &(text, value) in integers {
+            assert_eq!(plain_integer(text.as_bytes()), value, "{text:?}");
+        }
+        let strings: &[(&str, bool)] = &[
+            ("\"\"", true),
+            ("\"cannot read {path}\"", true),
+            ("\"a\\nb\"", false),
+            ("\"it's\"", false),
+            ("\"caf\u{e9}\"", false),
+            ("\"tab\there\"", false),
+            ("\"x\"suffix", false),
+            ("r\"x\"", false),
+            ("b\"x\"", false),
+            ("\"", false),
+        ];
+        for &(text, plain) in strings {
+            assert_eq!(plain_string(text.as_bytes()), plain, "{text:?}");
+        }
     }
 
     #[test]

@@ -1,8 +1,6 @@
 // Small token tests shared by the parser's files.
 #include "rust/grammar.hpp"
 
-#include <algorithm>
-
 namespace marrow::rust {
 
 namespace grammar_words {
@@ -26,9 +24,15 @@ constexpr std::string_view EDITION_KEYWORDS[] = {"async", "await", "dyn", "try"}
 // Keywords that can be a path segment.
 constexpr std::string_view PATH_KEYWORDS[] = {"crate", "self", "Self", "super"};
 
+// Every identifier the parser peeks at goes through here: the length and the
+// first byte rule out nearly every entry before any string comparison.
 template <size_t N>
 bool contains(const std::string_view (&table)[N], std::string_view word) {
-  return std::find(table, table + N, word) != table + N;
+  if (word.empty()) return false;
+  for (const std::string_view& entry : table) {
+    if (entry.size() == word.size() && entry[0] == word[0] && entry == word) return true;
+  }
+  return false;
 }
 
 }  // namespace

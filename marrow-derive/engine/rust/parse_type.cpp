@@ -152,13 +152,9 @@ Status parse_fn_param(TokenCursor& c, uint32_t depth, bool& variadic) {
   return {};
 }
 
-// `for<'a> unsafe extern "C" fn(A, ...) -> R`.
-Result<TypeExpr> parse_fn_ptr(TokenCursor& c, uint32_t depth) {
-  const uint32_t begin = c.pos();
-  if (c.peek_word("for")) {
-    Status binder = grammar::parse_for_binder(c, depth);
-    if (!binder) return std::move(binder).error();
-  }
+// `unsafe extern "C" fn(A, ...) -> R`, after the `for<...>` binder if any;
+// the type began at `begin`.
+Result<TypeExpr> finish_fn_ptr(TokenCursor& c, uint32_t begin, uint32_t depth) {
   c.consume_word("unsafe");
   if (c.consume_word("extern") && c.peek_literal()) c.next_tree();
   Result<uint32_t> fn = c.parse_word("fn");
@@ -195,17 +191,25 @@ Result<TypeExpr> parse_bounded(TokenCursor& c, TypeKind kind, bool allow_plus, u
   return t;
 }
 
-// After `for<...>`: a function pointer, or a bare higher-ranked trait object.
+// After `for<...>`: a function pointer, or a bare higher-ranked trait object
+// whose first bound is the path after the binder. The binder is read once:
+// binders nest inside binders, and reading each twice would cost 2^depth.
 Result<TypeExpr> parse_for(TokenCursor& c, bool allow_plus, uint32_t depth) {
-  TokenCursor ahead = c.fork();
-  Status binder = grammar::parse_for_binder(ahead, depth);
-  if (!binder) return std::move(binder).error();
-  if (ahead.peek_word("fn") || ahead.peek_word("unsafe") || ahead.peek_word("extern")) {
-    return parse_fn_ptr(c, depth);
-  }
   const uint32_t begin = c.pos();
-  Result<uint32_t> n = grammar::parse_bounds(c, allow_plus, depth);
-  if (!n) return std::move(n).error();
+  Status binder = grammar::parse_for_binder(c, depth);
+  if (!binder) return std::move(binder).error();
+  if (c.peek_word("fn") || c.peek_word("unsafe") || c.peek_word("extern")) {
+    return finish_fn_ptr(c, begin, depth);
+  }
+  if (!grammar::peek_path_segment(c) && !grammar::peek_path_sep(c)) {
+    return c.error("expected trait bound");
+  }
+  Result<TypeExpr> first = grammar::parse_path_at(c, depth);
+  if (!first) return std::move(first).error();
+  if (allow_plus && c.consume_punct('+')) {
+    Result<uint32_t> more = grammar::parse_bounds(c, true, depth);
+    if (!more) return std::move(more).error();
+  }
   TypeExpr t = shape(TypeKind::TraitObject);
   t.tokens = range_from(c, begin);
   return t;
@@ -222,7 +226,7 @@ Result<TypeExpr> parse_single(TokenCursor& c, TypeKind kind) {
 Result<TypeExpr> parse_word_type(TokenCursor& c, bool allow_plus, uint32_t depth) {
   std::string_view w = c.stream().text(c.pos());
   if (w == "_") return parse_single(c, TypeKind::Infer);
-  if (w == "fn" || w == "unsafe" || w == "extern") return parse_fn_ptr(c, depth);
+  if (w == "fn" || w == "unsafe" || w == "extern") return finish_fn_ptr(c, c.pos(), depth);
   if (w == "for") return parse_for(c, allow_plus, depth);
   if (w == "impl") return parse_bounded(c, TypeKind::ImplTrait, allow_plus, depth);
   if (w == "dyn") return parse_bounded(c, TypeKind::TraitObject, allow_plus, depth);

@@ -91,7 +91,7 @@ void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, Sp
 #endif
   uint32_t pos = 0;
   for (uint32_t h : holes_) {
-    for (; pos < h; ++pos) copy_template_token(tokens_, pos, span, out);
+    out.append_run(tokens_, pos, h, span);
     pos = h + 1;
     size_t k = find_given_hole(given, count, tokens_.text(h));
     assert(k < count && "a hole of the template is not filled");
@@ -108,7 +108,7 @@ void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, Sp
     out.append(*hole.stream, hole.begin, hole.end);
     if (out[out.size() - 1].kind == TokenKind::Punct) out.set_last_joint(glued_after);
   }
-  for (; pos < tokens_.size(); ++pos) copy_template_token(tokens_, pos, span, out);
+  out.append_run(tokens_, pos, tokens_.size(), span);
 }
 
 std::vector<std::string_view> Template::hole_names() const {

@@ -2,7 +2,7 @@
 // and a fallible step returns Result<T>, holding either a T or one Error.
 #pragma once
 
-#include <optional>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -25,24 +25,50 @@ inline Error error_spanning(const TokenRange& r, std::string message) {
   return Error{r.first_span(), r.last_span(), std::move(message)};
 }
 
+// The value lives in a union beside a flag rather than in a std::optional: a
+// Result is instantiated for some sixty types, and this form costs the compiler
+// a handful of member functions per type instead of optional's layered bases.
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
-  Result(Error e) : error_(std::move(e)) {}      // NOLINT: implicit by design
+  Result(T value) : ok_(true) { ::new (static_cast<void*>(&value_)) T(std::move(value)); }  // NOLINT: implicit by design
+  Result(Error e) : error_(std::move(e)) {}  // NOLINT: implicit by design
+  Result(Result&& o) : ok_(o.ok_), error_(std::move(o.error_)) {
+    if (ok_) ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+  }
+  Result(const Result& o) : ok_(o.ok_), error_(o.error_) {
+    if (ok_) ::new (static_cast<void*>(&value_)) T(o.value_);
+  }
+  Result& operator=(Result o) {
+    if (this == &o) return *this;
+    reset();
+    if (o.ok_) ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+    ok_ = o.ok_;
+    error_ = std::move(o.error_);
+    return *this;
+  }
+  ~Result() { reset(); }
 
-  explicit operator bool() const { return value_.has_value(); }
-  bool ok() const { return value_.has_value(); }
-  T& operator*() { return *value_; }
-  const T& operator*() const { return *value_; }
-  T* operator->() { return &*value_; }
-  const T* operator->() const { return &*value_; }
-  T take() { return std::move(*value_); }
+  explicit operator bool() const { return ok_; }
+  bool ok() const { return ok_; }
+  T& operator*() { return value_; }
+  const T& operator*() const { return value_; }
+  T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
+  T take() { return std::move(value_); }
   const Error& error() const& { return error_; }
   Error error() && { return std::move(error_); }
 
  private:
-  std::optional<T> value_;
+  void reset() {
+    if (ok_) value_.~T();
+    ok_ = false;
+  }
+
+  bool ok_ = false;
+  union {
+    T value_;
+  };
   Error error_;
 };
 

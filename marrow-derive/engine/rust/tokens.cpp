@@ -1,5 +1,6 @@
 #include "rust/tokens.hpp"
 
+#include <cassert>
 #include <charconv>
 
 namespace marrow::rust {
@@ -75,23 +76,111 @@ void TokenStream::close() {
   tokens_.push_back(t);
 }
 
-void TokenStream::append(const TokenStream& src, uint32_t begin, uint32_t end) {
-  if (begin >= end) return;
-  const uint32_t shift = size() - begin;  // unsigned wrap-around is intended
-  // Grow geometrically: an exact reserve on every call would copy the whole
-  // vector each time a caller appends small pieces one after another.
-  const size_t need = tokens_.size() + (end - begin);
+void TokenStream::text_run(uint32_t begin, uint32_t end, uint32_t& offset,
+                           uint32_t& length) const {
+  auto has_text = [](const Token& t) {
+    return t.kind != TokenKind::Open && t.kind != TokenKind::Close;
+  };
+  uint32_t first = begin;
+  while (first < end && !has_text(tokens_[first])) ++first;
+  if (first == end) {
+    offset = 0;
+    length = 0;
+    return;
+  }
+  uint32_t last = end - 1;
+  while (!has_text(tokens_[last])) --last;
+  offset = tokens_[first].text;
+  length = tokens_[last].text + tokens_[last].len - offset;
+#ifndef NDEBUG
+  uint32_t at = offset;
+  for (uint32_t i = first; i <= last; ++i) {
+    if (!has_text(tokens_[i])) continue;
+    assert(tokens_[i].text == at && "spellings are laid out in token order");
+    at += tokens_[i].len;
+  }
+#endif
+}
+
+void TokenStream::grow(uint32_t tokens, uint32_t bytes) {
+  const size_t need = tokens_.size() + tokens;
   if (need > tokens_.capacity()) {
     tokens_.reserve(need > 2 * tokens_.capacity() ? need : 2 * tokens_.capacity());
   }
-  for (uint32_t i = begin; i < end; ++i) {
-    Token t = src.tokens_[i];
-    if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
-      t.payload += shift;
+  const size_t need_bytes = arena_.size() + bytes;
+  if (need_bytes > arena_.capacity()) {
+    arena_.reserve(need_bytes > 2 * arena_.capacity() ? need_bytes : 2 * arena_.capacity());
+  }
+}
+
+void TokenStream::append(const TokenStream& src, uint32_t begin, uint32_t end) {
+  if (begin >= end) return;
+  if (&src == this) {
+    const TokenStream copy = *this;
+    append(copy, begin, end);
+    return;
+  }
+  const uint32_t first = size();
+  const uint32_t shift = first - begin;  // unsigned wrap-around is intended
+  uint32_t text_at, text_len;
+  src.text_run(begin, end, text_at, text_len);
+  grow(end - begin, text_len);
+  // One copy of the spellings and one of the tokens; then each token's offset
+  // moves by the same amount.
+  const uint32_t moved = static_cast<uint32_t>(arena_.size()) - text_at;  // wraps as intended
+  arena_.append(src.arena_, text_at, text_len);
+  tokens_.insert(tokens_.end(), src.tokens_.begin() + begin, src.tokens_.begin() + end);
+  Token* t = tokens_.data();
+  for (uint32_t k = first, n = size(); k < n; ++k) {
+    if (t[k].kind == TokenKind::Open || t[k].kind == TokenKind::Close) {
+      t[k].payload += shift;
     } else {
-      t.text = add_text(src.text(i));
+      t[k].text += moved;
     }
-    tokens_.push_back(t);
+  }
+}
+
+void TokenStream::append_run(const TokenStream& src, uint32_t begin, uint32_t end,
+                             SpanId span) {
+  if (begin >= end) return;
+  if (&src == this) {
+    const TokenStream copy = *this;
+    append_run(copy, begin, end, span);
+    return;
+  }
+  const uint32_t first = size();
+  uint32_t text_at, text_len;
+  src.text_run(begin, end, text_at, text_len);
+  grow(end - begin, text_len);
+  const uint32_t moved = static_cast<uint32_t>(arena_.size()) - text_at;  // wraps as intended
+  arena_.append(src.arena_, text_at, text_len);
+  tokens_.insert(tokens_.end(), src.tokens_.begin() + begin, src.tokens_.begin() + end);
+  // Each copied token as push_*(), open(d, span) and close() would make it.
+  Token* t = tokens_.data();
+  for (uint32_t k = first, n = size(); k < n; ++k) {
+    Token& tok = t[k];
+    switch (tok.kind) {
+      case TokenKind::Open:
+        tok.text = span.v;
+        tok.span = span;
+        tok.payload = span.v;  // the close span, until the Close
+        open_stack_.push_back(k);
+        break;
+      case TokenKind::Close: {
+        const uint32_t o = open_stack_.back();
+        open_stack_.pop_back();
+        tok.delim = t[o].delim;
+        tok.text = t[o].text;
+        tok.span = SpanId{t[o].payload};
+        tok.payload = o;
+        t[o].payload = k;
+        break;
+      }
+      default:
+        tok.text += moved;
+        tok.span = span;
+        break;
+    }
   }
 }
 

@@ -92,6 +92,11 @@ class TokenStream {
   void append(const TokenStream& src) { append(src, 0, src.size()); }
   // Appends `src` (a balanced stream) with every span replaced by `span`.
   void append_respanned(const TokenStream& src, SpanId span);
+  // Appends the tokens [begin, end) of `src` with every span set to `span`,
+  // as open()/close() would: the range need not be balanced (an Open opens a
+  // group here, a Close closes the innermost open one). Templates copy their
+  // written runs between holes with it.
+  void append_run(const TokenStream& src, uint32_t begin, uint32_t end, SpanId span);
   // Changes the span of token i (the opening and closing span, for a group).
   void set_span(uint32_t i, SpanId span);
   // Marks the last token (a Punct) as joined, or not, to what follows.
@@ -102,6 +107,14 @@ class TokenStream {
   void reserve(uint32_t tokens, uint32_t text_bytes);
 
  private:
+  // The arena holds the spellings of the Ident, Punct and Literal tokens in
+  // token order, each right after the previous one (tokens are only ever
+  // added at the end), so the spellings of any token range are one run of it.
+  // Returns that run of [begin, end): its offset and length (0 when none).
+  void text_run(uint32_t begin, uint32_t end, uint32_t& offset, uint32_t& length) const;
+  // Room for `tokens` more tokens and `bytes` more arena bytes, growing
+  // geometrically so that many small additions stay linear.
+  void grow(uint32_t tokens, uint32_t bytes);
   uint32_t add_text(std::string_view s);
   void push(TokenKind k, uint8_t flags, std::string_view text, SpanId span);
 

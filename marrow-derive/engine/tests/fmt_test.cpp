@@ -25,12 +25,12 @@ using testing::text_of_rust;
 
 // Fields from a list of members: "path r#type" for named fields, "0 1" for
 // positional ones.
-std::vector<ast::Field> fields_of(std::string_view spec) {
+std::vector<ast::Field> fields_of(std::string_view members) {
   std::vector<ast::Field> out;
-  while (!spec.empty()) {
-    std::size_t sp = spec.find(' ');
-    std::string_view word = spec.substr(0, sp);
-    spec = sp == std::string_view::npos ? std::string_view() : spec.substr(sp + 1);
+  while (!members.empty()) {
+    std::size_t sp = members.find(' ');
+    std::string_view word = members.substr(0, sp);
+    members = sp == std::string_view::npos ? std::string_view() : members.substr(sp + 1);
     if (word.empty()) continue;
     ast::Field f;
     std::optional<uint32_t> position = rust::parse_u32(word);
@@ -141,7 +141,7 @@ TEST(ExpandShorthand, RewritesPlaceholdersThatNameFields) {
       {"0", R"("{0:?} {0}")", "{_0:?} {_0}", ", _0 = _0", "write", "0:Debug 0:Display"},
       {"0 1", R"("{01} {1}")", "{_1} {_1}", ", _1 = _1.as_display()", "write as_display",
        "1:Display"},
-      // The last character of the specification picks the trait.
+      // The last character of the format options picks the trait.
       {"a", R"("{a:#?}{a:x?}{a:08.3e}{a:>8}{a:o}{a:x}{a:X}{a:p}{a:b}{a:E}")",
        "{a:#?}{a:x?}{a:08.3e}{a:>8}{a:o}{a:x}{a:X}{a:p}{a:b}{a:E}", ", a = a", "write",
        "0:Debug 0:Display 0:Octal 0:LowerHex 0:UpperHex 0:Pointer 0:Binary 0:LowerExp "

@@ -193,14 +193,14 @@ TEST(ScanExpr, NeverReadsPastTheCursorsEnd) {
 
 // ---- invisible groups ----------------------------------------------------------
 
-// Builds `a ⟦ + ⟧ b , c`-like streams: `[` and `]` in `spec` open and close
+// Builds `a ⟦ + ⟧ b , c`-like streams: `[` and `]` in `layout` open and close
 // an invisible group, every other character is one token (letters are
 // identifiers, digits literals, `{}` and `()` delimit groups, anything else
 // is punctuation, joint to a punctuation character right after it).
-TokenStream with_invisible_groups(std::string_view spec) {
+TokenStream with_invisible_groups(std::string_view layout) {
   TokenStream s;
-  for (std::size_t i = 0; i < spec.size(); ++i) {
-    char ch = spec[i];
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    char ch = layout[i];
     if (ch == ' ') continue;
     if (ch == '[') {
       s.open(Delimiter::None, rust::CALL_SITE);
@@ -212,13 +212,13 @@ TokenStream with_invisible_groups(std::string_view spec) {
       s.close();
     } else if ((ch >= 'a' && ch <= 'z') || ch == '_') {
       std::size_t j = i;
-      while (j < spec.size() && ((spec[j] >= 'a' && spec[j] <= 'z') || spec[j] == '_')) ++j;
-      s.push_ident(spec.substr(i, j - i), rust::CALL_SITE);
+      while (j < layout.size() && ((layout[j] >= 'a' && layout[j] <= 'z') || layout[j] == '_')) ++j;
+      s.push_ident(layout.substr(i, j - i), rust::CALL_SITE);
       i = j - 1;
     } else if (ch >= '0' && ch <= '9') {
-      s.push_literal(spec.substr(i, 1), rust::CALL_SITE);
+      s.push_literal(layout.substr(i, 1), rust::CALL_SITE);
     } else {
-      char next = i + 1 < spec.size() ? spec[i + 1] : ' ';
+      char next = i + 1 < layout.size() ? layout[i + 1] : ' ';
       bool joint = std::string_view("!#$%&*+,-./:;<=>?@^|~").find(next) != std::string_view::npos;
       s.push_punct(ch, joint, rust::CALL_SITE);
     }

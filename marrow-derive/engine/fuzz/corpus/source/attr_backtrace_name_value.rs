@@ -1,0 +1,5 @@
+#[error("bad")]
+pub struct Bad {
+    #[backtrace = 1]
+    trace: std::backtrace::Backtrace,
+}

@@ -1,0 +1,8 @@
+pub enum TraceError {
+    #[error("traced")]
+    Traced {
+        #[backtrace]
+        #[backtrace]
+        trace: std::backtrace::Backtrace,
+    },
+}

@@ -1,0 +1,3 @@
+#[error("first")]
+#[error("second")]
+pub struct Twice;

@@ -1,0 +1,4 @@
+pub enum Wrapped {
+    #[error("io")]
+    Io(#[from] #[from] std::io::Error),
+}

@@ -1,0 +1,6 @@
+#[error("read failed")]
+pub struct ReadError {
+    #[source]
+    #[source]
+    cause: std::io::Error,
+}

@@ -1,0 +1,3 @@
+#[error(transparent)]
+#[error(transparent)]
+pub struct Wrapper(std::io::Error);

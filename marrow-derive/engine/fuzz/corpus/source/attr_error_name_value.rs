@@ -1,0 +1,2 @@
+#[error = "message"]
+pub struct NameValue;

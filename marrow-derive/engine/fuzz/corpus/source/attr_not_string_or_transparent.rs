@@ -1,0 +1,2 @@
+#[error(Transparent)]
+pub struct Capital(std::io::Error);

@@ -1,0 +1,5 @@
+#[error("bad")]
+pub struct Bad {
+    #[source(x)]
+    cause: std::io::Error,
+}

@@ -1,0 +1,2 @@
+#[error(transparent, x)]
+pub struct Extra(std::io::Error);

@@ -1,0 +1,2 @@
+#[error("{}", .0u8)]
+pub struct S(u8);

@@ -1,0 +1,5 @@
+/// docs
+#[error("x {y}")]
+/// more
+pub struct S { /// field
+ y: u8 }

@@ -1,0 +1,5 @@
+#[error("first")]
+#[error("second")]
+pub struct Twice {
+    pub async: u8,
+}

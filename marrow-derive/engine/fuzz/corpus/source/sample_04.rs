@@ -1,0 +1,1 @@
+#[error(transparent)] pub struct Wrapper(Box<dyn std::error::Error + Send + Sync + 'static>);

@@ -1,0 +1,1 @@
+#[error("{}", if .0 { "yes" } else { "no" })] struct Flag(bool);

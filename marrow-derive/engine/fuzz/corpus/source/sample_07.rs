@@ -1,0 +1,1 @@
+#[error("opt")] struct Opt { #[source] source: Option<std::io::Error>, backtrace: Option<std::backtrace::Backtrace> }

@@ -1,0 +1,1 @@
+#[error("x")] #[error("y")] pub struct Twice<T>(T);

@@ -1,0 +1,1 @@
+#[error("x")] pub struct S<'a> { #[source] source: &'a dyn std::error::Error }

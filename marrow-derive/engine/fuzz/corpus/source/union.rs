@@ -1,0 +1,4 @@
+pub union Bits {
+    int: u32,
+    float: f32,
+}

@@ -1,0 +1,5 @@
+pub enum E {
+    #[error("a")]
+    #[backtrace]
+    A,
+}

@@ -1,0 +1,5 @@
+#[error("x")]
+pub struct S {
+    #[error("field")]
+    a: u8,
+}

@@ -1,0 +1,7 @@
+#[error("x")]
+pub struct S {
+    #[from]
+    a: std::io::Error,
+    #[from]
+    b: std::fmt::Error,
+}

@@ -1,0 +1,6 @@
+#[error("x")]
+#[from]
+#[source]
+pub struct S {
+    cause: std::io::Error,
+}

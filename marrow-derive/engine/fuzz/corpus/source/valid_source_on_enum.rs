@@ -1,0 +1,5 @@
+#[source]
+pub enum E {
+    #[error("a")]
+    A,
+}

@@ -1,0 +1,3 @@
+#[error(transparent)]
+#[error("both")]
+pub struct S(std::io::Error);

@@ -1,0 +1,2 @@
+#[error(transparent)]
+pub struct S;

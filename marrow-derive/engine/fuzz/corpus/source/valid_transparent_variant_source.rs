@@ -1,0 +1,4 @@
+pub enum E {
+    #[error(transparent)]
+    V(#[source] std::io::Error),
+}

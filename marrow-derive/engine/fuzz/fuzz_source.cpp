@@ -1,0 +1,33 @@
+// libFuzzer target: Rust source text through the lexer, then the whole
+// pipeline twice: expand_input on the tokens, and the C entry on the same
+// tokens written as input records. Both must agree, byte for byte.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lib.hpp"
+#include "output_check.hpp"
+#include "rust/lexer.hpp"
+#include "support/entry_support.hpp"
+#include "wire.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  marrow::rust::SourceMap map(text);
+  marrow::rust::Result<marrow::rust::TokenStream> tokens = marrow::rust::lex(text, &map);
+  if (!tokens) return 0;
+
+  marrow::Expansion expansion = marrow::expand_input(*tokens);
+  if (!expansion.tokens.balanced()) marrow::fuzz::fail("unbalanced expansion", 0);
+  std::string expected;
+  marrow::wire::encode(expansion.tokens, expected);
+
+  const std::string records = marrow::testing::input_records(*tokens, map.span_count());
+  const marrow::testing::EntryReply reply = marrow::testing::call_entry(records);
+  if (reply.status != 0) marrow::fuzz::fail("the entry refused lexed tokens", 0);
+  if (reply.bytes != expected) marrow::fuzz::fail("the entry and expand_input differ", 0);
+  marrow::fuzz::check_output_records(reinterpret_cast<const uint8_t*>(reply.bytes.data()),
+                                     reply.bytes.size(), map.span_count());
+  return 0;
+}
