@@ -11,10 +11,13 @@
 //! adds about 0.4 CPU-seconds (the standard headers and shared inline code
 //! again) and saves wall time only where idle cores exist.
 //!
-//! The optimisation level is `-Og`: it compiles about 30% faster than `-O1`
-//! and in half the time of `-O2`, and expands a derive about 10% slower than
-//! `-O1` (a ten-variant enum takes 0.15 ms). `CXXFLAGS` come last, so they can
-//! override it.
+//! The optimisation level is `-Og` with g++: it compiles about as fast as
+//! `-O0` and in under half the time of `-O2`, and expands a derive four to six
+//! times faster than `-O0` (within 1.5x of `-O2`). clang has no such level (its
+//! `-Og` is `-O1`, four times the compile time of its `-O0`), so with clang the
+//! engine is built at `-O0`: a crate of 1000 derives then spends some 0.3 s
+//! more expanding and builds the engine some 8 CPU-seconds sooner (see
+//! bench/README.md). `CXXFLAGS` come last, so they can override either.
 //!
 //! Environment: `HOST_CXX`, then `CXX`, name the compiler (a program, possibly
 //! followed by arguments); `CXXFLAGS` are appended to the flags; `AR` names
@@ -40,7 +43,6 @@ const SOURCE_DIRS: [&str; 2] = ["engine", "engine/rust"];
 
 const FLAGS: &[&str] = &[
     "-std=c++17",
-    "-Og",
     "-fPIC",
     "-fvisibility=hidden",
     "-fno-rtti",
@@ -63,9 +65,8 @@ fn build() -> Result<(), String> {
     let engine_dir = crate_dir.join("engine");
 
     let (sources, headers) = engine_files(&crate_dir)?;
-    for dir in SOURCE_DIRS {
-        println!("cargo:rerun-if-changed={}", crate_dir.join(dir).display());
-    }
+    // The engine's own files only: a directory would make cargo rescan
+    // engine/tests, tools, fuzz and bench too, and rebuild on their edits.
     for file in sources.iter().chain(&headers) {
         println!("cargo:rerun-if-changed={}", file.display());
     }
@@ -91,6 +92,7 @@ fn build() -> Result<(), String> {
     let unit_files = write_units(&out_dir, &sources, units)?;
     let mut base = compiler.command();
     base.args(FLAGS)
+        .arg(optimisation(&compiler))
         .arg("-I")
         .arg(&engine_dir)
         .args(&extra_flags);
@@ -147,6 +149,26 @@ impl Compiler {
         let mut c = Command::new(&self.program);
         c.args(&self.args);
         c
+    }
+
+    /// Whether `--version` names clang (as clang, Apple clang and a `c++` or
+    /// `g++` that is clang all do).
+    fn is_clang(&self) -> bool {
+        let mut cmd = self.command();
+        cmd.arg("--version");
+        match cmd.output() {
+            Ok(out) => String::from_utf8_lossy(&out.stdout).contains("clang"),
+            Err(_) => false,
+        }
+    }
+}
+
+/// The optimisation level for the compiler (see the top of this file).
+fn optimisation(compiler: &Compiler) -> &'static str {
+    if compiler.is_clang() {
+        "-O0"
+    } else {
+        "-Og"
     }
 }
 
