@@ -39,7 +39,7 @@ void hand_down(const attr::Attrs& enum_attrs, Variant& variant) {
   attr::Attrs& attrs = variant.helper_attrs;
   if (!attrs.display) attrs.display = enum_attrs.display;
   if (attrs.display) {
-    attrs.display->expand_shorthand(variant.fields);
+    attrs.display.expand_shorthand(variant.fields);
   } else if (!attrs.transparent) {
     attrs.transparent = enum_attrs.transparent;
   }
@@ -121,7 +121,7 @@ rust::Result<Struct> Struct::from_parsed(const rust::TypeDefinition& def) {
   Struct s;
   s.helper_attrs = attrs.take();
   s.fields = fields.take();
-  if (s.helper_attrs.display) s.helper_attrs.display->expand_shorthand(s.fields);
+  if (s.helper_attrs.display) s.helper_attrs.display.expand_shorthand(s.fields);
   s.name = rust::ident_of(*def.stream, def.name);
   s.generic_params = &def.generics;
   return s;

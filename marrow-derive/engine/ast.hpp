@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "attr.hpp"
@@ -121,8 +120,8 @@ struct Enum {
 struct Input {
   enum class Kind : uint8_t { Struct, Enum };
   Kind kind = Kind::Struct;
-  std::optional<Struct> struct_;  // Kind::Struct
-  std::optional<Enum> enum_;      // Kind::Enum
+  Struct struct_;  // Kind::Struct; empty otherwise
+  Enum enum_;      // Kind::Enum; empty otherwise
 
   // A union fails with "union as errors are not supported".
   static rust::Result<Input> from_parsed(const rust::TypeDefinition& def);

@@ -4,7 +4,6 @@
 // formatting traits as paths.
 #include "attr.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -49,7 +48,7 @@ constexpr std::string_view BACKTRACE_ATTR = "backtrace";
 constexpr std::string_view FROM_ATTR = "from";
 constexpr std::string_view TRANSPARENT_KEYWORD = "transparent";
 
-// Sorted by byte value, for a binary search.
+// In byte order.
 constexpr std::string_view RESERVED_WORDS[] = {
     "Self",  "_",        "abstract", "as",     "async",   "await", "become",  "box",
     "break", "const",    "continue", "crate",  "do",      "dyn",   "else",    "enum",
@@ -60,14 +59,6 @@ constexpr std::string_view RESERVED_WORDS[] = {
     "virtual", "where",  "while",    "yield",
 };
 static_assert(std::size(RESERVED_WORDS) == 52, "the reserved words are 52");
-
-constexpr bool reserved_words_sorted() {
-  for (std::size_t i = 1; i < std::size(RESERVED_WORDS); ++i) {
-    if (!(RESERVED_WORDS[i - 1] < RESERVED_WORDS[i])) return false;
-  }
-  return true;
-}
-static_assert(reserved_words_sorted(), "RESERVED_WORDS must stay sorted");
 
 // The keywords after which an expression begins.
 constexpr std::string_view EXPR_START_KEYWORDS[] = {
@@ -270,8 +261,8 @@ void push_path_separator(TokenStream& out) {
 // ---- Attrs -----------------------------------------------------------------------
 
 std::optional<rust::SpanId> Attrs::span() const {
-  if (display) return display->format.span;
-  if (transparent) return transparent->span;
+  if (display) return display.format.span;
+  if (transparent) return transparent.span;
   return std::nullopt;
 }
 
@@ -368,7 +359,10 @@ rust::Result<rust::TokenStream> parse_token_expr(rust::TokenCursor& input, bool 
 }
 
 bool is_reserved_word(std::string_view word) {
-  return std::binary_search(std::begin(RESERVED_WORDS), std::end(RESERVED_WORDS), word);
+  for (std::string_view reserved : RESERVED_WORDS) {
+    if (word == reserved) return true;
+  }
+  return false;
 }
 
 // ---- rendering ---------------------------------------------------------------------

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -41,10 +40,10 @@ std::string_view trait_name(Trait t);
 void trait_to_tokens(Trait t, rust::TokenStream& out);
 rust::TokenStream trait_tokens(Trait t);
 
-// (field index, trait), ordered by index, then by trait.
-using PlaceholderTraits = std::set<std::pair<uint32_t, Trait>>;
+// (field index, trait), ordered by index, then by trait, without repeats.
+using PlaceholderTraits = std::vector<std::pair<uint32_t, Trait>>;
 
-// One `#[error("...", args)]`.
+// One `#[error("...", args)]`; absent (false) until read from an attribute.
 struct Display {
   const rust::AttributeNode* attribute = nullptr;
   rust::StringLit format;
@@ -63,20 +62,24 @@ struct Display {
   // fields' local bindings (fmt.cpp). Never fails; a placeholder it cannot
   // handle leaves the record as it was, for the formatting macro to report.
   void expand_shorthand(const std::vector<ast::Field>& fields);
+
+  explicit operator bool() const { return attribute != nullptr; }
 };
 
-// One `#[error(transparent)]`.
+// One `#[error(transparent)]`; absent (false) until read from an attribute.
 struct Transparent {
   const rust::AttributeNode* attribute = nullptr;
   rust::SpanId span;  // the `transparent` keyword
+
+  explicit operator bool() const { return attribute != nullptr; }
 };
 
 struct Attrs {
-  std::optional<Display> display;
+  Display display;
   const rust::AttributeNode* source = nullptr;
   const rust::AttributeNode* backtrace = nullptr;
   const rust::AttributeNode* from = nullptr;  // the bare form only
-  std::optional<Transparent> transparent;
+  Transparent transparent;
 
   // The format literal's span, else the `transparent` keyword's, else none.
   std::optional<rust::SpanId> span() const;

@@ -72,8 +72,8 @@ rust::Result<TokenStream> try_expand(const rust::TypeDefinition& input) {
   if (!model) return std::move(model).error();
   rust::Status valid = model->validate();
   if (!valid) return std::move(valid).error();
-  if (model->kind == ast::Input::Kind::Struct) return impl_struct(std::move(*model->struct_));
-  return impl_enum(std::move(*model->enum_));
+  if (model->kind == ast::Input::Kind::Struct) return impl_struct(std::move(model->struct_));
+  return impl_enum(std::move(model->enum_));
 }
 
 TokenStream compile_error_tokens(const ExpansionError& error) {

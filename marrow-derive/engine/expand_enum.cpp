@@ -165,7 +165,7 @@ void transparent_source_arm(const EnumContext& cx, const ast::Variant& variant,
                             generics::InferredBounds& error_bounds, TokenStream& arms) {
   const ast::Field& only = variant.fields[0];
   insert_transparent_bound(only, error_bounds);
-  TokenStream source = cx.t.TRANSPARENT_SOURCE.fill({}, variant.helper_attrs.transparent->span);
+  TokenStream source = cx.t.TRANSPARENT_SOURCE.fill({}, variant.helper_attrs.transparent.span);
   cx.t.TRANSPARENT_SOURCE_ARM.fill_into(arms, {
       {"enum_name", cx.enum_name},
       {"variant_name", variant_name_tokens(variant)},
@@ -277,12 +277,12 @@ void display_arm(const EnumContext& cx, const ast::Variant& variant,
   attr::PlaceholderTraits pairs;
   TokenStream statement;
   if (attrs.display) {
-    pairs = attrs.display->placeholder_traits;
-    statement = attrs.display->to_token_stream();
+    pairs = attrs.display.placeholder_traits;
+    statement = attrs.display.to_token_stream();
   } else {
     // Validation leaves only transparent variants, with one field, here.
     assert(attrs.transparent && variant.fields.size() == 1);
-    pairs.insert({0, attr::Trait::Display});
+    pairs.push_back({0, attr::Trait::Display});
     TokenStream binding;
     variant.fields[0].selector.binding().to_tokens(binding);
     statement = cx.t.TRANSPARENT_DISPLAY.fill({{"binding", binding}});
@@ -301,7 +301,7 @@ TokenStream display_impl(const EnumContext& cx) {
   bool needs_as_display = false;
   for (const ast::Variant& variant : cx.input.variants) {
     const auto& display = variant.helper_attrs.display;
-    needs_as_display = needs_as_display || (display && display->uses_as_display);
+    needs_as_display = needs_as_display || (display && display.uses_as_display);
   }
   TokenStream import;
   use_as_display(needs_as_display, import);

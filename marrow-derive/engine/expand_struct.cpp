@@ -123,7 +123,7 @@ TokenStream transparent_source(const StructContext& cx, generics::InferredBounds
   const ast::Field& only = cx.input.fields[0];
   insert_transparent_bound(only, error_bounds);
   return cx.t.TRANSPARENT_SOURCE.fill({{"member", member_tokens(only)}},
-                                      cx.input.helper_attrs.transparent->span);
+                                      cx.input.helper_attrs.transparent.span);
 }
 
 TokenStream field_source(const StructContext& cx, const ast::Field& source,
@@ -188,16 +188,16 @@ TokenStream display_impl(const StructContext& cx) {
   attr::PlaceholderTraits pairs;
   TokenStream body;
   if (attrs.transparent) {
-    pairs.insert({0, attr::Trait::Display});
+    pairs.push_back({0, attr::Trait::Display});
     body = cx.t.TRANSPARENT_DISPLAY.fill({{"member", member_tokens(cx.input.fields[0])}});
   } else if (attrs.display) {
-    pairs = attrs.display->placeholder_traits;
+    pairs = attrs.display.placeholder_traits;
     TokenStream import;
-    use_as_display(attrs.display->uses_as_display, import);
+    use_as_display(attrs.display.uses_as_display, import);
     body = cx.t.DISPLAY_BODY.fill({
         {"as_display_import", import},
         {"fields_pattern", fields_pat(cx.input.fields)},
-        {"display_statement", attrs.display->to_token_stream()},
+        {"display_statement", attrs.display.to_token_stream()},
     });
   } else {
     return TokenStream();

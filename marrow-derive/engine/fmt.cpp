@@ -7,9 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,38 +78,33 @@ void skip_to_end(TokenCursor& c) {
 }
 
 // The fields by member, built once per format string so that each
-// placeholder is looked up in log time however many fields there are.
-// Positions compare by number, names by their text; the first field in
-// declaration order wins.
+// placeholder is looked up in log time however many fields there are. A name
+// is keyed by its text, a position by its decimal digits (which no identifier
+// spells); the first field in declaration order wins.
 class FieldIndex {
  public:
   explicit FieldIndex(const std::vector<ast::Field>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      const ast::FieldMember& m = fields[i].selector;
-      const uint32_t index = static_cast<uint32_t>(i);
-      if (m.is_named()) {
-        by_name_.emplace(m.name.text, index);
-      } else {
-        by_position_.emplace(m.index, index);
+      if (members_.insert(key(fields[i].selector)).added) {
+        field_of_slot_.push_back(static_cast<uint32_t>(i));
       }
     }
   }
 
   // The index of the field that `member` names.
   std::optional<uint32_t> find(const ast::FieldMember& member) const {
-    if (member.is_named()) {
-      auto it = by_name_.find(member.name.text);
-      if (it != by_name_.end()) return it->second;
-    } else {
-      auto it = by_position_.find(member.index);
-      if (it != by_position_.end()) return it->second;
-    }
-    return std::nullopt;
+    uint32_t slot = members_.find(key(member));
+    if (slot == TextSet::NO_SLOT) return std::nullopt;
+    return field_of_slot_[slot];
   }
 
  private:
-  std::map<std::string, uint32_t> by_name_;
-  std::map<uint32_t, uint32_t> by_position_;
+  static std::string key(const ast::FieldMember& member) {
+    return member.is_named() ? member.name.text : rust::decimal(member.index);
+  }
+
+  TextSet members_;
+  std::vector<uint32_t> field_of_slot_;
 };
 
 // The name under which a placeholder's value is passed to the formatting
@@ -142,14 +135,32 @@ bool ends_with_comma(const TokenStream& args) {
 // The working state of one rewrite; committed to the Display only when the
 // whole format string was handled.
 struct Rewrite {
-  std::set<std::string> named;
+  TextSet named;
   SpanId span;
   std::string out;
   TokenStream bindings;
   bool trailing_comma = false;
   bool as_display = false;
-  attr::PlaceholderTraits pairs;
+  // For each field, a bit per trait (1 << Trait) that its placeholders use.
+  std::vector<uint32_t> traits_by_field;
 };
+
+// The traits in their order, as bit numbers.
+constexpr uint32_t TRAIT_COUNT = static_cast<uint32_t>(Trait::UpperExp) + 1;
+uint32_t trait_bit(Trait t) { return uint32_t{1} << static_cast<uint32_t>(t); }
+
+// The (field, trait) pairs marked in `traits_by_field`, by field, then trait.
+attr::PlaceholderTraits placeholder_pairs(const std::vector<uint32_t>& traits_by_field) {
+  attr::PlaceholderTraits pairs;
+  for (std::size_t field = 0; field < traits_by_field.size(); ++field) {
+    for (uint32_t t = 0; t < TRAIT_COUNT; ++t) {
+      if (traits_by_field[field] & (uint32_t{1} << t)) {
+        pairs.push_back({static_cast<uint32_t>(field), static_cast<Trait>(t)});
+      }
+    }
+  }
+  return pairs;
+}
 
 // Reads the member named at the front of `rest` (just after a `{`) and
 // rewrites it. Returns false when the rewrite must be abandoned.
@@ -180,14 +191,14 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
   if (field) {
     std::size_t close = rest.find('}');
     if (close == std::string_view::npos) return false;
-    w.pairs.insert({*field, trait_of_options(rest.substr(0, close))});
+    w.traits_by_field[*field] |= trait_bit(trait_of_options(rest.substr(0, close)));
   }
 
   rust::Ident local = member.is_named() ? member.name
                                         : rust::Ident{"_" + rust::decimal(member.index), w.span};
   rust::Ident name = argument_name(local, w.span);
   w.out.append(name.text);
-  if (!w.named.insert(name.text).second) return true;
+  if (!w.named.insert(name.text).added) return true;
 
   const bool as_display = field && !rest.empty() && rest[0] == '}';
   append_binding(w.bindings, !w.trailing_comma, name, local, as_display, w.span);
@@ -239,7 +250,7 @@ rust::Result<FmtArguments> try_explicit_named_args(TokenCursor& input) {
     if (input.at_end()) break;  // a trailing comma
 
     if (input.peek_ident() && peek_single_eq(input, 1)) {
-      out.named.insert(std::string(input.stream().text(input.next_tree())));
+      out.named.insert(input.stream().text(input.next_tree()));
       input.next_tree();
     }
 
@@ -257,7 +268,7 @@ rust::Result<FmtArguments> fallback_explicit_named_args(TokenCursor& input) {
   while (!input.at_end()) {
     if (input.peek_punct(',') && input.peek_ident(1) && peek_single_eq(input, 2)) {
       input.next_tree();
-      out.named.insert(std::string(input.stream().text(input.next_tree())));
+      out.named.insert(input.stream().text(input.next_tree()));
       input.next_tree();
       continue;
     }
@@ -283,6 +294,7 @@ void Display::expand_shorthand(const std::vector<ast::Field>& fields) {
   w.trailing_comma = fmt::ends_with_comma(args);
 
   const fmt::FieldIndex index(fields);
+  w.traits_by_field.assign(fields.size(), 0);
   std::string_view rest = format.value;
   if (!needs_write_macro) needs_write_macro = rest.find('}') != std::string_view::npos;
 
@@ -308,7 +320,7 @@ void Display::expand_shorthand(const std::vector<ast::Field>& fields) {
   format = rust::StringLit{w.out, rust::make_string_literal(w.out), format.span};
   args = std::move(w.bindings);
   uses_as_display = w.as_display;
-  placeholder_traits = std::move(w.pairs);
+  placeholder_traits = fmt::placeholder_pairs(w.traits_by_field);
 }
 
 }  // namespace marrow::attr

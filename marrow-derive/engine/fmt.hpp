@@ -3,18 +3,18 @@
 // is attr::Display::expand_shorthand, defined in fmt.cpp.
 #pragma once
 
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "rust/cursor.hpp"
 #include "rust/result.hpp"
 #include "rust/tokens.hpp"
+#include "text_set.hpp"
 
 namespace marrow::fmt {
 
 struct FmtArguments {
-  std::set<std::string> named;  // identifiers given as `name = value`
+  TextSet named;  // identifiers given as `name = value`
 };
 
 // Removes the longest run of ASCII digits from the front of `rest`.

@@ -2,8 +2,6 @@
 // inferred_bounds.cpp.)
 #include "generics.hpp"
 
-#include <algorithm>
-
 namespace marrow::generics {
 namespace {
 
@@ -36,10 +34,8 @@ void crawl(const ParamsInScope& in_scope, const rust::TypeExpr& ty, bool& found)
 ParamsInScope::ParamsInScope(const rust::GenericParams& generics) {
   for (const rust::GenericParam& param : generics.params) {
     if (param.kind != rust::GenericParamKind::Type) continue;
-    param_names_.push_back(generics.stream->text(param.ident));
+    param_names_.insert(generics.stream->text(param.ident));
   }
-  // Sorted for a binary search: every field's type asks about its names.
-  std::sort(param_names_.begin(), param_names_.end());
 }
 
 bool ParamsInScope::intersects(const rust::TypeExpr& ty) const {
@@ -49,7 +45,7 @@ bool ParamsInScope::intersects(const rust::TypeExpr& ty) const {
 }
 
 bool ParamsInScope::contains(std::string_view name) const {
-  return std::binary_search(param_names_.begin(), param_names_.end(), name);
+  return param_names_.contains(name);
 }
 
 }  // namespace marrow::generics

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "attr.hpp"
 #include "rust/parser.hpp"
 #include "rust/tokens.hpp"
+#include "text_set.hpp"
 
 namespace marrow::generics {
 
@@ -24,7 +23,7 @@ class ParamsInScope {
   bool contains(std::string_view name) const;
 
  private:
-  std::vector<std::string_view> param_names_;
+  TextSet param_names_;  // every field's type asks about them
 };
 
 // Where-clause predicates for one generated implementation: keys (types) in
@@ -43,11 +42,12 @@ class InferredBounds {
 
  private:
   struct KeyBounds {
-    std::set<std::string> bound_texts;
-    rust::TokenStream bounds;  // `+`-separated
+    rust::TokenStream key;
+    std::vector<std::string> bound_texts;  // a key has a handful of bounds
+    rust::TokenStream bounds;              // `+`-separated
   };
-  std::vector<rust::TokenStream> keys_in_order_;
-  std::map<std::string, KeyBounds> bounds_by_key_;
+  TextSet key_texts_;             // a key's slot is its place in keys_
+  std::vector<KeyBounds> keys_;  // in first-seen order
 };
 
 }  // namespace marrow::generics

@@ -1,6 +1,5 @@
 // Where-clause predicates inferred for one generated implementation: each key
 // type with its bounds, in first-seen order, repeats dropped by text form.
-#include <cassert>
 #include <string>
 #include <utility>
 
@@ -45,16 +44,16 @@ void append_user_predicates(const rust::GenericParams& generics, TokenStream& ou
 }  // namespace
 
 void InferredBounds::insert(const rust::TokenStream& key, const rust::TokenStream& bound) {
-  std::string key_text = rust::text_form(key);
-  auto entry = bounds_by_key_.find(key_text);
-  if (entry == bounds_by_key_.end()) {
-    keys_in_order_.push_back(detached(key));
-    entry = bounds_by_key_.emplace(std::move(key_text), KeyBounds{}).first;
-  }
-  KeyBounds& bounds = entry->second;
+  TextSet::Inserted entry = key_texts_.insert(rust::text_form(key));
+  if (entry.added) keys_.push_back(KeyBounds{detached(key), {}, {}});
+  KeyBounds& bounds = keys_[entry.slot];
   // A bound such as `std::error::Error + 'static` is one bound, compared
   // whole.
-  if (!bounds.bound_texts.insert(rust::text_form(bound)).second) return;
+  std::string bound_text = rust::text_form(bound);
+  for (const std::string& seen : bounds.bound_texts) {
+    if (seen == bound_text) return;
+  }
+  bounds.bound_texts.push_back(std::move(bound_text));
   if (!bounds.bounds.empty()) bounds.bounds.push_punct('+', false, rust::CALL_SITE);
   bounds.bounds.append(detached(bound));
 }
@@ -74,23 +73,21 @@ void InferredBounds::insert(const rust::TypeExpr& key, attr::Trait bound) {
 rust::TokenStream InferredBounds::augment_where_clause(const rust::GenericParams& generics) const {
   const rust::WhereClause& clause = generics.where_clause;
   TokenStream out;
-  if (clause.predicates.empty() && keys_in_order_.empty()) return out;
+  if (clause.predicates.empty() && keys_.empty()) return out;
 
   push_where_keyword(generics, out);
   append_user_predicates(generics, out);
   // The user's last token may have been joined to what followed the clause
   // (`T: Clone,{`); it must not join onto the predicates appended here.
-  if (!keys_in_order_.empty() && out[out.size() - 1].kind == rust::TokenKind::Punct) {
+  if (!keys_.empty() && out[out.size() - 1].kind == rust::TokenKind::Punct) {
     out.set_last_joint(false);
   }
   bool needs_comma = !clause.predicates.empty() && !clause.trailing_comma;
-  for (const TokenStream& key : keys_in_order_) {
+  for (const KeyBounds& entry : keys_) {
     if (needs_comma) out.push_punct(',', false, rust::CALL_SITE);
-    out.append(key);
+    out.append(entry.key);
     out.push_punct(':', false, rust::CALL_SITE);
-    auto entry = bounds_by_key_.find(rust::text_form(key));
-    assert(entry != bounds_by_key_.end());  // every key has its entry
-    out.append(entry->second.bounds);
+    out.append(entry.bounds);
     needs_comma = true;
   }
   return out;

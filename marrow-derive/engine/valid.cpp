@@ -2,12 +2,12 @@
 // returns at its first failure with one error blaming the tokens it names.
 #include "valid.hpp"
 
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ast.hpp"
+#include "text_set.hpp"
 
 namespace marrow {
 namespace valid {
@@ -67,7 +67,7 @@ inline constexpr const char* TRANSPARENT_WITH_DISPLAY =
     "cannot have both #[error(transparent)] and a display attribute";
 rust::Status reject_display_with_transparent(const attr::Attrs& attrs) {
   if (!attrs.display || !attrs.transparent) return {};
-  return blame_display(*attrs.display, TRANSPARENT_WITH_DISPLAY);
+  return blame_display(attrs.display, TRANSPARENT_WITH_DISPLAY);
 }
 
 // ---- the marked fields of one list ----
@@ -112,7 +112,7 @@ inline constexpr const char* TRANSPARENT_ON_FIELD =
     "#[error(transparent)] needs to go outside the enum or struct, not on an individual field";
 rust::Status reject_field_transparent(const ast::Field& field) {
   if (!field.helper_attrs.transparent) return {};
-  return blame_transparent(*field.helper_attrs.transparent, TRANSPARENT_ON_FIELD);
+  return blame_transparent(field.helper_attrs.transparent, TRANSPARENT_ON_FIELD);
 }
 
 void note_backtrace_type(const ast::Field& field, FieldMarks& marks) {
@@ -164,7 +164,7 @@ inline constexpr const char* TRANSPARENT_NEEDS_ONE_FIELD =
     "#[error(transparent)] requires exactly one field";
 rust::Status check_transparent_struct_arity(const ast::Struct& s) {
   if (s.fields.size() == 1) return {};
-  return blame_transparent(*s.helper_attrs.transparent, TRANSPARENT_NEEDS_ONE_FIELD);
+  return blame_transparent(s.helper_attrs.transparent, TRANSPARENT_NEEDS_ONE_FIELD);
 }
 
 // A transparent struct's source is its field's own source, never the field.
@@ -196,7 +196,7 @@ inline constexpr const char* DISPLAY_ON_FIELD =
     "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant";
 rust::Status reject_field_display(const ast::Field& field) {
   if (!field.helper_attrs.display) return {};
-  return blame_display(*field.helper_attrs.display, DISPLAY_ON_FIELD);
+  return blame_display(field.helper_attrs.display, DISPLAY_ON_FIELD);
 }
 
 rust::Status validate_fields(const std::vector<ast::Field>& fields) {
@@ -219,11 +219,11 @@ rust::Status check_variant_has_display(const ast::Variant& v, bool enum_has_disp
 inline constexpr const char* DUPLICATE_FROM_TYPE =
     "cannot derive From because another variant has the same source type";
 rust::Status check_distinct_from_types(const std::vector<ast::Variant>& variants) {
-  std::set<std::string> seen;
+  TextSet seen;
   for (const ast::Variant& v : variants) {
     const ast::Field* from = v.from_field();
     if (!from) continue;
-    if (!seen.insert(rust::text_form(from->field_type->tokens)).second) {
+    if (!seen.insert(rust::text_form(from->field_type->tokens)).added) {
       return blame_field(*from, DUPLICATE_FROM_TYPE);
     }
   }
@@ -330,7 +330,7 @@ rust::Status Enum::validate() const {
 }
 
 rust::Status Input::validate() const {
-  return kind == Kind::Struct ? struct_->validate() : enum_->validate();
+  return kind == Kind::Struct ? struct_.validate() : enum_.validate();
 }
 
 }  // namespace ast

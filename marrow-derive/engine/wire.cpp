@@ -1,8 +1,9 @@
 #include "wire.hpp"
 
-#include <charconv>
 #include <cstring>
 #include <string_view>
+
+#include "rust/literals.hpp"
 
 namespace marrow::wire {
 namespace {
@@ -53,9 +54,7 @@ rust::Error failure(std::string_view what, size_t offset) {
   std::string message = "malformed token input: ";
   message += what;
   message += " at byte ";
-  char digits[24];
-  auto r = std::to_chars(digits, digits + sizeof digits, offset);
-  message.append(digits, r.ptr);
+  message += rust::decimal(offset);
   return rust::error_at(rust::CALL_SITE, std::move(message));
 }
 

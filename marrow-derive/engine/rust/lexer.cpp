@@ -845,15 +845,16 @@ void Lexer::punct() {
 }  // namespace
 }  // namespace lexer_impl
 
-SourceMap::SourceMap(std::string_view text) : text_(text), ranges_{{0, 0}}, line_starts_{0} {
+SourceMap::SourceMap(std::string_view text) : text_(text), begins_{0}, ends_{0}, line_starts_{0} {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n') line_starts_.push_back(static_cast<uint32_t>(i + 1));
   }
 }
 
 SpanId SourceMap::add(uint32_t begin, uint32_t end) {
-  ranges_.push_back({begin, end});
-  return SpanId{static_cast<uint32_t>(ranges_.size() - 1)};
+  begins_.push_back(begin);
+  ends_.push_back(end);
+  return SpanId{static_cast<uint32_t>(begins_.size() - 1)};
 }
 
 namespace lexer_impl {

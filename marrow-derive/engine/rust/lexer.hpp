@@ -27,23 +27,25 @@ class SourceMap {
   explicit SourceMap(std::string_view text);
 
   SpanId add(uint32_t begin, uint32_t end);
-  uint32_t begin(SpanId s) const { return ranges_[location_of(s).v].begin; }
-  uint32_t end(SpanId s) const { return ranges_[location_of(s).v].end; }
-  void set_call_site(uint32_t begin, uint32_t end) { ranges_[0] = {begin, end}; }
+  uint32_t begin(SpanId s) const { return begins_[location_of(s).v]; }
+  uint32_t end(SpanId s) const { return ends_[location_of(s).v]; }
+  void set_call_site(uint32_t begin, uint32_t end) { set_range(CALL_SITE, begin, end); }
   // Moves span `s` (the lexer completes a group's spans at its closing delimiter).
-  void set_range(SpanId s, uint32_t begin, uint32_t end) { ranges_[s.v] = {begin, end}; }
-  uint32_t span_count() const { return static_cast<uint32_t>(ranges_.size()); }
+  void set_range(SpanId s, uint32_t begin, uint32_t end) {
+    begins_[s.v] = begin;
+    ends_[s.v] = end;
+  }
+  uint32_t span_count() const { return static_cast<uint32_t>(begins_.size()); }
   LineCol line_col(uint32_t offset) const;
   // The text of the line holding `offset`, without its line break.
   std::string_view line_text(uint32_t offset) const;
   std::string_view text() const { return text_; }
 
  private:
-  struct Range {
-    uint32_t begin, end;
-  };
   std::string_view text_;
-  std::vector<Range> ranges_;
+  // The byte range of span id i is [begins_[i], ends_[i]).
+  std::vector<uint32_t> begins_;
+  std::vector<uint32_t> ends_;
   std::vector<uint32_t> line_starts_;
 };
 

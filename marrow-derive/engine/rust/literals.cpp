@@ -1,7 +1,6 @@
 #include "rust/literals.hpp"
 
 #include <array>
-#include <charconv>
 
 namespace marrow::rust {
 
@@ -372,11 +371,20 @@ const char* unescape(const Quoted& q, std::string* out) {
 // Whether `c` (one byte) is a control character to write as `\u{..}`.
 bool is_other_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// The digits of n in `base` (at most 16; lowercase letters), no leading zeros.
+std::string digits_of(uint64_t n, unsigned base) {
+  char buf[20];
+  size_t at = sizeof buf;
+  do {
+    buf[--at] = "0123456789abcdef"[n % base];
+    n /= base;
+  } while (n != 0);
+  return std::string(buf + at, sizeof buf - at);
+}
+
 void append_unicode_escape(std::string& out, uint32_t c) {
-  char buf[8];
-  auto r = std::to_chars(buf, buf + sizeof buf, c, 16);
   out += "\\u{";
-  out.append(buf, r.ptr);
+  out += digits_of(c, 16);
   out += '}';
 }
 
@@ -474,10 +482,6 @@ std::optional<uint32_t> parse_u32(std::string_view digits) {
   return static_cast<uint32_t>(v);
 }
 
-std::string decimal(uint32_t n) {
-  char buf[16];
-  auto r = std::to_chars(buf, buf + sizeof buf, n);
-  return std::string(buf, r.ptr);
-}
+std::string decimal(uint64_t n) { return literals_impl::digits_of(n, 10); }
 
 }  // namespace marrow::rust

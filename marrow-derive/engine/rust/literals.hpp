@@ -53,6 +53,6 @@ std::optional<IntLiteral> split_int_literal(std::string_view text);
 std::optional<uint32_t> parse_u32(std::string_view digits);
 
 // The decimal text of n.
-std::string decimal(uint32_t n);
+std::string decimal(uint64_t n);
 
 }  // namespace marrow::rust

@@ -111,11 +111,4 @@ void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, Sp
   out.append_run(tokens_, pos, tokens_.size(), span);
 }
 
-std::vector<std::string_view> Template::hole_names() const {
-  std::vector<std::string_view> names;
-  names.reserve(holes_.size());
-  for (uint32_t h : holes_) names.push_back(tokens_.text(h));
-  return names;
-}
-
 }  // namespace marrow::rust

@@ -44,7 +44,8 @@ class Template {
                  SpanId span = CALL_SITE) const;
 
   // The hole names in order of appearance (for tests).
-  std::vector<std::string_view> hole_names() const;
+  uint32_t hole_count() const { return static_cast<uint32_t>(holes_.size()); }
+  std::string_view hole_name(uint32_t i) const { return tokens_.text(holes_[i]); }
 
  private:
   TokenStream tokens_;  // holes are kept as an identifier flagged in `holes_`

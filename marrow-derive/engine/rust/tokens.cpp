@@ -1,7 +1,8 @@
 #include "rust/tokens.hpp"
 
 #include <cassert>
-#include <charconv>
+
+#include "rust/literals.hpp"
 
 namespace marrow::rust {
 
@@ -302,10 +303,8 @@ std::string dump(const TokenStream& s) {
     }
     if (t.flags & JOINT) out += " joint";
     if (t.flags & RAW) out += " raw";
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, t.span.v);
     out += " @";
-    out.append(buf, r.ptr);
+    out += decimal(t.span.v);
     out += '\n';
   }
   return out;

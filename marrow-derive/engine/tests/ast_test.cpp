@@ -125,10 +125,10 @@ TEST(FieldMember, EqualityIgnoresSpansAndNeverMixesKinds) {
 
 // ---- hand-down and shorthand ------------------------------------------------
 
-std::string display_text(const std::optional<attr::Display>& d) {
+std::string display_text(const attr::Display& d) {
   if (!d) return "(none)";
-  std::string out = d->format.source;
-  if (!d->args.empty()) out += " " + rust::text_form(d->args);
+  std::string out = d.format.source;
+  if (!d.args.empty()) out += " " + rust::text_form(d.args);
   return out;
 }
 
@@ -145,7 +145,7 @@ enum E {
   const ast::Enum& e = b.as_enum();
   // The enum's own copy is never expanded.
   EXPECT_EQ(display_text(e.helper_attrs.display), R"("{x} {0}")");
-  EXPECT_TRUE(e.helper_attrs.display->placeholder_traits.empty());
+  EXPECT_TRUE(e.helper_attrs.display.placeholder_traits.empty());
   ASSERT_EQ(e.variants.size(), 3u);
   EXPECT_EQ(display_text(e.variants[0].helper_attrs.display),
             R"("{x} {0}" , x = x . as_display ())");
@@ -154,11 +154,11 @@ enum E {
   EXPECT_EQ(display_text(e.variants[2].helper_attrs.display),
             R"("own {x}" , x = x . as_display ())");
   // The inherited copy still points at the enum-level attribute.
-  EXPECT_EQ(e.variants[0].helper_attrs.display->attribute, &b.def->attrs[0]);
-  EXPECT_EQ(e.variants[2].helper_attrs.display->attribute, &b.def->variants[2].attrs[0]);
+  EXPECT_EQ(e.variants[0].helper_attrs.display.attribute, &b.def->attrs[0]);
+  EXPECT_EQ(e.variants[2].helper_attrs.display.attribute, &b.def->variants[2].attrs[0]);
   const attr::PlaceholderTraits only_field_0{{0, attr::Trait::Display}};
-  EXPECT_EQ(e.variants[0].helper_attrs.display->placeholder_traits, only_field_0);
-  EXPECT_EQ(e.variants[1].helper_attrs.display->placeholder_traits, only_field_0);
+  EXPECT_EQ(e.variants[0].helper_attrs.display.placeholder_traits, only_field_0);
+  EXPECT_EQ(e.variants[1].helper_attrs.display.placeholder_traits, only_field_0);
   for (const ast::Variant& v : e.variants) EXPECT_FALSE(v.helper_attrs.transparent);
 }
 
@@ -167,7 +167,7 @@ TEST(HandDown, StructDisplayIsExpandedEvenWithoutFields) {
   ASSERT_FALSE(b.error) << b.error_text();
   EXPECT_TRUE(b.as_struct().fields.empty());
   EXPECT_EQ(display_text(b.as_struct().helper_attrs.display), R"("{x}" , x = x)");
-  EXPECT_TRUE(b.as_struct().helper_attrs.display->needs_write_macro);
+  EXPECT_TRUE(b.as_struct().helper_attrs.display.needs_write_macro);
 }
 
 TEST(HandDown, VariantWithOwnTransparentAlsoInheritsTheEnumDisplay) {
@@ -176,7 +176,7 @@ TEST(HandDown, VariantWithOwnTransparentAlsoInheritsTheEnumDisplay) {
   const attr::Attrs& a = b.as_enum().variants[0].helper_attrs;
   EXPECT_EQ(display_text(a.display), R"("e")");
   ASSERT_TRUE(a.transparent);
-  EXPECT_EQ(a.transparent->attribute, &b.def->variants[0].attrs[0]);
+  EXPECT_EQ(a.transparent.attribute, &b.def->variants[0].attrs[0]);
 }
 
 TEST(HandDown, EnumTransparentGoesOnlyToVariantsWithNeitherAttribute) {
@@ -194,11 +194,11 @@ enum E {
   EXPECT_FALSE(e.helper_attrs.display);
   const attr::Attrs& a = e.variants[0].helper_attrs;
   ASSERT_TRUE(a.transparent);
-  EXPECT_EQ(a.transparent->attribute, &b.def->attrs[0]);
-  EXPECT_EQ(span_text(*b.source, a.transparent->span), "2:9 transparent");
+  EXPECT_EQ(a.transparent.attribute, &b.def->attrs[0]);
+  EXPECT_EQ(span_text(*b.source, a.transparent.span), "2:9 transparent");
   EXPECT_FALSE(e.variants[1].helper_attrs.transparent);
   ASSERT_TRUE(e.variants[2].helper_attrs.transparent);
-  EXPECT_EQ(span_text(*b.source, e.variants[2].helper_attrs.transparent->span),
+  EXPECT_EQ(span_text(*b.source, e.variants[2].helper_attrs.transparent.span),
             "7:13 transparent");
 }
 
@@ -341,7 +341,7 @@ TEST(ParamsInScope, InvisibleGroupIsNotEntered) {
   ASSERT_TRUE(def) << def.error().message;
   rust::Result<ast::Input> model = ast::Input::from_parsed(*def);
   ASSERT_TRUE(model) << model.error().message;
-  const ast::Field& f = model->struct_->fields.at(0);
+  const ast::Field& f = model->struct_.fields.at(0);
   EXPECT_EQ(f.field_type->kind, rust::TypeKind::Group);
   EXPECT_FALSE(f.mentions_type_param);
 }

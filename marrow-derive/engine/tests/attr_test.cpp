@@ -117,9 +117,9 @@ TEST(AttrGet, AcceptsDisplayTogetherWithTransparent) {
   const attr::Attrs& a = r->get();
   ASSERT_TRUE(a.display);
   ASSERT_TRUE(a.transparent);
-  EXPECT_EQ(a.display->attribute, &r->def->attrs[0]);
-  EXPECT_EQ(a.transparent->attribute, &r->def->attrs[1]);
-  EXPECT_EQ(r->src->text_of(a.transparent->span), "transparent");
+  EXPECT_EQ(a.display.attribute, &r->def->attrs[0]);
+  EXPECT_EQ(a.transparent.attribute, &r->def->attrs[1]);
+  EXPECT_EQ(r->src->text_of(a.transparent.span), "transparent");
   // The format literal wins.
   ASSERT_TRUE(a.span());
   EXPECT_EQ(r->src->text_of(*a.span()), "\"a\"");
@@ -159,11 +159,11 @@ TEST(AttrGet, ReadsTheDisplayAttribute) {
     ASSERT_TRUE(r->ok()) << c.code << ": " << r->error();
     const attr::Attrs& a = r->get();
     ASSERT_TRUE(a.display) << c.code;
-    EXPECT_EQ(a.display->format.value, c.value) << c.code;
-    EXPECT_EQ(rust::text_form(a.display->args), text_of_rust(c.args)) << c.code;
-    EXPECT_EQ(a.display->needs_write_macro, c.needs_write_macro) << c.code;
-    EXPECT_FALSE(a.display->uses_as_display);
-    EXPECT_TRUE(a.display->placeholder_traits.empty());
+    EXPECT_EQ(a.display.format.value, c.value) << c.code;
+    EXPECT_EQ(rust::text_form(a.display.args), text_of_rust(c.args)) << c.code;
+    EXPECT_EQ(a.display.needs_write_macro, c.needs_write_macro) << c.code;
+    EXPECT_FALSE(a.display.uses_as_display);
+    EXPECT_TRUE(a.display.placeholder_traits.empty());
     EXPECT_FALSE(a.transparent);
   }
 }
@@ -391,7 +391,7 @@ TEST(AttrDisplay, RendersWriteMacroWithArguments) {
   rust::Result<attr::Attrs> attrs = attr::get(def->attrs);
   ASSERT_TRUE(attrs.ok());
   ASSERT_TRUE(attrs->display);
-  const attr::Display& d = *attrs->display;
+  const attr::Display& d = attrs->display;
   ASSERT_TRUE(d.needs_write_macro);
 
   rust::TokenStream out = d.to_token_stream();
@@ -452,17 +452,6 @@ TEST(AttrTrait, RendersEachTraitAsACorePath) {
     EXPECT_TRUE(tokens.is_joint(0));
     EXPECT_FALSE(tokens.is_joint(1));
   }
-}
-
-TEST(AttrTrait, PlaceholderPairsOrderByFieldThenTrait) {
-  attr::PlaceholderTraits set{
-      {1, attr::Trait::Debug}, {0, attr::Trait::LowerHex}, {0, attr::Trait::Debug},
-      {0, attr::Trait::Display}, {1, attr::Trait::Debug}};
-  std::vector<std::pair<uint32_t, attr::Trait>> order(set.begin(), set.end());
-  std::vector<std::pair<uint32_t, attr::Trait>> expected{
-      {0, attr::Trait::Debug}, {0, attr::Trait::Display}, {0, attr::Trait::LowerHex},
-      {1, attr::Trait::Debug}};
-  EXPECT_EQ(order, expected);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -138,6 +139,10 @@ TEST(ExpandShorthand, RewritesPlaceholdersThatNameFields) {
       // distinct (field, trait).
       {"name", R"("{name} {name:?}")", "{name} {name:?}", ", name = name.as_display()",
        "write as_display", "0:Debug 0:Display"},
+      // Pairs order by field, then by trait (Debug, Display, ..., UpperExp),
+      // whatever the order of the placeholders.
+      {"a b", R"("{b:?} {a:x} {a:?} {a} {b:?} {a:E}")", "{b:?} {a:x} {a:?} {a} {b:?} {a:E}",
+       ", b = b, a = a", "write", "0:Debug 0:Display 0:LowerHex 0:UpperExp 1:Debug"},
       {"0", R"("{0:?} {0}")", "{_0:?} {_0}", ", _0 = _0", "write", "0:Debug 0:Display"},
       {"0 1", R"("{01} {1}")", "{_1} {_1}", ", _1 = _1.as_display()", "write as_display",
        "1:Display"},
@@ -207,7 +212,7 @@ TEST(ExpandShorthand, AbandonsPlaceholdersItCannotHandle) {
     auto r = display_of(c.code);
     // State from an earlier run must survive, too.
     r->display.uses_as_display = true;
-    r->display.placeholder_traits.insert({7, attr::Trait::Octal});
+    r->display.placeholder_traits = {{7, attr::Trait::Octal}};
     TokenStream args_before = r->display.args;
     r->display.expand_shorthand(fields_of(c.fields));
     const attr::Display& d = r->display;
@@ -222,7 +227,7 @@ TEST(ExpandShorthand, AbandonsPlaceholdersItCannotHandle) {
 TEST(ExpandShorthand, ReplacesTheStateOfAnEarlierRun) {
   auto r = display_of(R"("{a:?}")");
   r->display.uses_as_display = true;
-  r->display.placeholder_traits.insert({7, attr::Trait::Octal});
+  r->display.placeholder_traits = {{7, attr::Trait::Octal}};
   r->display.expand_shorthand(fields_of("a"));
   EXPECT_EQ(flags_of(r->display), "write");
   EXPECT_EQ(pairs_of(r->display), "0:Debug");
@@ -277,8 +282,12 @@ TEST(ExplicitNamedArgs, FindsTheArgumentsGivenAsNameEqualsValue) {
     auto src = lex_source(c.args);
     TokenCursor input(src->tokens, 0, src->tokens.size());
     fmt::FmtArguments found = fmt::explicit_named_args(input);
+    // In sorted order, whatever the order of the arguments.
+    std::vector<std::string> sorted;
+    for (uint32_t i = 0; i < found.named.size(); ++i) sorted.emplace_back(found.named.text(i));
+    std::sort(sorted.begin(), sorted.end());
     std::string names;
-    for (const std::string& n : found.named) names += (names.empty() ? "" : " ") + n;
+    for (const std::string& n : sorted) names += (names.empty() ? "" : " ") + n;
     EXPECT_EQ(names, c.named) << "args: " << c.args;
     EXPECT_TRUE(input.at_end()) << "args: " << c.args;
   }

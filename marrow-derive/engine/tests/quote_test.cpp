@@ -38,7 +38,10 @@ TEST(Template, FindsHolesButKeepsAttributes) {
       {"{ ( #deep ) }", {"deep"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Template(c.text).hole_names(), c.holes) << c.text;
+    const Template t(c.text);
+    std::vector<std::string_view> holes;
+    for (uint32_t i = 0; i < t.hole_count(); ++i) holes.push_back(t.hole_name(i));
+    EXPECT_EQ(holes, c.holes) << c.text;
   }
 }
 
@@ -124,7 +127,8 @@ TEST(Template, SpacingAtHolesFollowsTheText) {
     SCOPED_TRACE(c.text);
     auto src = lex_source(c.fill);
     const Template t(c.text);
-    TokenStream out = t.fill({{t.hole_names().at(0), range_of(*src, c.begin, c.end)}});
+    ASSERT_GE(t.hole_count(), 1u);
+    TokenStream out = t.fill({{t.hole_name(0), range_of(*src, c.begin, c.end)}});
     EXPECT_EQ(rust::text_form(out), testing::text_of_rust(c.expected));
   }
   // The template's own runs keep their spacing.

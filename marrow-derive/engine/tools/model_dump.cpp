@@ -41,7 +41,7 @@ void dump_fields(const Item& item, const std::string& indent, std::string& out) 
 
 template <class Item>
 void dump_level(const Item& item, const std::string& indent, std::string& out) {
-  if (item.helper_attrs.display) dump_display(*item.helper_attrs.display, indent, out);
+  if (item.helper_attrs.display) dump_display(item.helper_attrs.display, indent, out);
   if (item.helper_attrs.transparent) out += indent + "transparent\n";
 }
 
@@ -54,12 +54,12 @@ std::string model_dump(const rust::TokenStream& input) {
   rust::Result<ast::Input> model = ast::Input::from_parsed(*def);
   if (!model) return "model: error: " + model.error().message + "\n";
   if (model->kind == ast::Input::Kind::Struct) {
-    const ast::Struct& s = *model->struct_;
+    const ast::Struct& s = model->struct_;
     out += "struct " + s.name.text + "\n";
     dump_level(s, "  ", out);
     dump_fields(s, "  ", out);
   } else {
-    const ast::Enum& e = *model->enum_;
+    const ast::Enum& e = model->enum_;
     out += "enum " + e.name.text + "\n";
     dump_level(e, "  ", out);
     for (const ast::Variant& v : e.variants) {

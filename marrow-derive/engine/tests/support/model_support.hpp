@@ -22,8 +22,8 @@ struct BuiltModel {
   std::optional<ast::Input> input;
   std::optional<rust::Error> error;  // a model error; parse errors fail the test
 
-  const ast::Struct& as_struct() const { return *input->struct_; }
-  const ast::Enum& as_enum() const { return *input->enum_; }
+  const ast::Struct& as_struct() const { return input->struct_; }
+  const ast::Enum& as_enum() const { return input->enum_; }
   // "L:C-L:C: message" of the model error.
   std::string error_text() const { return error ? describe(*source, *error) : "ok"; }
 };
