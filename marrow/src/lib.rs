@@ -50,7 +50,7 @@
 //! assert!(cause(&Timeout).is_none());
 //! ```
 //!
-//! It can also be imported under another name (`use marrow::Error as ThisError;`) or named in
+//! It can also be imported under another name (`use marrow::Error as DeriveError;`) or named in
 //! full (`#[derive(marrow::Error)]`).
 //!
 //! # Contents
