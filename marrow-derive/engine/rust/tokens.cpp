@@ -114,6 +114,20 @@ void TokenStream::grow(uint32_t tokens, uint32_t bytes) {
   }
 }
 
+uint32_t TokenStream::copy_raw(const TokenStream& src, uint32_t begin, uint32_t end,
+                               uint32_t& moved) {
+  const uint32_t first = size();
+  uint32_t text_at, text_len;
+  src.text_run(begin, end, text_at, text_len);
+  grow(end - begin, text_len);
+  // One copy of the spellings and one of the tokens; each copied token's
+  // spelling offset then moves by the same amount.
+  moved = static_cast<uint32_t>(arena_.size()) - text_at;  // wraps as intended
+  arena_.append(src.arena_, text_at, text_len);
+  tokens_.insert(tokens_.end(), src.tokens_.begin() + begin, src.tokens_.begin() + end);
+  return first;
+}
+
 void TokenStream::append(const TokenStream& src, uint32_t begin, uint32_t end) {
   if (begin >= end) return;
   if (&src == this) {
@@ -121,16 +135,9 @@ void TokenStream::append(const TokenStream& src, uint32_t begin, uint32_t end) {
     append(copy, begin, end);
     return;
   }
-  const uint32_t first = size();
+  uint32_t moved;
+  const uint32_t first = copy_raw(src, begin, end, moved);
   const uint32_t shift = first - begin;  // unsigned wrap-around is intended
-  uint32_t text_at, text_len;
-  src.text_run(begin, end, text_at, text_len);
-  grow(end - begin, text_len);
-  // One copy of the spellings and one of the tokens; then each token's offset
-  // moves by the same amount.
-  const uint32_t moved = static_cast<uint32_t>(arena_.size()) - text_at;  // wraps as intended
-  arena_.append(src.arena_, text_at, text_len);
-  tokens_.insert(tokens_.end(), src.tokens_.begin() + begin, src.tokens_.begin() + end);
   Token* t = tokens_.data();
   for (uint32_t k = first, n = size(); k < n; ++k) {
     if (t[k].kind == TokenKind::Open || t[k].kind == TokenKind::Close) {
@@ -149,13 +156,8 @@ void TokenStream::append_run(const TokenStream& src, uint32_t begin, uint32_t en
     append_run(copy, begin, end, span);
     return;
   }
-  const uint32_t first = size();
-  uint32_t text_at, text_len;
-  src.text_run(begin, end, text_at, text_len);
-  grow(end - begin, text_len);
-  const uint32_t moved = static_cast<uint32_t>(arena_.size()) - text_at;  // wraps as intended
-  arena_.append(src.arena_, text_at, text_len);
-  tokens_.insert(tokens_.end(), src.tokens_.begin() + begin, src.tokens_.begin() + end);
+  uint32_t moved;
+  const uint32_t first = copy_raw(src, begin, end, moved);
   // Each copied token as push_*(), open(d, span) and close() would make it.
   Token* t = tokens_.data();
   for (uint32_t k = first, n = size(); k < n; ++k) {

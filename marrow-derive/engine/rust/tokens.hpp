@@ -115,6 +115,10 @@ class TokenStream {
   // Room for `tokens` more tokens and `bytes` more arena bytes, growing
   // geometrically so that many small additions stay linear.
   void grow(uint32_t tokens, uint32_t bytes);
+  // Copies tokens [begin, end) of another stream and their spellings as they
+  // are; returns the index of the first copy, sets `moved` to the shift of
+  // the spelling offsets. The caller fixes group indices and spans.
+  uint32_t copy_raw(const TokenStream& src, uint32_t begin, uint32_t end, uint32_t& moved);
   uint32_t add_text(std::string_view s);
   void push(TokenKind k, uint8_t flags, std::string_view text, SpanId span);
 
