@@ -2,10 +2,10 @@
 //! C++ compiler. Standard library only.
 //!
 //! Every cold build of every user's project runs this, so it compiles few
-//! translation units: generated files in OUT_DIR that each include a share of
+//! translation units: generated files in `OUT_DIR` that each include a share of
 //! the engine's sources. By default the sources go into two units compiled in
 //! parallel (one unity file when cargo allows a single job);
-//! `MARROW_ENGINE_UNITS=N` chooses N units, run at most NUM_JOBS at a time.
+//! `MARROW_ENGINE_UNITS=N` chooses N units, run at most `NUM_JOBS` at a time.
 //! Measured with g++ 12 on the engine at 6900 lines: the second unit costs
 //! 5-30% more CPU time and saves 30-40% of the wall time; each further unit
 //! adds about 0.4 CPU-seconds (the standard headers and shared inline code
@@ -175,6 +175,7 @@ fn optimisation(compiler: &Compiler) -> &'static str {
 /// `HOST_CXX`, then `CXX` (a program and optional arguments, as in
 /// `CXX="ccache g++"`), then the first of `c++`, `g++`, `clang++` on PATH.
 fn find_compiler() -> Result<Compiler, String> {
+    const FALLBACKS: [&str; 3] = ["c++", "g++", "clang++"];
     for var in ["HOST_CXX", "CXX"] {
         let Ok(value) = env::var(var) else { continue };
         let mut words = split_words(&value).into_iter();
@@ -193,7 +194,6 @@ fn find_compiler() -> Result<Compiler, String> {
             args: words.collect(),
         });
     }
-    const FALLBACKS: [&str; 3] = ["c++", "g++", "clang++"];
     for name in FALLBACKS {
         if let Some(path) = find_program(name) {
             return Ok(Compiler {
@@ -225,9 +225,7 @@ fn find_program(name: &str) -> Option<PathBuf> {
 #[cfg(unix)]
 fn is_executable(path: &Path) -> bool {
     use std::os::unix::fs::PermissionsExt;
-    fs::metadata(path)
-        .map(|m| m.is_file() && m.permissions().mode() & 0o111 != 0)
-        .unwrap_or(false)
+    fs::metadata(path).is_ok_and(|m| m.is_file() && m.permissions().mode() & 0o111 != 0)
 }
 
 #[cfg(not(unix))]
@@ -254,14 +252,14 @@ fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
     Ok(units.min(sources))
 }
 
-/// Writes `unit<i>.cpp` files into OUT_DIR, each including its share of the
+/// Writes `unit<i>.cpp` files into `OUT_DIR`, each including its share of the
 /// sources. Sources are dealt out largest first to the lightest unit, so the
 /// units cost about the same; inside a unit they keep their sorted order.
 fn write_units(out_dir: &Path, sources: &[PathBuf], units: usize) -> Result<Vec<PathBuf>, String> {
     let mut by_size: Vec<(u64, usize)> = sources
         .iter()
         .enumerate()
-        .map(|(i, p)| (fs::metadata(p).map(|m| m.len()).unwrap_or(0), i))
+        .map(|(i, p)| (fs::metadata(p).map_or(0, |m| m.len()), i))
         .collect();
     by_size.sort_by(|a, b| b.0.cmp(&a.0).then(a.1.cmp(&b.1)));
     let mut members: Vec<Vec<usize>> = vec![Vec::new(); units];
@@ -313,7 +311,7 @@ fn compile_all(
         if let Err(e) = check(cmd.output(), compiler, "compile the engine") {
             failures
                 .lock()
-                .unwrap_or_else(|p| p.into_inner())
+                .unwrap_or_else(std::sync::PoisonError::into_inner)
                 .push((i, e));
         }
     };
@@ -327,7 +325,7 @@ fn compile_all(
             }
         });
     }
-    let mut failures = failures.into_inner().unwrap_or_else(|p| p.into_inner());
+    let mut failures = failures.into_inner().unwrap_or_else(std::sync::PoisonError::into_inner);
     failures.sort_by_key(|f| f.0);
     match failures.into_iter().next() {
         Some((_, e)) => Err(e),

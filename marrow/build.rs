@@ -99,8 +99,7 @@ fn compiles(source: &str) -> bool {
 
     let ok = command
         .status()
-        .map(|status| status.success())
-        .unwrap_or(false);
+        .is_ok_and(|status| status.success());
     remove_quietly(&probe_dir);
     ok
 }
