@@ -4,6 +4,7 @@
 
 #include "ast.hpp"
 #include "expand.hpp"
+#include "expand_shared.hpp"
 #include "rust/quote.hpp"
 
 namespace marrow::expand {
@@ -34,12 +35,6 @@ const HelperTemplates& helper_templates() {
   return templates;
 }
 
-TokenStream selector_tokens(const ast::Field& field) {
-  TokenStream out;
-  field.selector.to_tokens(out);
-  return out;
-}
-
 // `a, b` or `_0, _1`: each field's binding name, comma-separated, no trailing
 // comma.
 TokenStream binding_list(const std::vector<ast::Field>& fields) {
@@ -57,7 +52,7 @@ TokenStream backtrace_initializer(const ast::Field* backtrace_field) {
   const Template& initializer = type_is_option(*backtrace_field->field_type)
                                     ? t.OPTIONAL_BACKTRACE_INITIALIZER
                                     : t.BACKTRACE_INITIALIZER;
-  return initializer.fill({{"selector", selector_tokens(*backtrace_field)}});
+  return initializer.fill({{"selector", member_tokens(*backtrace_field)}});
 }
 
 }  // namespace
@@ -76,7 +71,7 @@ TokenStream from_initializer(const ast::Field& from_field, const ast::Field* bac
   const Template& source_value =
       type_is_option(*from_field.field_type) ? t.SOME_SOURCE : t.SOURCE;
   return t.INITIALIZER.fill({
-      {"from_selector", selector_tokens(from_field)},
+      {"from_selector", member_tokens(from_field)},
       {"source_value", source_value.fill({})},
       {"backtrace_initializer", backtrace_initializer(backtrace_field)},
   });

@@ -194,8 +194,8 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
     w.traits_by_field[*field] |= trait_bit(trait_of_options(rest.substr(0, close)));
   }
 
-  rust::Ident local = member.is_named() ? member.name
-                                        : rust::Ident{"_" + rust::decimal(member.index), w.span};
+  // The name fields_pat binds the field under (`_N` carries the literal's span).
+  rust::Ident local = member.binding();
   rust::Ident name = argument_name(local, w.span);
   w.out.append(name.text);
   if (!w.named.insert(name.text).added) return true;

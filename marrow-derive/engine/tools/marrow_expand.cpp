@@ -183,11 +183,6 @@ std::string pretty(const TokenStream& s) {
     bool joint = t.kind == TokenKind::Punct && s.is_joint(i);
     if (!joint) out += ' ';
     if (t.kind == TokenKind::Punct && s.punct(i) == ';') newline();
-    if (t.kind == TokenKind::Punct && s.punct(i) == ',' && depth > 0 && i + 1 < s.size() &&
-        s[i + 1].kind != TokenKind::Close && !line_start) {
-      // A comma ends a match arm when the arm's body was a brace group or an
-      // expression; keep commas inside one line's groups as they are.
-    }
   }
   if (!line_start) newline();
   return out;
