@@ -81,10 +81,10 @@ rust::Result<Field> Field::from_parsed(uint32_t index, const rust::FieldNode& no
   return field;
 }
 
-rust::Result<std::vector<Field>> Field::multiple_from_parsed(
+rust::Result<Vec<Field>> Field::multiple_from_parsed(
     const rust::Fields& fields, const generics::ParamsInScope& scope,
     rust::SpanId positional_span) {
-  std::vector<Field> out;
+  Vec<Field> out;
   out.reserve(fields.fields.size());
   for (uint32_t i = 0; i < fields.fields.size(); ++i) {
     rust::Result<Field> field = from_parsed(i, fields.fields[i], scope, positional_span);
@@ -105,7 +105,7 @@ rust::Result<Variant> Variant::from_parsed(const rust::VariantNode& node,
   variant.node = &node;
   variant.helper_attrs = attrs.take();
   variant.name = rust::ident_of(*node.tokens.stream, node.name);
-  rust::Result<std::vector<Field>> fields = Field::multiple_from_parsed(node.fields, scope, span);
+  rust::Result<Vec<Field>> fields = Field::multiple_from_parsed(node.fields, scope, span);
   if (!fields) return std::move(fields).error();
   variant.fields = fields.take();
   return variant;
@@ -116,7 +116,7 @@ rust::Result<Struct> Struct::from_parsed(const rust::TypeDefinition& def) {
   if (!attrs) return std::move(attrs).error();
   generics::ParamsInScope scope(def.generics);
   rust::SpanId span = positional_span_of(*attrs, rust::CALL_SITE);
-  rust::Result<std::vector<Field>> fields = Field::multiple_from_parsed(def.fields, scope, span);
+  rust::Result<Vec<Field>> fields = Field::multiple_from_parsed(def.fields, scope, span);
   if (!fields) return std::move(fields).error();
   Struct s;
   s.helper_attrs = attrs.take();

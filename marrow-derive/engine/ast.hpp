@@ -7,12 +7,12 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "attr.hpp"
 #include "rust/parser.hpp"
 #include "rust/result.hpp"
 #include "rust/tokens.hpp"
+#include "vec.hpp"
 
 namespace marrow {
 
@@ -54,7 +54,7 @@ struct Field {
   static rust::Result<Field> from_parsed(uint32_t index, const rust::FieldNode& node,
                                          const generics::ParamsInScope& scope,
                                          rust::SpanId positional_span);
-  static rust::Result<std::vector<Field>> multiple_from_parsed(
+  static rust::Result<Vec<Field>> multiple_from_parsed(
       const rust::Fields& fields, const generics::ParamsInScope& scope,
       rust::SpanId positional_span);
 
@@ -69,7 +69,7 @@ struct Variant {
   const rust::VariantNode* node = nullptr;
   attr::Attrs helper_attrs;
   rust::Ident name;
-  std::vector<Field> fields;
+  Vec<Field> fields;
 
   static rust::Result<Variant> from_parsed(const rust::VariantNode& node,
                                            const generics::ParamsInScope& scope,
@@ -88,7 +88,7 @@ struct Struct {
   attr::Attrs helper_attrs;
   rust::Ident name;
   const rust::GenericParams* generic_params = nullptr;
-  std::vector<Field> fields;
+  Vec<Field> fields;
 
   static rust::Result<Struct> from_parsed(const rust::TypeDefinition& def);
 
@@ -105,7 +105,7 @@ struct Enum {
   attr::Attrs helper_attrs;  // the enum-level display stays unexpanded
   rust::Ident name;
   const rust::GenericParams* generic_params = nullptr;
-  std::vector<Variant> variants;
+  Vec<Variant> variants;
 
   static rust::Result<Enum> from_parsed(const rust::TypeDefinition& def);
 

@@ -3,13 +3,13 @@
 // argument tokens; rendering a Display as its write statement; the
 // formatting traits as paths.
 #include "attr.hpp"
+#include "vec.hpp"
 
 #include <cstddef>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "rust/literals.hpp"
 #include "rust/quote.hpp"
@@ -266,7 +266,7 @@ std::optional<rust::SpanId> Attrs::span() const {
   return std::nullopt;
 }
 
-rust::Result<Attrs> get(const std::vector<rust::AttributeNode>& attributes) {
+rust::Result<Attrs> get(const Vec<rust::AttributeNode>& attributes) {
   Attrs attrs;
   for (const rust::AttributeNode& attribute : attributes) {
     Status read = read_attribute(attribute, attrs);
@@ -317,7 +317,7 @@ rust::Result<rust::SpanId> parse_transparent(rust::TokenCursor& c) {
 // thousands deep, and each level costs a few words here.
 rust::Result<rust::TokenStream> parse_token_expr(rust::TokenCursor& input, bool expr_start) {
   TokenStream out;
-  std::vector<Enclosing> enclosing;
+  Vec<Enclosing> enclosing;
   TokenCursor c = input.fork();
   for (;;) {
     if (c.at_end()) {

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "rust/cursor.hpp"
 #include "rust/parser.hpp"
 #include "rust/result.hpp"
 #include "rust/tokens.hpp"
+#include "vec.hpp"
 
 namespace marrow {
 
@@ -41,7 +41,7 @@ void trait_to_tokens(Trait t, rust::TokenStream& out);
 rust::TokenStream trait_tokens(Trait t);
 
 // (field index, trait), ordered by index, then by trait, without repeats.
-using PlaceholderTraits = std::vector<std::pair<uint32_t, Trait>>;
+using PlaceholderTraits = Vec<std::pair<uint32_t, Trait>>;
 
 // One `#[error("...", args)]`; absent (false) until read from an attribute.
 struct Display {
@@ -61,7 +61,7 @@ struct Display {
   // Rewrites `{name}`/`{0:?}` placeholders into named arguments bound to the
   // fields' local bindings (fmt.cpp). Never fails; a placeholder it cannot
   // handle leaves the record as it was, for the formatting macro to report.
-  void expand_shorthand(const std::vector<ast::Field>& fields);
+  void expand_shorthand(const Vec<ast::Field>& fields);
 
   explicit operator bool() const { return attribute != nullptr; }
 };
@@ -86,7 +86,7 @@ struct Attrs {
 };
 
 // Reads the outer attributes of one struct, enum, variant or field.
-rust::Result<Attrs> get(const std::vector<rust::AttributeNode>& attributes);
+rust::Result<Attrs> get(const Vec<rust::AttributeNode>& attributes);
 // Reads one `#[error(...)]` into `attrs`.
 rust::Status parse_error_attribute(Attrs& attrs, const rust::AttributeNode& attribute);
 

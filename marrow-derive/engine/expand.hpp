@@ -42,7 +42,7 @@ rust::TokenStream impl_enum(ast::Enum&& input);
 // ---- helpers (expand_helpers.cpp) ----
 
 // `{a, b}`, `(_0, _1)` or `{}`: binds each field under its binding name.
-rust::TokenStream fields_pat(const std::vector<ast::Field>& fields);
+rust::TokenStream fields_pat(const Vec<ast::Field>& fields);
 // `{from: source, backtrace: ::core::convert::From::from(...),}`.
 rust::TokenStream from_initializer(const ast::Field& from_field, const ast::Field* backtrace_field);
 // `use marrow::__private::AsDisplay as _;` when `needed`, else nothing.

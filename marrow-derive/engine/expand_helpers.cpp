@@ -37,7 +37,7 @@ const HelperTemplates& helper_templates() {
 
 // `a, b` or `_0, _1`: each field's binding name, comma-separated, no trailing
 // comma.
-TokenStream binding_list(const std::vector<ast::Field>& fields) {
+TokenStream binding_list(const Vec<ast::Field>& fields) {
   TokenStream out;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out.push_punct(',', false, rust::CALL_SITE);
@@ -59,7 +59,7 @@ TokenStream backtrace_initializer(const ast::Field* backtrace_field) {
 
 // The first field decides: the list of a struct or variant is all named or
 // all positional.
-TokenStream fields_pat(const std::vector<ast::Field>& fields) {
+TokenStream fields_pat(const Vec<ast::Field>& fields) {
   const HelperTemplates& t = helper_templates();
   const bool positional = !fields.empty() && !fields.front().selector.is_named();
   const Template& pattern = positional ? t.POSITIONAL_PATTERN : t.NAMED_PATTERN;

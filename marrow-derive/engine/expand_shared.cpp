@@ -59,7 +59,7 @@ void insert_self_bounds(const rust::GenericParams& generics,
 }
 
 void insert_display_bounds(const attr::PlaceholderTraits& pairs,
-                           const std::vector<ast::Field>& fields,
+                           const Vec<ast::Field>& fields,
                            generics::InferredBounds& display_bounds) {
   for (const auto& [index, bound] : pairs) {
     if (index >= fields.size()) continue;

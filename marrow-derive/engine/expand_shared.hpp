@@ -3,12 +3,11 @@
 // expand module.
 #pragma once
 
-#include <vector>
-
 #include "attr.hpp"
 #include "generics.hpp"
 #include "rust/parser.hpp"
 #include "rust/tokens.hpp"
+#include "vec.hpp"
 
 namespace marrow {
 namespace ast {
@@ -41,7 +40,7 @@ void insert_source_bound(const ast::Field& source, generics::InferredBounds& err
 void insert_self_bounds(const rust::GenericParams& generics, generics::InferredBounds& error_bounds);
 // One bound per placeholder pair whose field mentions a type parameter.
 void insert_display_bounds(const attr::PlaceholderTraits& pairs,
-                           const std::vector<ast::Field>& fields,
+                           const Vec<ast::Field>& fields,
                            generics::InferredBounds& display_bounds);
 
 }  // namespace expand

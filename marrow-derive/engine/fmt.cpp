@@ -4,6 +4,7 @@
 // `_0 = _0`) is appended to the arguments, so that the placeholder reads the
 // local variable under which the display implementation binds the field.
 #include "fmt.hpp"
+#include "vec.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "ast.hpp"
 #include "attr.hpp"
@@ -83,7 +83,7 @@ void skip_to_end(TokenCursor& c) {
 // spells); the first field in declaration order wins.
 class FieldIndex {
  public:
-  explicit FieldIndex(const std::vector<ast::Field>& fields) {
+  explicit FieldIndex(const Vec<ast::Field>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (members_.insert(key(fields[i].selector)).added) {
         field_of_slot_.push_back(static_cast<uint32_t>(i));
@@ -104,7 +104,7 @@ class FieldIndex {
   }
 
   TextSet members_;
-  std::vector<uint32_t> field_of_slot_;
+  Vec<uint32_t> field_of_slot_;
 };
 
 // The name under which a placeholder's value is passed to the formatting
@@ -142,7 +142,7 @@ struct Rewrite {
   bool trailing_comma = false;
   bool as_display = false;
   // For each field, a bit per trait (1 << Trait) that its placeholders use.
-  std::vector<uint32_t> traits_by_field;
+  Vec<uint32_t> traits_by_field;
 };
 
 // The traits in their order, as bit numbers.
@@ -150,7 +150,7 @@ constexpr uint32_t TRAIT_COUNT = static_cast<uint32_t>(Trait::UpperExp) + 1;
 uint32_t trait_bit(Trait t) { return uint32_t{1} << static_cast<uint32_t>(t); }
 
 // The (field, trait) pairs marked in `traits_by_field`, by field, then trait.
-attr::PlaceholderTraits placeholder_pairs(const std::vector<uint32_t>& traits_by_field) {
+attr::PlaceholderTraits placeholder_pairs(const Vec<uint32_t>& traits_by_field) {
   attr::PlaceholderTraits pairs;
   for (std::size_t field = 0; field < traits_by_field.size(); ++field) {
     for (uint32_t t = 0; t < TRAIT_COUNT; ++t) {
@@ -283,7 +283,7 @@ bool full_expr_parser_available() { return false; }
 
 namespace marrow::attr {
 
-void Display::expand_shorthand(const std::vector<ast::Field>& fields) {
+void Display::expand_shorthand(const Vec<ast::Field>& fields) {
   fmt::Rewrite w;
   {
     rust::TokenCursor input(args, 0, args.size());

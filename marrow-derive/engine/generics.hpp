@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "attr.hpp"
 #include "rust/parser.hpp"
 #include "rust/tokens.hpp"
 #include "text_set.hpp"
+#include "vec.hpp"
 
 namespace marrow::generics {
 
@@ -43,11 +43,11 @@ class InferredBounds {
  private:
   struct KeyBounds {
     rust::TokenStream key;
-    std::vector<std::string> bound_texts;  // a key has a handful of bounds
+    Vec<std::string> bound_texts;  // a key has a handful of bounds
     rust::TokenStream bounds;              // `+`-separated
   };
   TextSet key_texts_;             // a key's slot is its place in keys_
-  std::vector<KeyBounds> keys_;  // in first-seen order
+  Vec<KeyBounds> keys_;  // in first-seen order
 };
 
 }  // namespace marrow::generics

@@ -22,7 +22,7 @@ bool is_named_source(const ast::Field& f) {
 }
 
 template <class Pred>
-const ast::Field* first_where(const std::vector<ast::Field>& fields, Pred pred) {
+const ast::Field* first_where(const Vec<ast::Field>& fields, Pred pred) {
   for (const ast::Field& f : fields) {
     if (pred(f)) return &f;
   }
@@ -36,18 +36,18 @@ rust::SpanId attribute_word_span(const rust::AttributeNode& attribute) {
 
 }  // namespace
 
-const ast::Field* from_field(const std::vector<ast::Field>& fields) {
+const ast::Field* from_field(const Vec<ast::Field>& fields) {
   return first_where(fields, [](const ast::Field& f) { return f.helper_attrs.from != nullptr; });
 }
 
 // A marked field anywhere in the list beats a field merely named `source`.
-const ast::Field* source_field(const std::vector<ast::Field>& fields) {
+const ast::Field* source_field(const Vec<ast::Field>& fields) {
   if (const ast::Field* marked = first_where(fields, has_from_or_source)) return marked;
   return first_where(fields, is_named_source);
 }
 
 // `#[backtrace]` decides whatever the type; otherwise the first backtrace type.
-const ast::Field* backtrace_field(const std::vector<ast::Field>& fields) {
+const ast::Field* backtrace_field(const Vec<ast::Field>& fields) {
   const ast::Field* marked =
       first_where(fields, [](const ast::Field& f) { return f.helper_attrs.backtrace != nullptr; });
   if (marked) return marked;

@@ -3,9 +3,8 @@
 // model's role methods (ast.hpp) forward to them.
 #pragma once
 
-#include <vector>
-
 #include "rust/parser.hpp"
+#include "vec.hpp"
 
 namespace marrow {
 namespace ast {
@@ -14,9 +13,9 @@ struct Field;
 
 namespace prop {
 
-const ast::Field* from_field(const std::vector<ast::Field>& fields);
-const ast::Field* source_field(const std::vector<ast::Field>& fields);
-const ast::Field* backtrace_field(const std::vector<ast::Field>& fields);
+const ast::Field* from_field(const Vec<ast::Field>& fields);
+const ast::Field* source_field(const Vec<ast::Field>& fields);
+const ast::Field* backtrace_field(const Vec<ast::Field>& fields);
 // A path whose last segment is `Backtrace` with no (or empty `<>`) arguments.
 bool type_is_backtrace(const rust::TypeExpr& ty);
 // The backtrace field a From conversion must fill itself: none when the

@@ -5,13 +5,13 @@
 // still open, so that a brace group after an operand is known to be the
 // block of a condition rather than a struct literal.
 #include "scan_expr.hpp"
+#include "vec.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "attr.hpp"
 #include "rust/literals.hpp"
@@ -727,7 +727,7 @@ Status skip_qualified_self(TokenCursor& c) {
 
 // A path in expression form: `#[attr] <T as Tr>::a::<B>::c`.
 Status skip_path_expression(TokenCursor& c) {
-  rust::Result<std::vector<rust::AttributeNode>> attrs = rust::parse_outer_attributes(c);
+  rust::Result<Vec<rust::AttributeNode>> attrs = rust::parse_outer_attributes(c);
   if (!attrs) return std::move(attrs).error();
   if (c.peek_punct('<')) {
     Status st = skip_qualified_self(c);

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "vec.hpp"
 
 namespace marrow {
 
@@ -39,8 +40,8 @@ class TextSet {
   // Doubles the table (16 positions at first) and re-enters every slot.
   void grow();
 
-  std::vector<std::string> texts_;  // by slot
-  std::vector<uint32_t> table_;     // slots by hash; NO_SLOT when empty
+  Vec<std::string> texts_;  // by slot
+  Vec<uint32_t> table_;     // slots by hash; NO_SLOT when empty
 };
 
 }  // namespace marrow

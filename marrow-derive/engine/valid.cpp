@@ -1,10 +1,10 @@
 // Validation: one small function per rule, called in reporting order. Each
 // returns at its first failure with one error blaming the tokens it names.
 #include "valid.hpp"
+#include "vec.hpp"
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ast.hpp"
 #include "text_set.hpp"
@@ -134,7 +134,7 @@ size_t fields_allowed_with_from(const FieldMarks& marks) {
   if (marks.backtrace) return same_member(*marks.backtrace, *marks.from) ? 1 : 2;
   return marks.holds_backtrace ? 2 : 1;
 }
-rust::Status check_from_field_count(const std::vector<ast::Field>& fields,
+rust::Status check_from_field_count(const Vec<ast::Field>& fields,
                                     const FieldMarks& marks) {
   if (!marks.from || fields.size() <= fields_allowed_with_from(marks)) return {};
   return blame_attribute(*marks.from->helper_attrs.from, FROM_WITH_OTHER_FIELDS);
@@ -152,7 +152,7 @@ rust::Status check_source_lifetime(const FieldMarks& marks) {
 
 // ---- the fields of a transparent struct or variant ----
 
-const ast::Field* first_marked_source(const std::vector<ast::Field>& fields) {
+const ast::Field* first_marked_source(const Vec<ast::Field>& fields) {
   for (const ast::Field& f : fields) {
     if (f.helper_attrs.source) return &f;
   }
@@ -199,7 +199,7 @@ rust::Status reject_field_display(const ast::Field& field) {
   return blame_display(field.helper_attrs.display, DISPLAY_ON_FIELD);
 }
 
-rust::Status validate_fields(const std::vector<ast::Field>& fields) {
+rust::Status validate_fields(const Vec<ast::Field>& fields) {
   for (const ast::Field& f : fields) {
     if (rust::Status st = f.validate(); !st) return st;
   }
@@ -218,7 +218,7 @@ rust::Status check_variant_has_display(const ast::Variant& v, bool enum_has_disp
 // Two From conversions from one type would be conflicting implementations.
 inline constexpr const char* DUPLICATE_FROM_TYPE =
     "cannot derive From because another variant has the same source type";
-rust::Status check_distinct_from_types(const std::vector<ast::Variant>& variants) {
+rust::Status check_distinct_from_types(const Vec<ast::Variant>& variants) {
   TextSet seen;
   for (const ast::Variant& v : variants) {
     const ast::Field* from = v.from_field();
@@ -258,7 +258,7 @@ rust::Status check_non_field_attrs(const attr::Attrs& attrs) {
 
 // Every field is looked at before the cross-field rules; a field that is the
 // source only by its name is never recorded here.
-rust::Status check_field_attrs(const std::vector<ast::Field>& fields) {
+rust::Status check_field_attrs(const Vec<ast::Field>& fields) {
   FieldMarks marks;
   for (const ast::Field& f : fields) {
     if (rust::Status st = record_from(f, marks); !st) return st;

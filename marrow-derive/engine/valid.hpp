@@ -3,11 +3,10 @@
 // methods of the model (ast.hpp) are defined in valid.cpp.
 #pragma once
 
-#include <vector>
-
 #include "attr.hpp"
 #include "rust/parser.hpp"
 #include "rust/result.hpp"
+#include "vec.hpp"
 
 namespace marrow {
 namespace ast {
@@ -17,7 +16,7 @@ struct Field;
 namespace valid {
 
 rust::Status check_non_field_attrs(const attr::Attrs& attrs);
-rust::Status check_field_attrs(const std::vector<ast::Field>& fields);
+rust::Status check_field_attrs(const Vec<ast::Field>& fields);
 bool same_member(const ast::Field& a, const ast::Field& b);
 bool contains_non_static_lifetime(const rust::TypeExpr& ty);
 

@@ -460,7 +460,7 @@ class Lexer {
   SpanId span_;
   uint32_t pos_ = 0;
   TokenStream out_;
-  std::vector<OpenGroup> groups_;
+  Vec<OpenGroup> groups_;
 };
 
 uint32_t Lexer::ident_start_len(uint32_t p) const {
@@ -861,7 +861,7 @@ namespace lexer_impl {
 namespace {
 
 // Index of the line holding `offset`: the last line start <= offset.
-size_t line_index(const std::vector<uint32_t>& starts, uint32_t offset) {
+size_t line_index(const Vec<uint32_t>& starts, uint32_t offset) {
   size_t lo = 0, hi = starts.size();
   while (lo < hi) {
     const size_t mid = (lo + hi) / 2;

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "rust/result.hpp"
 #include "rust/tokens.hpp"
+#include "vec.hpp"
 
 namespace marrow::rust {
 
@@ -44,9 +44,9 @@ class SourceMap {
  private:
   std::string_view text_;
   // The byte range of span id i is [begins_[i], ends_[i]).
-  std::vector<uint32_t> begins_;
-  std::vector<uint32_t> ends_;
-  std::vector<uint32_t> line_starts_;
+  Vec<uint32_t> begins_;
+  Vec<uint32_t> ends_;
+  Vec<uint32_t> line_starts_;
 };
 
 // Lexes `text`. With a SourceMap, every token and every group (as a whole, and

@@ -79,8 +79,8 @@ Result<AttributeNode> parse_attribute(TokenCursor& c) {
 }  // namespace
 }  // namespace attr_parse
 
-Result<std::vector<AttributeNode>> parse_outer_attributes(TokenCursor& c) {
-  std::vector<AttributeNode> out;
+Result<Vec<AttributeNode>> parse_outer_attributes(TokenCursor& c) {
+  Vec<AttributeNode> out;
   while (c.peek_punct('#') && c.peek_group(Delimiter::Bracket, 1)) {
     Result<AttributeNode> a = attr_parse::parse_attribute(c);
     if (!a) return std::move(a).error();

@@ -80,7 +80,7 @@ Status parse_type_param(TokenCursor& c, GenericParam& p) {
 Result<GenericParam> parse_generic_param(TokenCursor& c) {
   const uint32_t begin = c.pos();
   GenericParam p;
-  Result<std::vector<AttributeNode>> attrs = parse_outer_attributes(c);
+  Result<Vec<AttributeNode>> attrs = parse_outer_attributes(c);
   if (!attrs) return std::move(attrs).error();
   p.attrs = range_from(c, begin);
   p.bounds = empty_at(c);

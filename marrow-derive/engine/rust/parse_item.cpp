@@ -57,7 +57,7 @@ Result<uint32_t> parse_name(TokenCursor& c) {
 
 // Attributes and visibility of a field.
 Status parse_field_head(TokenCursor& c, FieldNode& f) {
-  Result<std::vector<AttributeNode>> attrs = parse_outer_attributes(c);
+  Result<Vec<AttributeNode>> attrs = parse_outer_attributes(c);
   if (!attrs) return std::move(attrs).error();
   f.attrs = attrs.take();
   f.vis = parse_visibility(c);
@@ -119,7 +119,7 @@ Status parse_fields(TokenCursor& c, Fields& out) {
 Result<VariantNode> parse_variant(TokenCursor& c) {
   const uint32_t begin = c.pos();
   VariantNode v;
-  Result<std::vector<AttributeNode>> attrs = parse_outer_attributes(c);
+  Result<Vec<AttributeNode>> attrs = parse_outer_attributes(c);
   if (!attrs) return std::move(attrs).error();
   v.attrs = attrs.take();
   parse_visibility(c);  // rejected by the compiler later, not our concern
@@ -208,7 +208,7 @@ Status parse_keyword(TokenCursor& c, TypeDefinition& d) {
 }
 
 Status parse_definition(TokenCursor& c, TypeDefinition& d) {
-  Result<std::vector<AttributeNode>> attrs = parse_outer_attributes(c);
+  Result<Vec<AttributeNode>> attrs = parse_outer_attributes(c);
   if (!attrs) return std::move(attrs).error();
   d.attrs = attrs.take();
   d.vis = parse_visibility(c);

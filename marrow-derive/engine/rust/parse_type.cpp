@@ -137,7 +137,7 @@ Result<TypeExpr> parse_pointer(TokenCursor& c, uint32_t depth) {
 // One parameter of a function pointer: attributes, an optional `name:` or
 // `_:`, then a type or the variadic `...`.
 Status parse_fn_param(TokenCursor& c, uint32_t depth, bool& variadic) {
-  Result<std::vector<AttributeNode>> attrs = parse_outer_attributes(c);
+  Result<Vec<AttributeNode>> attrs = parse_outer_attributes(c);
   if (!attrs) return std::move(attrs).error();
   if (c.peek_ident() && grammar::peek_single_colon(c, 1)) {
     c.next_tree();

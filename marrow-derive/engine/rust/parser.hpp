@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "rust/cursor.hpp"
 #include "rust/result.hpp"
 #include "rust/tokens.hpp"
+#include "vec.hpp"
 
 namespace marrow::rust {
 
@@ -89,7 +89,7 @@ struct PathSegment {
   uint32_t ident = NO_TOKEN;
   PathArgsKind args_kind = PathArgsKind::None;
   // Angle: the arguments in order (an empty `<>` gives Angle with no args).
-  std::vector<GenericArg> args;
+  Vec<GenericArg> args;
   // Paren: `(A, B) -> C` as written, from `(` to the end of the return type.
   TokenRange paren;
 };
@@ -103,7 +103,7 @@ struct TypeExpr {
   std::unique_ptr<TypeExpr> qself;
   bool qself_as_trait = false;
   bool leading_colon = false;
-  std::vector<PathSegment> segments;
+  Vec<PathSegment> segments;
 
   // Reference: the identifier of its lifetime (after the apostrophe), or
   // NO_TOKEN when none is written.
@@ -112,7 +112,7 @@ struct TypeExpr {
 
   // Reference, Pointer, Slice, Array, Paren, Group: the one element.
   // Tuple: every element. A Group whose contents are not a type has none.
-  std::vector<TypeExpr> elems;
+  Vec<TypeExpr> elems;
 
   // The segment's identifier text of a path's last segment, or empty.
   std::string_view last_segment_name() const;
@@ -141,14 +141,14 @@ struct GenericParam {
 struct WhereClause {
   uint32_t where_kw = NO_TOKEN;  // NO_TOKEN when there is no where-clause
   TokenRange tokens;             // `where` through the last predicate and comma
-  std::vector<TokenRange> predicates;
+  Vec<TokenRange> predicates;
   bool trailing_comma = false;
 };
 
 struct GenericParams {
   uint32_t lt = NO_TOKEN;  // `<`, NO_TOKEN when there is no parameter list
   uint32_t gt = NO_TOKEN;
-  std::vector<GenericParam> params;
+  Vec<GenericParam> params;
   WhereClause where_clause;
   const TokenStream* stream = nullptr;
 
@@ -166,7 +166,7 @@ void where_clause_tokens(const GenericParams& g, TokenStream& out);
 
 struct FieldNode {
   TokenRange tokens;  // attributes, visibility, name and colon, type
-  std::vector<AttributeNode> attrs;
+  Vec<AttributeNode> attrs;
   TokenRange vis;
   uint32_t name = NO_TOKEN;  // named fields only
   uint32_t colon = NO_TOKEN;
@@ -178,12 +178,12 @@ enum class FieldsShape : uint8_t { Named, Positional, Unit };
 struct Fields {
   FieldsShape shape = FieldsShape::Unit;
   uint32_t group = NO_TOKEN;  // the Open of `{...}` or `(...)`
-  std::vector<FieldNode> fields;
+  Vec<FieldNode> fields;
 };
 
 struct VariantNode {
   TokenRange tokens;  // attributes (doc comments too), name, fields, discriminant
-  std::vector<AttributeNode> attrs;
+  Vec<AttributeNode> attrs;
   uint32_t name = NO_TOKEN;
   Fields fields;
   uint32_t eq = NO_TOKEN;  // `=` of a discriminant
@@ -195,7 +195,7 @@ enum class BodyKind : uint8_t { Struct, Enum, Union };
 struct TypeDefinition {
   const TokenStream* stream = nullptr;
   TokenRange tokens;  // the whole definition
-  std::vector<AttributeNode> attrs;
+  Vec<AttributeNode> attrs;
   TokenRange vis;
   uint32_t keyword = NO_TOKEN;  // `struct`, `enum` or `union`
   uint32_t name = NO_TOKEN;
@@ -203,7 +203,7 @@ struct TypeDefinition {
   BodyKind kind = BodyKind::Struct;
   Fields fields;                     // Struct, Union
   uint32_t body = NO_TOKEN;          // Enum: the Open of `{...}`
-  std::vector<VariantNode> variants;  // Enum
+  Vec<VariantNode> variants;  // Enum
   uint32_t semi = NO_TOKEN;          // `;` of a unit or tuple struct
 };
 
@@ -220,7 +220,7 @@ struct StringLit {
 // after it are an error.
 Result<TypeDefinition> parse_type_definition(const TokenStream& s);
 // Outer attributes (`#[...]`), as many as there are.
-Result<std::vector<AttributeNode>> parse_outer_attributes(TokenCursor& c);
+Result<Vec<AttributeNode>> parse_outer_attributes(TokenCursor& c);
 // One type at the cursor. `allow_plus` admits `A + B` bounds after a path
 // (trait objects written without `dyn`).
 Result<TypeExpr> parse_type(TokenCursor& c, bool allow_plus = true);

@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
-#include <vector>
 
 #include "rust/tokens.hpp"
+#include "vec.hpp"
 
 namespace marrow::rust {
 
@@ -49,7 +49,7 @@ class Template {
 
  private:
   TokenStream tokens_;  // holes are kept as an identifier flagged in `holes_`
-  std::vector<uint32_t> holes_;  // token indices of hole identifiers
+  Vec<uint32_t> holes_;  // token indices of hole identifiers
 };
 
 }  // namespace marrow::rust

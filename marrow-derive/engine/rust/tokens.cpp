@@ -124,7 +124,7 @@ uint32_t TokenStream::copy_raw(const TokenStream& src, uint32_t begin, uint32_t 
   // spelling offset then moves by the same amount.
   moved = static_cast<uint32_t>(arena_.size()) - text_at;  // wraps as intended
   arena_.append(src.arena_, text_at, text_len);
-  tokens_.insert(tokens_.end(), src.tokens_.begin() + begin, src.tokens_.begin() + end);
+  tokens_.append(src.tokens_.begin() + begin, src.tokens_.begin() + end);
   return first;
 }
 

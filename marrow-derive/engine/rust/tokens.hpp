@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "vec.hpp"
 
 namespace marrow::rust {
 
@@ -122,9 +123,9 @@ class TokenStream {
   uint32_t add_text(std::string_view s);
   void push(TokenKind k, uint8_t flags, std::string_view text, SpanId span);
 
-  std::vector<Token> tokens_;
+  Vec<Token> tokens_;
   std::string arena_;
-  std::vector<uint32_t> open_stack_;
+  Vec<uint32_t> open_stack_;
 };
 
 // A half-open range of token indices inside one stream; always balanced.

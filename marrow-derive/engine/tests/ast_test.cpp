@@ -25,9 +25,9 @@ std::string span_text(const testing::Source& src, rust::SpanId span) {
   return src.at(span) + " " + std::string(src.text_of(span));
 }
 
-const std::vector<ast::Field>& fields_of(const BuiltModel& b, int variant) {
+const Vec<ast::Field>& fields_of(const BuiltModel& b, int variant) {
   if (variant < 0) return b.as_struct().fields;
-  return b.as_enum().variants.at(variant).fields;
+  return b.as_enum().variants[variant].fields;
 }
 
 // ---- positional members -----------------------------------------------------
@@ -58,7 +58,7 @@ TEST(PositionalSpan, FollowsTheNearestDisplayOrTransparentAttribute) {
     SCOPED_TRACE(c.source);
     BuiltModel b = build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    const std::vector<ast::Field>& fields = fields_of(b, c.variant);
+    const Vec<ast::Field>& fields = fields_of(b, c.variant);
     ASSERT_FALSE(fields.empty());
     for (uint32_t i = 0; i < fields.size(); ++i) {
       const ast::FieldMember& m = fields[i].selector;
@@ -72,7 +72,7 @@ TEST(PositionalSpan, FollowsTheNearestDisplayOrTransparentAttribute) {
 TEST(FieldMember, NamedFieldsKeepTheirIdentifier) {
   BuiltModel b = build_model("struct S { a: u8, r#type: u16 }");
   ASSERT_FALSE(b.error) << b.error_text();
-  const std::vector<ast::Field>& f = b.as_struct().fields;
+  const Vec<ast::Field>& f = b.as_struct().fields;
   ASSERT_EQ(f.size(), 2u);
   EXPECT_TRUE(f[1].selector.is_named());
   EXPECT_EQ(f[1].selector.name.text, "r#type");
@@ -303,7 +303,7 @@ TEST(ParamsInScope, MentionsOnlyThroughPathsAndTheirTypeArguments) {
                        ", g: String }";
     BuiltModel b = build_model(text);
     ASSERT_FALSE(b.error) << b.error_text();
-    const std::vector<ast::Field>& f = b.as_struct().fields;
+    const Vec<ast::Field>& f = b.as_struct().fields;
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].mentions_type_param, c.mentions);
     EXPECT_FALSE(f[1].mentions_type_param);
@@ -341,7 +341,7 @@ TEST(ParamsInScope, InvisibleGroupIsNotEntered) {
   ASSERT_TRUE(def) << def.error().message;
   rust::Result<ast::Input> model = ast::Input::from_parsed(*def);
   ASSERT_TRUE(model) << model.error().message;
-  const ast::Field& f = model->struct_.fields.at(0);
+  const ast::Field& f = model->struct_.fields[0];
   EXPECT_EQ(f.field_type->kind, rust::TypeKind::Group);
   EXPECT_FALSE(f.mentions_type_param);
 }

@@ -38,8 +38,8 @@ std::unique_ptr<ReadAttrs> read(std::string_view code, bool first_field = false)
   EXPECT_TRUE(def.ok()) << "parse error: " << (def.ok() ? "" : def.error().message) << " in " << code;
   if (!def.ok()) return r;
   r->def = def.take();
-  const std::vector<rust::AttributeNode>& list =
-      first_field ? r->def->fields.fields.at(0).attrs : r->def->attrs;
+  const Vec<rust::AttributeNode>& list =
+      first_field ? r->def->fields.fields[0].attrs : r->def->attrs;
   r->attrs = attr::get(list);
   return r;
 }

@@ -26,8 +26,8 @@ using testing::text_of_rust;
 
 // Fields from a list of members: "path r#type" for named fields, "0 1" for
 // positional ones.
-std::vector<ast::Field> fields_of(std::string_view members) {
-  std::vector<ast::Field> out;
+Vec<ast::Field> fields_of(std::string_view members) {
+  Vec<ast::Field> out;
   while (!members.empty()) {
     std::size_t sp = members.find(' ');
     std::string_view word = members.substr(0, sp);

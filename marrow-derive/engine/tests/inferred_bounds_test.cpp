@@ -25,9 +25,9 @@ struct Parsed {
 
   const rust::GenericParams& generics() const { return def->generics; }
   // The type of field `field` of the struct, or of variant `variant`.
-  const rust::TypeExpr& struct_field(size_t field) const { return def->fields.fields.at(field).ty; }
+  const rust::TypeExpr& struct_field(size_t field) const { return def->fields.fields[field].ty; }
   const rust::TypeExpr& variant_field(size_t variant, size_t field) const {
-    return def->variants.at(variant).fields.fields.at(field).ty;
+    return def->variants[variant].fields.fields[field].ty;
   }
 };
 

@@ -243,7 +243,7 @@ TEST(ParseTypeTest, LifetimesAndNamesPointAtTheirIdentifiers) {
   EXPECT_EQ(s.text(t->lifetime), "life");
   const TypeExpr& inner = t->elems[0];
   ASSERT_EQ(inner.segments.size(), 1u);
-  const std::vector<GenericArg>& args = inner.segments[0].args;
+  const Vec<GenericArg>& args = inner.segments[0].args;
   ASSERT_EQ(args.size(), 3u);
   EXPECT_EQ(s.text(args[0].ident), "x");
   EXPECT_EQ(text_form(args[0].tokens), tf("'x"));
@@ -405,7 +405,7 @@ TEST(ParseDefinitionTest, AttributesOfEveryForm) {
       "#[unsafe(no_mangle)] #[cfg_attr(x, derive(Y))] struct S;");
   Result<TypeDefinition> d = parse(*src);
   ASSERT_TRUE(d.ok()) << describe(*src, d.error());
-  const std::vector<AttributeNode>& at = d->attrs;
+  const Vec<AttributeNode>& at = d->attrs;
   ASSERT_EQ(at.size(), 10u);
   const TokenStream& s = src->tokens;
   struct Expect {
@@ -508,7 +508,7 @@ class RoundTrip {
     for (const TypeExpr& e : t.elems) type(e);
   }
 
-  void attrs(const std::vector<AttributeNode>& list) {
+  void attrs(const Vec<AttributeNode>& list) {
     for (const AttributeNode& a : list) {
       check(a.tokens, "attribute");
       // A doc comment becomes tokens that all carry the comment's span.

@@ -79,7 +79,7 @@ enum E {
     C(#[source] Z, u8),
 })");
   ASSERT_FALSE(b.error) << b.error_text();
-  const std::vector<ast::Variant>& v = b.as_enum().variants;
+  const Vec<ast::Variant>& v = b.as_enum().variants;
   ASSERT_EQ(v.size(), 3u);
   EXPECT_EQ(member_of(v[0].from_field()), "-");
   EXPECT_EQ(member_of(v[0].source_field()), "source");
@@ -148,7 +148,7 @@ TEST(Roles, SourceSpan) {
     SCOPED_TRACE(c.source);
     BuiltModel b = build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    rust::SpanId span = b.as_struct().fields.at(0).source_span();
+    rust::SpanId span = b.as_struct().fields[0].source_span();
     EXPECT_EQ(b.source->at(span) + " " + std::string(b.source->text_of(span)), c.span);
   }
 }

@@ -1,0 +1,63 @@
+#include "vec.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace marrow {
+namespace {
+
+// Strings that outgrow the short-string buffer and strings that fit in it:
+// moving either kind through a growth must keep the text.
+std::string text_of(size_t i) {
+  if (i % 2) return std::to_string(i);
+  return std::string(40, static_cast<char>('a' + i % 26)) + std::to_string(i);
+}
+
+TEST(Vec, ElementsThatOwnMemorySurviveGrowthCopyAndMove) {
+  Vec<std::string> v;
+  for (size_t i = 0; i < 1000; ++i) v.push_back(text_of(i));
+  ASSERT_EQ(v.size(), 1000u);
+  for (size_t i = 0; i < v.size(); ++i) ASSERT_EQ(v[i], text_of(i)) << i;
+
+  Vec<std::string> copy = v;
+  EXPECT_TRUE(copy == v);
+  copy.back() = "changed";
+  EXPECT_EQ(v.back(), text_of(999));
+  EXPECT_TRUE(copy != v);
+
+  Vec<std::string> moved = std::move(copy);
+  EXPECT_TRUE(copy.empty());  // NOLINT: a moved-from Vec is empty by contract
+  EXPECT_EQ(moved.back(), "changed");
+  moved.pop_back();
+  EXPECT_EQ(moved.size(), 999u);
+  EXPECT_EQ(moved.back(), text_of(998));
+
+  moved = v;
+  EXPECT_TRUE(moved == v);
+  moved.assign(3, "x");
+  EXPECT_TRUE(moved == (Vec<std::string>{"x", "x", "x"}));
+}
+
+TEST(Vec, PlainElementsGrowAndAppendAsBytes) {
+  Vec<uint32_t> v;
+  v.reserve(2);
+  EXPECT_GE(v.capacity(), 2u);
+  for (uint32_t i = 0; i < 100; ++i) v.emplace_back(i * 3);
+  Vec<uint32_t> tail{7, 8, 9};
+  v.append(tail.begin(), tail.end());
+  v.append(tail.begin(), tail.begin());  // empty range
+  ASSERT_EQ(v.size(), 103u);
+  EXPECT_EQ(v[99], 297u);
+  EXPECT_EQ(v[100], 7u);
+  EXPECT_EQ(v.back(), 9u);
+  uint64_t sum = 0;
+  for (uint32_t x : v) sum += x;
+  EXPECT_EQ(sum, 3u * 4950u + 24u);
+  v.clear();
+  EXPECT_TRUE(v.empty());
+  EXPECT_GE(v.capacity(), 103u);  // clearing keeps the buffer
+}
+
+}  // namespace
+}  // namespace marrow

@@ -1,0 +1,166 @@
+// A growable array for the engine's records. It does what the engine asks of
+// a vector and no more: append, index, iterate, reserve. Elements that are
+// trivially copyable grow through one shared function on raw bytes, so a new
+// element type costs the compiler a few small member functions; others move
+// one by one. The standard vector costs some fifty functions per element type
+// at -O0 and most of the engine's compile time went into them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace marrow {
+
+namespace vec_impl {
+// Grows a buffer of trivially copyable elements to hold at least `need`
+// elements of `elem` bytes: one function for every such element type.
+void* grow_bytes(void* data, size_t size, size_t& capacity, size_t need, size_t elem);
+// A new, uninitialised buffer for `capacity` elements of `elem` bytes.
+void* allocate(size_t capacity, size_t elem);
+void release(void* data);
+size_t next_capacity(size_t capacity, size_t need);
+}  // namespace vec_impl
+
+template <class T>
+class Vec {
+  static constexpr bool TRIVIAL = std::is_trivially_copyable_v<T>;
+
+ public:
+  using value_type = T;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  Vec() = default;
+  Vec(std::initializer_list<T> items) : Vec() {
+    reserve(items.size());
+    for (const T& item : items) push_back(item);
+  }
+  // Delegates to the default constructor so that the destructor runs if a copy
+  // fails half-way.
+  Vec(const Vec& o) : Vec() {
+    reserve(o.size_);
+    if constexpr (TRIVIAL) {
+      if (o.size_ != 0) std::memcpy(static_cast<void*>(data_), o.data_, o.size_ * sizeof(T));
+      size_ = o.size_;
+    } else {
+      for (const T& item : o) push_back(item);
+    }
+  }
+  Vec(Vec&& o) noexcept : data_(o.data_), size_(o.size_), capacity_(o.capacity_) {
+    o.data_ = nullptr;
+    o.size_ = o.capacity_ = 0;
+  }
+  Vec& operator=(const Vec& o) {
+    if (this != &o) {
+      Vec copy(o);
+      swap(copy);
+    }
+    return *this;
+  }
+  Vec& operator=(Vec&& o) noexcept {
+    Vec moved(std::move(o));
+    swap(moved);
+    return *this;
+  }
+  ~Vec() {
+    clear();
+    vec_impl::release(data_);
+  }
+
+  void swap(Vec& o) noexcept {
+    std::swap(data_, o.data_);
+    std::swap(size_, o.size_);
+    std::swap(capacity_, o.capacity_);
+  }
+
+  size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
+  bool empty() const { return size_ == 0; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  T& front() { return data_[0]; }
+  const T& front() const { return data_[0]; }
+  T& back() { return data_[size_ - 1]; }
+  const T& back() const { return data_[size_ - 1]; }
+
+  void reserve(size_t need) {
+    if (need > capacity_) grow(need);
+  }
+  void push_back(const T& item) { emplace_back(item); }
+  void push_back(T&& item) { emplace_back(std::move(item)); }
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    if (size_ == capacity_) grow(size_ + 1);
+    T* slot = ::new (static_cast<void*>(data_ + size_)) T(std::forward<Args>(args)...);
+    ++size_;
+    return *slot;
+  }
+  void pop_back() {
+    --size_;
+    data_[size_].~T();
+  }
+  void clear() {
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+      for (size_t i = 0; i < size_; ++i) data_[i].~T();
+    }
+    size_ = 0;
+  }
+  void assign(size_t n, const T& value) {
+    clear();
+    reserve(n);
+    for (size_t i = 0; i < n; ++i) push_back(value);
+  }
+  // Appends [first, last), which must not point into this vector.
+  void append(const T* first, const T* last) {
+    reserve(size_ + static_cast<size_t>(last - first));
+    if constexpr (TRIVIAL) {
+      if (first != last) std::memcpy(static_cast<void*>(data_ + size_), first, (last - first) * sizeof(T));
+      size_ += static_cast<size_t>(last - first);
+    } else {
+      for (; first != last; ++first) push_back(*first);
+    }
+  }
+
+ private:
+  void grow(size_t need) {
+    if constexpr (TRIVIAL) {
+      data_ = static_cast<T*>(vec_impl::grow_bytes(data_, size_, capacity_, need, sizeof(T)));
+    } else {
+      const size_t capacity = vec_impl::next_capacity(capacity_, need);
+      T* fresh = static_cast<T*>(vec_impl::allocate(capacity, sizeof(T)));
+      for (size_t i = 0; i < size_; ++i) {
+        ::new (static_cast<void*>(fresh + i)) T(std::move(data_[i]));
+        data_[i].~T();
+      }
+      vec_impl::release(data_);
+      data_ = fresh;
+      capacity_ = capacity;
+    }
+  }
+
+  friend bool operator==(const Vec& a, const Vec& b) {
+    if (a.size_ != b.size_) return false;
+    for (size_t i = 0; i < a.size_; ++i) {
+      if (!(a.data_[i] == b.data_[i])) return false;
+    }
+    return true;
+  }
+  friend bool operator!=(const Vec& a, const Vec& b) { return !(a == b); }
+
+  T* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+}  // namespace marrow
