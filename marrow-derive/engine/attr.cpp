@@ -3,11 +3,11 @@
 // argument tokens; rendering a Display as its write statement; the
 // formatting traits as paths.
 #include "attr.hpp"
+#include "maybe.hpp"
 #include "vec.hpp"
 
 #include <cstddef>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -157,7 +157,7 @@ Status parse_transparent_marker(TokenCursor& c, const AttributeNode& attribute, 
 // 32 bits.
 rust::Result<uint32_t> field_index(const TokenStream& s, uint32_t literal) {
   SpanId span = s[literal].span;
-  std::optional<rust::IntLiteral> parts = rust::split_int_literal(s.text(literal));
+  Maybe<rust::IntLiteral> parts = rust::split_int_literal(s.text(literal));
   if (!parts || !parts->suffix.empty()) {
     return rust::error_at(span, std::string(SUFFIXED_INDEX_MESSAGE));
   }
@@ -176,12 +176,12 @@ rust::Result<uint32_t> field_index(const TokenStream& s, uint32_t literal) {
 
 // `0.1` read as the two field indexes 0 and 1; none for anything else
 // (`1e3`, `0.1f32`, `1.`).
-std::optional<std::pair<uint32_t, uint32_t>> split_float_index(std::string_view text) {
+Maybe<std::pair<uint32_t, uint32_t>> split_float_index(std::string_view text) {
   std::size_t dot = text.find('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  std::optional<uint32_t> first = rust::parse_u32(text.substr(0, dot));
-  std::optional<uint32_t> second = rust::parse_u32(text.substr(dot + 1));
-  if (!first || !second) return std::nullopt;  // a further `.` fails here too
+  if (dot == std::string_view::npos) return NOTHING;
+  Maybe<uint32_t> first = rust::parse_u32(text.substr(0, dot));
+  Maybe<uint32_t> second = rust::parse_u32(text.substr(dot + 1));
+  if (!first || !second) return NOTHING;  // a further `.` fails here too
   return std::make_pair(*first, *second);
 }
 
@@ -213,7 +213,7 @@ rust::Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out) {
       return true;
     }
     case rust::LiteralKind::Float: {
-      std::optional<std::pair<uint32_t, uint32_t>> indexes = split_float_index(s.text(after));
+      Maybe<std::pair<uint32_t, uint32_t>> indexes = split_float_index(s.text(after));
       if (!indexes) return false;
       TokenCursor fork = input.fork();
       fork.next_tree();
@@ -260,10 +260,10 @@ void push_path_separator(TokenStream& out) {
 
 // ---- Attrs -----------------------------------------------------------------------
 
-std::optional<rust::SpanId> Attrs::span() const {
+Maybe<rust::SpanId> Attrs::span() const {
   if (display) return display.format.span;
   if (transparent) return transparent.span;
-  return std::nullopt;
+  return NOTHING;
 }
 
 rust::Result<Attrs> get(const Vec<rust::AttributeNode>& attributes) {

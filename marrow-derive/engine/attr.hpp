@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "maybe.hpp"
 #include "rust/cursor.hpp"
 #include "rust/parser.hpp"
 #include "rust/result.hpp"
@@ -82,7 +82,7 @@ struct Attrs {
   Transparent transparent;
 
   // The format literal's span, else the `transparent` keyword's, else none.
-  std::optional<rust::SpanId> span() const;
+  Maybe<rust::SpanId> span() const;
 };
 
 // Reads the outer attributes of one struct, enum, variant or field.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "rust/parser.hpp"
 #include "rust/result.hpp"

@@ -4,11 +4,11 @@
 // `_0 = _0`) is appended to the arguments, so that the placeholder reads the
 // local variable under which the display implementation binds the field.
 #include "fmt.hpp"
+#include "maybe.hpp"
 #include "vec.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -92,9 +92,9 @@ class FieldIndex {
   }
 
   // The index of the field that `member` names.
-  std::optional<uint32_t> find(const ast::FieldMember& member) const {
+  Maybe<uint32_t> find(const ast::FieldMember& member) const {
     uint32_t slot = members_.find(key(member));
-    if (slot == TextSet::NO_SLOT) return std::nullopt;
+    if (slot == TextSet::NO_SLOT) return NOTHING;
     return field_of_slot_[slot];
   }
 
@@ -168,7 +168,7 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
   ast::FieldMember member;
   if (is_ascii_digit(rest[0])) {
     std::string_view digits = take_int(rest);
-    std::optional<uint32_t> position = rust::parse_u32(digits);
+    Maybe<uint32_t> position = rust::parse_u32(digits);
     if (!position) return false;
     member.kind = ast::FieldMember::Kind::Positional;
     member.index = *position;
@@ -187,7 +187,7 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
     return true;
   }
 
-  std::optional<uint32_t> field = fields.find(member);
+  Maybe<uint32_t> field = fields.find(member);
   if (field) {
     std::size_t close = rest.find('}');
     if (close == std::string_view::npos) return false;

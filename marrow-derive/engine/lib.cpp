@@ -21,7 +21,7 @@ Expansion expand_input(const rust::TokenStream& input) {
     return Expansion{std::move(tokens), std::move(error)};
   }
   rust::Result<rust::TokenStream> expanded = expand::try_expand(*def);
-  if (expanded) return Expansion{expanded.take(), std::nullopt};
+  if (expanded) return Expansion{expanded.take(), NOTHING};
   ExpansionError error = std::move(expanded).error();
   rust::TokenStream tokens = expand::fallback(*def, error);
   return Expansion{std::move(tokens), std::move(error)};

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
+#include "maybe.hpp"
 #include "rust/result.hpp"
 #include "rust/tokens.hpp"
 
@@ -16,7 +16,7 @@ using ExpansionError = rust::Error;
 // error they report, if any (for marrow-expand and the tests).
 struct Expansion {
   rust::TokenStream tokens;
-  std::optional<ExpansionError> error;
+  Maybe<ExpansionError> error;
 };
 
 // Parses the input as a type definition and expands it. A parse failure gives

@@ -108,8 +108,8 @@ size_t eat_exponent(std::string_view t, size_t p, Number& n) {
   return p;
 }
 
-std::optional<Number> split_number(std::string_view t) {
-  if (!has_class(t, 0, DEC)) return std::nullopt;
+Maybe<Number> split_number(std::string_view t) {
+  if (!has_class(t, 0, DEC)) return NOTHING;
   Number n;
   size_t p = 0;
   if (t[0] == '0' && t.size() > 1) {
@@ -138,7 +138,7 @@ std::optional<Number> split_number(std::string_view t) {
     }
   }
   n.suffix = t.substr(p);
-  if (!is_suffix(n.suffix)) return std::nullopt;
+  if (!is_suffix(n.suffix)) return NOTHING;
   return n;
 }
 
@@ -175,10 +175,10 @@ struct Quoted {
   std::string_view suffix;
 };
 
-std::optional<Quoted> split_raw(std::string_view t, size_t p, Quoted q) {
+Maybe<Quoted> split_raw(std::string_view t, size_t p, Quoted q) {
   size_t hashes = 0;
   while (p < t.size() && t[p] == '#') ++hashes, ++p;
-  if (p >= t.size() || t[p] != '"') return std::nullopt;
+  if (p >= t.size() || t[p] != '"') return NOTHING;
   const size_t body = ++p;
   for (; p < t.size(); ++p) {
     if (t[p] != '"') continue;
@@ -187,13 +187,13 @@ std::optional<Quoted> split_raw(std::string_view t, size_t p, Quoted q) {
     if (h < hashes) continue;
     q.body = t.substr(body, p - body);
     q.suffix = t.substr(p + 1 + hashes);
-    if (!is_suffix(q.suffix)) return std::nullopt;
+    if (!is_suffix(q.suffix)) return NOTHING;
     return q;
   }
-  return std::nullopt;
+  return NOTHING;
 }
 
-std::optional<Quoted> split_quoted(std::string_view t) {
+Maybe<Quoted> split_quoted(std::string_view t) {
   Quoted q;
   size_t p = 0;
   if (!t.empty() && (t[0] == 'b' || t[0] == 'c')) {
@@ -204,13 +204,13 @@ std::optional<Quoted> split_quoted(std::string_view t) {
     q.raw = true;
     return split_raw(t, p + 1, q);
   }
-  if (p >= t.size()) return std::nullopt;
+  if (p >= t.size()) return NOTHING;
   const char quote = t[p];
   if (quote == '\'') {
-    if (q.kind == LiteralKind::CStr) return std::nullopt;
+    if (q.kind == LiteralKind::CStr) return NOTHING;
     q.kind = q.kind == LiteralKind::ByteStr ? LiteralKind::Byte : LiteralKind::Char;
   } else if (quote != '"') {
-    return std::nullopt;
+    return NOTHING;
   }
   const size_t body = ++p;
   for (; p < t.size(); ++p) {
@@ -219,11 +219,11 @@ std::optional<Quoted> split_quoted(std::string_view t) {
     } else if (t[p] == quote) {
       q.body = t.substr(body, p - body);
       q.suffix = t.substr(p + 1);
-      if (!is_suffix(q.suffix)) return std::nullopt;
+      if (!is_suffix(q.suffix)) return NOTHING;
       return q;
     }
   }
-  return std::nullopt;
+  return NOTHING;
 }
 
 void append_utf8(std::string& out, uint32_t c) {
@@ -416,13 +416,13 @@ const char* literal_error(std::string_view text) {
   return q->suffix == "_" ? E_UNDERSCORE_SUFFIX : unescape(*q, nullptr);
 }
 
-std::optional<std::string> string_value(std::string_view text) {
+Maybe<std::string> string_value(std::string_view text) {
   using namespace literals_impl;
   auto q = split_quoted(text);
-  if (!q || q->kind != LiteralKind::Str || !q->suffix.empty()) return std::nullopt;
+  if (!q || q->kind != LiteralKind::Str || !q->suffix.empty()) return NOTHING;
   std::string value;
   value.reserve(q->body.size());
-  if (unescape(*q, &value)) return std::nullopt;
+  if (unescape(*q, &value)) return NOTHING;
   return value;
 }
 
@@ -457,11 +457,11 @@ std::string make_string_literal(std::string_view value) {
   return out;
 }
 
-std::optional<IntLiteral> split_int_literal(std::string_view text) {
+Maybe<IntLiteral> split_int_literal(std::string_view text) {
   using namespace literals_impl;
   auto n = split_number(text);
-  if (!n || n->is_float || number_error(*n)) return std::nullopt;
-  if (n->base == 10 && is_float_suffix(n->suffix)) return std::nullopt;
+  if (!n || n->is_float || number_error(*n)) return NOTHING;
+  if (n->base == 10 && is_float_suffix(n->suffix)) return NOTHING;
   IntLiteral out;
   out.base = n->base;
   out.suffix = n->suffix;
@@ -471,13 +471,13 @@ std::optional<IntLiteral> split_int_literal(std::string_view text) {
   return out;
 }
 
-std::optional<uint32_t> parse_u32(std::string_view digits) {
-  if (digits.empty()) return std::nullopt;
+Maybe<uint32_t> parse_u32(std::string_view digits) {
+  if (digits.empty()) return NOTHING;
   uint64_t v = 0;
   for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (c < '0' || c > '9') return NOTHING;
     v = v * 10 + static_cast<uint64_t>(c - '0');
-    if (v > UINT32_MAX) return std::nullopt;
+    if (v > UINT32_MAX) return NOTHING;
   }
   return static_cast<uint32_t>(v);
 }

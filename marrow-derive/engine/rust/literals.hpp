@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "maybe.hpp"
 
 namespace marrow::rust {
 
@@ -33,7 +34,7 @@ const char* literal_error(std::string_view text);
 // The value of a string literal ("...", r"...", r#"..."#), escapes resolved.
 // None for any other literal, for a literal with a suffix, or for a malformed
 // escape.
-std::optional<std::string> string_value(std::string_view text);
+Maybe<std::string> string_value(std::string_view text);
 
 // The source text of an ordinary string literal whose value is `value`, with
 // `"`, `\` and control characters escaped.
@@ -46,11 +47,11 @@ struct IntLiteral {
   unsigned base = 10;
   std::string_view suffix;
 };
-std::optional<IntLiteral> split_int_literal(std::string_view text);
+Maybe<IntLiteral> split_int_literal(std::string_view text);
 
 // A string of ASCII decimal digits (no sign, no underscores) as a u32; none
 // when empty, not all digits, or too large.
-std::optional<uint32_t> parse_u32(std::string_view digits);
+Maybe<uint32_t> parse_u32(std::string_view digits);
 
 // The decimal text of n.
 std::string decimal(uint64_t n);

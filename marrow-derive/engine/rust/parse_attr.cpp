@@ -1,8 +1,8 @@
 // Outer attributes `#[path]`, `#[path(...)]`, `#[path = value]`, and string
 // literals as values.
-#include <optional>
 #include <utility>
 
+#include "maybe.hpp"
 #include "rust/grammar.hpp"
 #include "rust/literals.hpp"
 #include "rust/parser.hpp"
@@ -104,7 +104,7 @@ Result<StringLit> parse_string_lit(TokenCursor& c) {
   const uint32_t i = c.peek_through_invisible();
   std::string_view text = c.stream().text(i);
   if (attr_parse::has_suffix(text)) return c.error("unexpected suffix on string literal");
-  std::optional<std::string> value = string_value(text);
+  Maybe<std::string> value = string_value(text);
   if (!value) return c.error("invalid string literal");
   c.next_tree();
   return StringLit{std::move(*value), std::string(text), c.stream()[i].span};

@@ -1,6 +1,5 @@
 // Path types and their generic arguments: `a::b<'a, T, 3, Item = U>`,
 // `Fn(A) -> B`, `<Q as Trait<A>>::Name`, `<Q>::Name`, `::a::b`, `m!(...)`.
-#include <memory>
 #include <utility>
 
 #include "rust/grammar.hpp"
@@ -43,7 +42,7 @@ Status parse_binding_value(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   Result<TypeExpr> ty = grammar::parse_type_at(c, true, depth);
   if (!ty) return std::move(ty).error();
   arg.kind = GenericArgKind::AssocType;
-  arg.type = std::make_unique<TypeExpr>(ty.take());
+  arg.type = Box<TypeExpr>(ty.take());
   return {};
 }
 
@@ -77,7 +76,7 @@ Status parse_word_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   Result<TypeExpr> ty = grammar::finish_path_type(c, std::move(path), begin, true, depth);
   if (!ty) return std::move(ty).error();
   arg.kind = GenericArgKind::Type;
-  arg.type = std::make_unique<TypeExpr>(ty.take());
+  arg.type = Box<TypeExpr>(ty.take());
   return {};
 }
 
@@ -89,7 +88,7 @@ Status parse_group_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   if (ty && !(ty->kind == TypeKind::Group && ty->elems.empty())) {
     c.advance_to(ahead);
     arg.kind = GenericArgKind::Type;
-    arg.type = std::make_unique<TypeExpr>(ty.take());
+    arg.type = Box<TypeExpr>(ty.take());
     return {};
   }
   if (!ty && ty.error().message == grammar::NESTING_TOO_DEEP) return std::move(ty).error();
@@ -120,7 +119,7 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
     Result<TypeExpr> ty = grammar::parse_type_at(c, true, depth);
     if (!ty) return std::move(ty).error();
     arg.kind = GenericArgKind::Type;
-    arg.type = std::make_unique<TypeExpr>(ty.take());
+    arg.type = Box<TypeExpr>(ty.take());
   }
   if (!st) return std::move(st).error();
   arg.tokens = range_from(c, begin);
@@ -179,7 +178,7 @@ Status parse_qualified(TokenCursor& c, TypeExpr& path, uint32_t depth) {
   c.consume_punct('<');
   Result<TypeExpr> qself = grammar::parse_type_at(c, true, depth + 1);
   if (!qself) return std::move(qself).error();
-  path.qself = std::make_unique<TypeExpr>(qself.take());
+  path.qself = Box<TypeExpr>(qself.take());
   if (c.consume_word("as")) {
     path.qself_as_trait = true;
     c.consume_puncts("::");

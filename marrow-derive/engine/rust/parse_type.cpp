@@ -1,6 +1,5 @@
 // Types: the first token decides the shape; paths, bounds and generic
 // arguments live in parse_path.cpp and parse_bounds.cpp.
-#include <memory>
 #include <utility>
 
 #include "rust/grammar.hpp"

@@ -8,10 +8,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "box.hpp"
 #include "rust/cursor.hpp"
 #include "rust/result.hpp"
 #include "rust/tokens.hpp"
@@ -80,7 +80,7 @@ struct GenericArg {
   // Constraint: the name before `=` or `:`.
   uint32_t ident = NO_TOKEN;
   // Type: the argument; AssocType: the type after `=`.
-  std::unique_ptr<TypeExpr> type;
+  Box<TypeExpr> type;
 };
 
 enum class PathArgsKind : uint8_t { None, Angle, Paren };
@@ -100,7 +100,7 @@ struct TypeExpr {
 
   // Path. For `<Q as Trait<A>>::Name` the segments are those of `Trait<A>`
   // followed by `Name`; for `<Q>::Name`, only `Name`.
-  std::unique_ptr<TypeExpr> qself;
+  Box<TypeExpr> qself;
   bool qself_as_trait = false;
   bool leading_colon = false;
   Vec<PathSegment> segments;

@@ -34,7 +34,7 @@ Vec<ast::Field> fields_of(std::string_view members) {
     members = sp == std::string_view::npos ? std::string_view() : members.substr(sp + 1);
     if (word.empty()) continue;
     ast::Field f;
-    std::optional<uint32_t> position = rust::parse_u32(word);
+    Maybe<uint32_t> position = rust::parse_u32(word);
     if (position) {
       f.selector.kind = ast::FieldMember::Kind::Positional;
       f.selector.index = *position;
@@ -61,7 +61,7 @@ std::unique_ptr<Shorthand> display_of(std::string_view code) {
   r->src = lex_source(code);
   const TokenStream& t = r->src->tokens;
   std::string_view lit = t.text(0);
-  std::optional<std::string> value = rust::string_value(lit);
+  Maybe<std::string> value = rust::string_value(lit);
   EXPECT_TRUE(value.has_value()) << code;
   r->display.format = rust::StringLit{value.value_or(""), std::string(lit), t[0].span};
   r->display.args.append(t, 1, t.size());

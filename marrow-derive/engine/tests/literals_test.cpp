@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,7 +72,7 @@ TEST(Literals, StringValue) {
       {R"(r##"a"#b"##)", R"(a"#b)"},
   };
   for (const auto& c : CASES) {
-    std::optional<std::string> v = string_value(c.text);
+    Maybe<std::string> v = string_value(c.text);
     ASSERT_TRUE(v.has_value()) << c.text;
     EXPECT_EQ(*v, c.value) << c.text;
   }
@@ -84,7 +83,7 @@ TEST(Literals, StringValue) {
       R"("\u{_1}")",  R"("\u1234")",   R"("\u{1234567}")", R"("\u{12")", "\"a\rb\"",
       R"("open)",     R"(r#"a")",      "",
   };
-  for (std::string_view text : NONE) EXPECT_EQ(string_value(text), std::nullopt) << text;
+  for (std::string_view text : NONE) EXPECT_FALSE(string_value(text).has_value()) << text;
 }
 
 TEST(Literals, MakeStringLiteral) {
@@ -117,7 +116,7 @@ TEST(Literals, SplitIntLiteral) {
       {"0x1f32", "1f32", 16, ""},     {"1usize", "1", 10, "usize"},
   };
   for (const auto& c : CASES) {
-    std::optional<IntLiteral> v = split_int_literal(c.text);
+    Maybe<IntLiteral> v = split_int_literal(c.text);
     ASSERT_TRUE(v.has_value()) << c.text;
     EXPECT_EQ(v->digits, c.digits) << c.text;
     EXPECT_EQ(v->base, c.base) << c.text;
@@ -134,7 +133,7 @@ TEST(Literals, DecimalNumbers) {
   EXPECT_EQ(parse_u32("007"), 7u);
   EXPECT_EQ(parse_u32("4294967295"), UINT32_MAX);
   for (std::string_view bad : {"", "4294967296", "99999999999999999999", "1a", "+1", "1_0"}) {
-    EXPECT_EQ(parse_u32(bad), std::nullopt) << bad;
+    EXPECT_FALSE(parse_u32(bad).has_value()) << bad;
   }
   EXPECT_EQ(decimal(0), "0");
   EXPECT_EQ(decimal(42), "42");
