@@ -7,7 +7,6 @@
 #include "vec.hpp"
 
 #include <cstddef>
-#include <iterator>
 #include <string>
 #include <utility>
 
