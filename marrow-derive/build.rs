@@ -6,18 +6,20 @@
 //! the engine's sources. By default the sources go into two units compiled in
 //! parallel (one unity file when cargo allows a single job);
 //! `MARROW_ENGINE_UNITS=N` chooses N units, run at most `NUM_JOBS` at a time.
-//! Measured with g++ 12 on the engine at 6900 lines: the second unit costs
-//! 5-30% more CPU time and saves 30-40% of the wall time; each further unit
-//! adds about 0.4 CPU-seconds (the standard headers and shared inline code
-//! again) and saves wall time only where idle cores exist.
+//! Measured on the engine at 8,700 lines: the second unit costs 30-40% more
+//! CPU time (the standard headers and shared inline code again) and saves
+//! 20-40% of the wall time; further units save wall time only where idle
+//! cores exist.
 //!
-//! The optimisation level is `-Og` with g++: it compiles about as fast as
-//! `-O0` and in under half the time of `-O2`, and expands a derive four to six
-//! times faster than `-O0` (within 1.5x of `-O2`). clang has no such level (its
-//! `-Og` is `-O1`, four times the compile time of its `-O0`), so with clang the
-//! engine is built at `-O0`: a crate of 1000 derives then spends some 0.3 s
-//! more expanding and builds the engine some 8 CPU-seconds sooner (see
-//! bench/README.md). `CXXFLAGS` come last, so they can override either.
+//! With no compiler named, clang++ comes first: at `-O0` it builds the engine
+//! in two thirds of the CPU time of g++ at `-O0` and 40% of g++ at `-Og`
+//! (1.2 s, 1.8 s and 3.0 s in one unit). With g++ the level is `-Og`: it
+//! costs about 1.5x the compile of `-O0` and expands a derive three to four
+//! times faster. clang has no such level (its `-Og` is `-O1`, five times the
+//! compile of its `-O0`), so with clang the engine is built at `-O0`: a crate
+//! of 1000 derives then spends some 0.1 s more expanding than with g++ `-Og`
+//! and builds the engine 1.7 CPU-seconds sooner (see bench/README.md).
+//! `CXXFLAGS` come last, so they can override either.
 //!
 //! Environment: `HOST_CXX`, then `CXX`, name the compiler (a program, possibly
 //! followed by arguments); `CXXFLAGS` are appended to the flags; `AR` names
@@ -173,9 +175,10 @@ fn optimisation(compiler: &Compiler) -> &'static str {
 }
 
 /// `HOST_CXX`, then `CXX` (a program and optional arguments, as in
-/// `CXX="ccache g++"`), then the first of `c++`, `g++`, `clang++` on PATH.
+/// `CXX="ccache g++"`), then the first of `clang++`, `c++`, `g++` on PATH
+/// (clang++ first for its faster build, see the top of this file).
 fn find_compiler() -> Result<Compiler, String> {
-    const FALLBACKS: [&str; 3] = ["c++", "g++", "clang++"];
+    const FALLBACKS: [&str; 3] = ["clang++", "c++", "g++"];
     for var in ["HOST_CXX", "CXX"] {
         let Ok(value) = env::var(var) else { continue };
         let mut words = split_words(&value).into_iter();
@@ -204,7 +207,7 @@ fn find_compiler() -> Result<Compiler, String> {
         }
     }
     Err(
-        "marrow-derive: no C++ compiler found (tried `c++`, `g++`, `clang++`); \
+        "marrow-derive: no C++ compiler found (tried `clang++`, `c++`, `g++`); \
          set CXX (or HOST_CXX) to a C++17 compiler"
             .to_string(),
     )
