@@ -167,8 +167,24 @@ def manifest(name, marrow_path):
     return (
         f'[package]\nname = "{name}"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
         f'[dependencies]\nmarrow = {{ path = "{marrow_path}" }}\n\n'
-        "# A workspace of its own, outside the repository's.\n[workspace]\n"
+        "# A workspace of its own, outside the repository's.\n[workspace]\n\n"
+        + REGISTRY_LIKE_PROFILE
     )
+
+
+# marrow comes in by path, which makes cargo compile it incrementally (256 codegen units); from a
+# registry, as users get it, it and its build scripts compile without (16 codegen units), which
+# costs a third of the CPU time. The forms build their dependencies the registry way.
+REGISTRY_LIKE_PROFILE = """\
+[profile.dev.package.marrow]
+incremental = false
+
+[profile.dev.package.marrow-derive]
+incremental = false
+
+[profile.dev.build-override]
+incremental = false
+"""
 
 
 RUNTIME_LIB = """\
