@@ -30,10 +30,7 @@ use std::ffi::OsString;
 use std::fmt::Write as _;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::{self, Command, Output};
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::Mutex;
-use std::thread;
+use std::process::{self, Command, Output, Stdio};
 
 /// Units used when `MARROW_ENGINE_UNITS` is not set and cargo allows that
 /// many jobs.
@@ -294,7 +291,8 @@ fn write_units(out_dir: &Path, sources: &[PathBuf], units: usize) -> Result<Vec<
     Ok(files)
 }
 
-/// Compiles every unit, at most `jobs` at a time; returns the object files.
+/// Compiles every unit, at most `jobs` compiler processes at a time; returns
+/// the object files. On failure, the error of the first failing unit.
 fn compile_all(
     base: &Command,
     compiler: &str,
@@ -302,45 +300,33 @@ fn compile_all(
     jobs: usize,
 ) -> Result<Vec<PathBuf>, String> {
     let objects: Vec<PathBuf> = units.iter().map(|u| u.with_extension("o")).collect();
-    let next = AtomicUsize::new(0);
-    let failures = Mutex::new(Vec::new());
-    let work = || loop {
-        let i = next.fetch_add(1, Ordering::Relaxed);
-        if i >= units.len() {
-            break;
+    let mut first_error = None;
+    for wave in (0..units.len()).step_by(jobs) {
+        let mut running = Vec::with_capacity(jobs);
+        for i in wave..(wave + jobs).min(units.len()) {
+            let mut cmd = Command::new(base.get_program());
+            cmd.args(base.get_args())
+                .arg("-c")
+                .arg(&units[i])
+                .arg("-o")
+                .arg(&objects[i])
+                .stdout(Stdio::piped())
+                .stderr(Stdio::piped());
+            running.push(cmd.spawn());
         }
-        let mut cmd = clone_command(base);
-        cmd.arg("-c").arg(&units[i]).arg("-o").arg(&objects[i]);
-        if let Err(e) = check(cmd.output(), compiler, "compile the engine") {
-            failures
-                .lock()
-                .unwrap_or_else(std::sync::PoisonError::into_inner)
-                .push((i, e));
-        }
-    };
-    let threads = jobs.min(units.len());
-    if threads <= 1 {
-        work();
-    } else {
-        thread::scope(|s| {
-            for _ in 0..threads {
-                s.spawn(work);
+        // Each child's pipes are drained in turn: a child that fills its pipe
+        // waits for its turn, and no child waits on another.
+        for child in running {
+            let result = child.and_then(std::process::Child::wait_with_output);
+            if let Err(e) = check(result, compiler, "compile the engine") {
+                first_error.get_or_insert(e);
             }
-        });
+        }
     }
-    let mut failures = failures.into_inner().unwrap_or_else(std::sync::PoisonError::into_inner);
-    failures.sort_by_key(|f| f.0);
-    match failures.into_iter().next() {
-        Some((_, e)) => Err(e),
+    match first_error {
+        Some(e) => Err(e),
         None => Ok(objects),
     }
-}
-
-/// A copy of a command's program and arguments (Command is not Clone).
-fn clone_command(base: &Command) -> Command {
-    let mut c = Command::new(base.get_program());
-    c.args(base.get_args());
-    c
 }
 
 fn check(result: std::io::Result<Output>, tool: &str, what: &str) -> Result<(), String> {
