@@ -175,10 +175,11 @@ char* put_text(char* p, RecordKind kind, SpanId span, std::string_view text) {
 // with one allocation.
 size_t encoded_size(const TokenStream& tokens) {
   size_t size = 0;
-  for (uint32_t i = 0; i < tokens.size(); ++i) {
-    switch (tokens[i].kind) {
+  for (uint32_t i = 0, n = tokens.size(); i < n; ++i) {
+    const rust::Token& t = tokens[i];
+    switch (t.kind) {
       case TokenKind::Ident:
-      case TokenKind::Literal: size += TEXT_RECORD + tokens[i].len; break;
+      case TokenKind::Literal: size += TEXT_RECORD + t.len; break;
       case TokenKind::Punct: size += PUNCT_RECORD; break;
       case TokenKind::Open: size += OPEN_RECORD; break;
       case TokenKind::Close: size += 1; break;
@@ -211,21 +212,21 @@ void encode(const TokenStream& tokens, std::string& out) {
   const size_t start = out.size();
   out.resize(start + encoded_size(tokens));
   char* p = &out[0] + start;
-  for (uint32_t i = 0; i < tokens.size(); ++i) {
+  for (uint32_t i = 0, n = tokens.size(); i < n; ++i) {
     const rust::Token& t = tokens[i];
     switch (t.kind) {
-      case TokenKind::Ident: p = put_text(p, RecordKind::Ident, t.span, tokens.text(i)); break;
-      case TokenKind::Literal: p = put_text(p, RecordKind::Literal, t.span, tokens.text(i)); break;
+      case TokenKind::Ident: p = put_text(p, RecordKind::Ident, t.span, tokens.spelling(t)); break;
+      case TokenKind::Literal: p = put_text(p, RecordKind::Literal, t.span, tokens.spelling(t)); break;
       case TokenKind::Punct:
         *p++ = static_cast<char>(RecordKind::Punct);
         p = put_u32(p, t.span.v);
-        *p++ = tokens.punct(i);
-        *p++ = static_cast<char>(tokens.is_joint(i) ? 1 : 0);
+        *p++ = tokens.spelling(t)[0];
+        *p++ = static_cast<char>((t.flags & rust::JOINT) != 0 ? 1 : 0);
         break;
       case TokenKind::Open:
         *p++ = static_cast<char>(RecordKind::Open);
         *p++ = static_cast<char>(t.delim);
-        p = put_u32(p, tokens.group_span(i).v);
+        p = put_u32(p, t.text);  // the group's span
         break;
       case TokenKind::Close: *p++ = static_cast<char>(RecordKind::Close); break;
     }

@@ -1,6 +1,8 @@
 // Small token tests shared by the parser's files.
 #include "rust/grammar.hpp"
 
+#include "text_set.hpp"
+
 namespace marrow::rust {
 
 namespace grammar_words {
@@ -24,15 +26,23 @@ constexpr std::string_view EDITION_KEYWORDS[] = {"async", "await", "dyn", "try"}
 // Keywords that can be a path segment.
 constexpr std::string_view PATH_KEYWORDS[] = {"crate", "self", "Self", "super"};
 
-// Every identifier the parser peeks at goes through here: the length and the
-// first byte rule out nearly every entry before any string comparison.
 template <size_t N>
 bool contains(const std::string_view (&table)[N], std::string_view word) {
-  if (word.empty()) return false;
   for (const std::string_view& entry : table) {
-    if (entry.size() == word.size() && entry[0] == word[0] && entry == word) return true;
+    if (entry == word) return true;
   }
   return false;
+}
+
+// Every identifier the parser peeks at is looked up here: one hash and
+// usually no string comparison, where a scan of the table would make 52.
+const TextSet& keyword_set() {
+  static const TextSet set = [] {
+    TextSet s;
+    for (std::string_view word : KEYWORDS) s.insert(word);
+    return s;
+  }();
+  return set;
 }
 
 }  // namespace
@@ -40,7 +50,7 @@ bool contains(const std::string_view (&table)[N], std::string_view word) {
 
 namespace grammar {
 
-bool is_keyword(std::string_view word) { return grammar_words::contains(grammar_words::KEYWORDS, word); }
+bool is_keyword(std::string_view word) { return grammar_words::keyword_set().contains(word); }
 
 bool is_path_keyword(std::string_view word) {
   return grammar_words::contains(grammar_words::PATH_KEYWORDS, word);

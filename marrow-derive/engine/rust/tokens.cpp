@@ -9,7 +9,7 @@ namespace marrow::rust {
 std::string_view TokenStream::text(uint32_t i) const {
   const Token& t = tokens_[i];
   if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) return {};
-  return std::string_view(arena_).substr(t.text, t.len);
+  return spelling(t);
 }
 
 char TokenStream::punct(uint32_t i) const {

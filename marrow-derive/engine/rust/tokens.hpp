@@ -64,6 +64,10 @@ class TokenStream {
   // Spelling of an Ident (with `r#` when raw), Punct (one character) or Literal
   // (its source text). Empty for Open and Close.
   std::string_view text(uint32_t i) const;
+  // The spelling of an Ident, Punct or Literal token of this stream.
+  std::string_view spelling(const Token& t) const {
+    return std::string_view(arena_.data() + t.text, t.len);
+  }
   // The span of a group as a whole (Open or Close token).
   SpanId group_span(uint32_t i) const { return SpanId{tokens_[i].text}; }
   // Index of the partner of an Open or Close token.
