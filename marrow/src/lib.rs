@@ -633,9 +633,9 @@
 //! The derive's engine is written in C++ and compiled by the build script of `marrow-derive`,
 //! once per cold build:
 //!
-//! - a C++17 compiler: `c++`, `g++` or `clang++` on `PATH`, or the one named by `HOST_CXX` or
-//!   `CXX` (a program and optional arguments, as in `CXX="ccache g++"`); `CXXFLAGS` is passed
-//!   on, and `AR` names the archiver;
+//! - a C++17 compiler: the one named by `HOST_CXX` or `CXX` (a program and optional arguments,
+//!   as in `CXX="ccache g++"`), else the first of `clang++`, `c++`, `g++` on `PATH`; `CXXFLAGS`
+//!   is passed on, and `AR` names the archiver;
 //! - Rust 1.95 or newer; backtrace fields need nightly (see above).
 //!
 //! # Limits
