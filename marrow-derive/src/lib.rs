@@ -203,7 +203,7 @@ impl Encoder {
         }
     }
 
-    /// Adds `span` to the table and writes its id. Ids past `u32::MAX` wrap here; finish()
+    /// Adds `span` to the table and writes its id. Ids past `u32::MAX` wrap here; `finish()`
     /// rejects such a table.
     fn span(&mut self, span: Span) -> u32 {
         let id = self.spans.len() as u32;
@@ -269,7 +269,12 @@ impl Encoder {
                     let span = self.span(l.span());
                     let start = self.text(&l)?;
                     let end = self.buf.len();
-                    self.literals.push(InputLiteral { span, start, end, token: l });
+                    self.literals.push(InputLiteral {
+                        span,
+                        start,
+                        end,
+                        token: l,
+                    });
                 }
             }
         }
@@ -303,7 +308,7 @@ impl EngineReply {
         // SAFETY: the engine reads `input.len()` bytes from `input` and writes a buffer it
         // allocated (or null) and its length through the two pointers; it never unwinds.
         let status =
-            unsafe { marrow_derive_error(input.as_ptr(), input.len(), &mut ptr, &mut len) };
+            unsafe { marrow_derive_error(input.as_ptr(), input.len(), &raw mut ptr, &raw mut len) };
         let reply = EngineReply {
             ptr,
             len: if ptr.is_null() { 0 } else { len },
@@ -397,7 +402,7 @@ impl<'a> Decoder<'a> {
         Ok(trees.into_iter().collect())
     }
 
-    /// Reads one record (run() checked that its kind byte is there): a token pushed onto
+    /// Reads one record (`run()` checked that its kind byte is there): a token pushed onto
     /// `trees`, or a group opened or closed.
     fn record(
         &mut self,
@@ -489,7 +494,10 @@ impl<'a> Decoder<'a> {
             return Err(TRUNCATED);
         }
         self.at = at + 4;
-        Ok(d[at] as u32 | (d[at + 1] as u32) << 8 | (d[at + 2] as u32) << 16 | (d[at + 3] as u32) << 24)
+        Ok(d[at] as u32
+            | (d[at + 1] as u32) << 8
+            | (d[at + 2] as u32) << 16
+            | (d[at + 3] as u32) << 24)
     }
 
     fn span(&mut self) -> Result<Span, &'static str> {
