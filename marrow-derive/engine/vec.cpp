@@ -7,7 +7,12 @@ size_t next_capacity(size_t capacity, size_t need) {
   return doubled < need ? need : doubled;
 }
 
-void* allocate(size_t capacity, size_t elem) { return ::operator new(capacity * elem); }
+// A size that does not fit in size_t fails as an allocation does, rather than
+// wrapping round to a small buffer.
+void* allocate(size_t capacity, size_t elem) {
+  if (elem != 0 && capacity > SIZE_MAX / elem) throw std::bad_alloc();
+  return ::operator new(capacity * elem);
+}
 
 void release(void* data) { ::operator delete(data); }
 
