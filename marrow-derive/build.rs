@@ -22,8 +22,9 @@
 //! `CXXFLAGS` come last, so they can override either.
 //!
 //! Environment: `HOST_CXX`, then `CXX`, name the compiler (a program, possibly
-//! followed by arguments); `CXXFLAGS` are appended to the flags; `AR` names
-//! the archiver.
+//! followed by arguments); without them the compilers found on PATH are tried
+//! in turn until one compiles the engine. `CXXFLAGS` are appended to the
+//! flags; `AR` names the archiver.
 
 use std::env;
 use std::ffi::OsString;
@@ -79,7 +80,7 @@ fn build() -> Result<(), String> {
         ));
     }
 
-    let compiler = find_compiler()?;
+    let candidates = find_compilers()?;
     let extra_flags = split_words(&env::var("CXXFLAGS").unwrap_or_default());
     let jobs = env::var("NUM_JOBS")
         .ok()
@@ -87,22 +88,45 @@ fn build() -> Result<(), String> {
         .unwrap_or(1usize)
         .max(1);
     let units = unit_count(sources.len(), jobs)?;
-
     let unit_files = write_units(&out_dir, &sources, units)?;
-    let mut base = compiler.command();
-    base.args(FLAGS)
-        .arg(optimisation(&compiler))
-        .arg("-I")
-        .arg(&engine_dir)
-        .args(&extra_flags);
-    let objects = compile_all(&base, &compiler.display, &unit_files, jobs)?;
+
+    // A compiler found on PATH may still be unable to build C++ (a clang
+    // without the C++ headers of the GCC it picks, say): then the next one is
+    // tried. A compiler named by the user is the only candidate.
+    let mut failures = Vec::new();
+    let mut built = None;
+    for compiler in &candidates {
+        let mut base = compiler.command();
+        base.args(FLAGS)
+            .arg(optimisation(compiler))
+            .arg("-I")
+            .arg(&engine_dir)
+            .args(&extra_flags);
+        match compile_all(&base, &compiler.display, &unit_files, jobs) {
+            Ok(objects) => {
+                built = Some((compiler, objects));
+                break;
+            }
+            Err(e) => failures.push(e),
+        }
+    }
+    let Some((compiler, objects)) = built else {
+        return Err(failures.join("\n"));
+    };
+    for failure in &failures {
+        let first_line = failure.lines().next().unwrap_or_default();
+        println!(
+            "cargo:warning={first_line}; built the engine with {} instead",
+            compiler.display
+        );
+    }
     archive(&out_dir.join("libmarrow_engine.a"), &objects)?;
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=marrow_engine");
     println!(
         "cargo:rustc-link-lib=dylib={}",
-        cxx_runtime(&compiler, &extra_flags)
+        cxx_runtime(compiler, &extra_flags)
     );
     Ok(())
 }
@@ -171,10 +195,11 @@ fn optimisation(compiler: &Compiler) -> &'static str {
     }
 }
 
-/// `HOST_CXX`, then `CXX` (a program and optional arguments, as in
-/// `CXX="ccache g++"`), then the first of `clang++`, `c++`, `g++` on PATH
-/// (clang++ first for its faster build, see the top of this file).
-fn find_compiler() -> Result<Compiler, String> {
+/// The compiler named by `HOST_CXX`, then `CXX` (a program and optional
+/// arguments, as in `CXX="ccache g++"`), alone; else every one of `clang++`,
+/// `c++`, `g++` on PATH, in that order (clang++ first for its faster build,
+/// see the top of this file), each program once.
+fn find_compilers() -> Result<Vec<Compiler>, String> {
     const FALLBACKS: [&str; 3] = ["clang++", "c++", "g++"];
     for var in ["HOST_CXX", "CXX"] {
         let Ok(value) = env::var(var) else { continue };
@@ -188,26 +213,39 @@ fn find_compiler() -> Result<Compiler, String> {
                  set {var} to a C++17 compiler"
             ));
         }
-        return Ok(Compiler {
+        return Ok(vec![Compiler {
             display: format!("`{value}` (from {var})"),
             program: program.into(),
             args: words.collect(),
-        });
+        }]);
     }
+    let mut found: Vec<(PathBuf, Compiler)> = Vec::new();
     for name in FALLBACKS {
-        if let Some(path) = find_program(name) {
-            return Ok(Compiler {
+        let Some(path) = find_program(name) else {
+            continue;
+        };
+        // `c++` is often a link to one of the others.
+        let real = fs::canonicalize(&path).unwrap_or_else(|_| path.clone());
+        if found.iter().any(|(seen, _)| *seen == real) {
+            continue;
+        }
+        found.push((
+            real,
+            Compiler {
                 program: path.into(),
                 args: Vec::new(),
                 display: format!("`{name}`"),
-            });
-        }
+            },
+        ));
     }
-    Err(
-        "marrow-derive: no C++ compiler found (tried `clang++`, `c++`, `g++`); \
-         set CXX (or HOST_CXX) to a C++17 compiler"
-            .to_string(),
-    )
+    if found.is_empty() {
+        return Err(
+            "marrow-derive: no C++ compiler found (tried `clang++`, `c++`, `g++`); \
+             set CXX (or HOST_CXX) to a C++17 compiler"
+                .to_string(),
+        );
+    }
+    Ok(found.into_iter().map(|(_, compiler)| compiler).collect())
 }
 
 /// The path of `name` on PATH (or `name` itself when it names a file).

@@ -634,8 +634,8 @@
 //! once per cold build:
 //!
 //! - a C++17 compiler: the one named by `HOST_CXX` or `CXX` (a program and optional arguments,
-//!   as in `CXX="ccache g++"`), else the first of `clang++`, `c++`, `g++` on `PATH`; `CXXFLAGS`
-//!   is passed on, and `AR` names the archiver;
+//!   as in `CXX="ccache g++"`), else the first of `clang++`, `c++`, `g++` on `PATH` that
+//!   compiles the engine; `CXXFLAGS` is passed on, and `AR` names the archiver;
 //! - Rust 1.95 or newer; backtrace fields need nightly (see above).
 //!
 //! # Limits
