@@ -198,7 +198,7 @@ fn optimisation(compiler: &Compiler) -> &'static str {
 /// The compiler named by `HOST_CXX`, then `CXX` (a program and optional
 /// arguments, as in `CXX="ccache g++"`), alone; else every one of `clang++`,
 /// `c++`, `g++` on PATH, in that order (clang++ first for its faster build,
-/// see the top of this file), each program once.
+/// see the top of this file).
 fn find_compilers() -> Result<Vec<Compiler>, String> {
     const FALLBACKS: [&str; 3] = ["clang++", "c++", "g++"];
     for var in ["HOST_CXX", "CXX"] {
@@ -219,24 +219,15 @@ fn find_compilers() -> Result<Vec<Compiler>, String> {
             args: words.collect(),
         }]);
     }
-    let mut found: Vec<(PathBuf, Compiler)> = Vec::new();
+    let mut found = Vec::new();
     for name in FALLBACKS {
-        let Some(path) = find_program(name) else {
-            continue;
-        };
-        // `c++` is often a link to one of the others.
-        let real = fs::canonicalize(&path).unwrap_or_else(|_| path.clone());
-        if found.iter().any(|(seen, _)| *seen == real) {
-            continue;
-        }
-        found.push((
-            real,
-            Compiler {
+        if let Some(path) = find_program(name) {
+            found.push(Compiler {
                 program: path.into(),
                 args: Vec::new(),
                 display: format!("`{name}`"),
-            },
-        ));
+            });
+        }
     }
     if found.is_empty() {
         return Err(
@@ -245,7 +236,7 @@ fn find_compilers() -> Result<Vec<Compiler>, String> {
                 .to_string(),
         );
     }
-    Ok(found.into_iter().map(|(_, compiler)| compiler).collect())
+    Ok(found)
 }
 
 /// The path of `name` on PATH (or `name` itself when it names a file).
