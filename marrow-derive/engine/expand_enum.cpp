@@ -296,8 +296,8 @@ void display_arm(const EnumContext& cx, const ast::Variant& variant,
   });
 }
 
-TokenStream display_impl(const EnumContext& cx) {
-  if (!cx.input.has_display()) return TokenStream();
+void display_impl(const EnumContext& cx, TokenStream& out) {
+  if (!cx.input.has_display()) return;
   bool needs_as_display = false;
   for (const ast::Variant& variant : cx.input.variants) {
     const auto& display = variant.helper_attrs.display;
@@ -314,7 +314,7 @@ TokenStream display_impl(const EnumContext& cx) {
   for (const ast::Variant& variant : cx.input.variants) {
     display_arm(cx, variant, display_bounds, arms);
   }
-  return cx.t.DISPLAY_IMPL.fill({
+  cx.t.DISPLAY_IMPL.fill_into(out, {
       {"impl_generics", cx.header.impl_generics},
       {"enum_name", cx.enum_name},
       {"type_generics", cx.header.type_generics},
@@ -352,9 +352,6 @@ TokenStream impl_enum(ast::Enum&& input) {
   generics::InferredBounds error_bounds;
   TokenStream source = source_method(cx, error_bounds);
   TokenStream provide = provide_method(cx);
-  TokenStream display = display_impl(cx);
-  TokenStream from;
-  from_impls(cx, from);
   insert_self_bounds(*e.generic_params, error_bounds);
 
   TokenStream out = cx.t.ERROR_IMPL.fill({
@@ -365,8 +362,8 @@ TokenStream impl_enum(ast::Enum&& input) {
       {"source_method", source},
       {"provide_method", provide},
   });
-  out.append(display);
-  out.append(from);
+  display_impl(cx, out);
+  from_impls(cx, out);
   return out;
 }
 

@@ -183,7 +183,7 @@ TokenStream provide_method(const StructContext& cx) {
 
 // ---- display impl ----
 
-TokenStream display_impl(const StructContext& cx) {
+void display_impl(const StructContext& cx, TokenStream& out) {
   const attr::Attrs& attrs = cx.input.helper_attrs;
   attr::PlaceholderTraits pairs;
   TokenStream body;
@@ -200,11 +200,11 @@ TokenStream display_impl(const StructContext& cx) {
         {"display_statement", attrs.display.to_token_stream()},
     });
   } else {
-    return TokenStream();
+    return;
   }
   generics::InferredBounds display_bounds;
   insert_display_bounds(pairs, cx.input.fields, display_bounds);
-  return cx.t.DISPLAY_IMPL.fill({
+  cx.t.DISPLAY_IMPL.fill_into(out, {
       {"impl_generics", cx.header.impl_generics},
       {"name", cx.name},
       {"type_generics", cx.header.type_generics},
@@ -215,11 +215,11 @@ TokenStream display_impl(const StructContext& cx) {
 
 // ---- From impl ----
 
-TokenStream from_impl(const StructContext& cx) {
+void from_impl(const StructContext& cx, TokenStream& out) {
   const ast::Field* from = cx.input.from_field();
-  if (from == nullptr) return TokenStream();
+  if (from == nullptr) return;
   TokenStream from_type = unoptional_type(*from->field_type);
-  return cx.t.FROM_IMPL.fill({
+  cx.t.FROM_IMPL.fill_into(out, {
       {"impl_generics", cx.header.impl_generics},
       {"from_type", from_type},
       {"name", cx.name},
@@ -237,8 +237,6 @@ TokenStream impl_struct(ast::Struct&& input) {
   generics::InferredBounds error_bounds;
   TokenStream source = source_method(cx, error_bounds);
   TokenStream provide = provide_method(cx);
-  TokenStream display = display_impl(cx);
-  TokenStream from = from_impl(cx);
   insert_self_bounds(*s.generic_params, error_bounds);
 
   TokenStream out = cx.t.ERROR_IMPL.fill({
@@ -249,8 +247,8 @@ TokenStream impl_struct(ast::Struct&& input) {
       {"source_method", source},
       {"provide_method", provide},
   });
-  out.append(display);
-  out.append(from);
+  display_impl(cx, out);
+  from_impl(cx, out);
   return out;
 }
 
