@@ -1,8 +1,10 @@
-#include "vec.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "box.hpp"
+#include "maybe.hpp"
+#include "vec.hpp"
 
 namespace marrow {
 namespace {
@@ -71,6 +73,45 @@ TEST(Vec, ReservingMoreThanMemoryCanHoldThrowsBadAlloc) {
   EXPECT_EQ(v[1], 2u);
   Vec<std::string> s;
   EXPECT_THROW(s.reserve(SIZE_MAX / sizeof(std::string) + 2), std::bad_alloc);
+}
+
+// Assignment between full and empty values, both ways, with a value that owns
+// memory: every state change must construct or destroy exactly once (the
+// sanitizer and valgrind runs see a leak or a double free).
+TEST(Maybe, AssignmentBetweenFullAndEmptyKeepsOneValue) {
+  const std::string long_text(64, 'x');
+  Maybe<std::string> a = long_text;
+  Maybe<std::string> b;
+  EXPECT_FALSE(b.has_value());
+  b = a;  // empty <- full
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ(*b, long_text);
+  a = NOTHING;  // full <- empty
+  EXPECT_FALSE(a);
+  EXPECT_EQ(b.value_or("none"), long_text);
+  EXPECT_EQ(a.value_or("none"), "none");
+  Maybe<std::string> c = std::move(b);
+  EXPECT_TRUE(c == long_text);
+  c->append("y");
+  EXPECT_EQ(c->size(), 65u);
+  c.reset();
+  EXPECT_FALSE(c.has_value());
+}
+
+TEST(Box, OwnsOneValueAndHandsItOnWhenMoved) {
+  Box<std::string> empty;
+  EXPECT_FALSE(empty);
+  Box<std::string> a(std::string(40, 'b'));
+  ASSERT_TRUE(a);
+  const std::string* where = a.get();
+  Box<std::string> b = std::move(a);
+  EXPECT_FALSE(a);  // NOLINT: a moved-from Box is empty by contract
+  EXPECT_EQ(b.get(), where);
+  a = std::move(b);  // back, into the emptied box
+  EXPECT_EQ(a.get(), where);
+  EXPECT_EQ(*a, std::string(40, 'b'));
+  a.reset();
+  EXPECT_EQ(a.get(), nullptr);
 }
 
 }  // namespace
