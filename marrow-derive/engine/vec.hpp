@@ -101,7 +101,7 @@ class Vec {
   void push_back(T&& item) { emplace_back(std::move(item)); }
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    if (size_ == capacity_) grow(size_ + 1);
+    if (size_ == capacity_) return grow_and_emplace(std::forward<Args>(args)...);
     T* slot = ::new (static_cast<void*>(data_ + size_)) T(std::forward<Args>(args)...);
     ++size_;
     return *slot;
@@ -133,6 +133,17 @@ class Vec {
   }
 
  private:
+  // The arguments may refer to an element of this vector, which growing
+  // moves and frees: the new element is made before the buffer changes.
+  template <class... Args>
+  T& grow_and_emplace(Args&&... args) {
+    T item(std::forward<Args>(args)...);
+    grow(size_ + 1);
+    T* slot = ::new (static_cast<void*>(data_ + size_)) T(std::move(item));
+    ++size_;
+    return *slot;
+  }
+
   void grow(size_t need) {
     if constexpr (TRIVIAL) {
       data_ = static_cast<T*>(vec_impl::grow_bytes(data_, size_, capacity_, need, sizeof(T)));

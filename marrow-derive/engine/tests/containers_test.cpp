@@ -41,6 +41,22 @@ TEST(Vec, ElementsThatOwnMemorySurviveGrowthCopyAndMove) {
   EXPECT_TRUE(moved == (Vec<std::string>{"x", "x", "x"}));
 }
 
+// Appending one of the vector's own elements when the append must grow the
+// buffer: the element is read before the old buffer is moved and freed.
+TEST(Vec, AppendingItsOwnElementSurvivesGrowth) {
+  Vec<std::string> texts;
+  texts.push_back(std::string(50, 'q'));
+  while (texts.size() < texts.capacity()) texts.push_back("filler");
+  texts.push_back(texts[0]);
+  EXPECT_EQ(texts.back(), std::string(50, 'q'));
+  EXPECT_EQ(texts[0], std::string(50, 'q'));
+
+  Vec<uint64_t> numbers{0x1234567890abcdefu};
+  while (numbers.size() < numbers.capacity()) numbers.push_back(1);
+  numbers.push_back(numbers.front());
+  EXPECT_EQ(numbers.back(), 0x1234567890abcdefu);
+}
+
 TEST(Vec, PlainElementsGrowAndAppendAsBytes) {
   Vec<uint32_t> v;
   v.reserve(2);
