@@ -116,7 +116,8 @@ class Vec {
     }
     size_ = 0;
   }
-  void assign(size_t n, const T& value) {
+  // `value` is taken by copy: it may be one of the elements that clear() ends.
+  void assign(size_t n, T value) {
     clear();
     reserve(n);
     for (size_t i = 0; i < n; ++i) push_back(value);

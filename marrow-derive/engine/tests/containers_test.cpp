@@ -39,6 +39,9 @@ TEST(Vec, ElementsThatOwnMemorySurviveGrowthCopyAndMove) {
   EXPECT_TRUE(moved == v);
   moved.assign(3, "x");
   EXPECT_TRUE(moved == (Vec<std::string>{"x", "x", "x"}));
+  moved.back() = std::string(30, 'z');
+  moved.assign(2, moved.back());  // an element of its own, ended by the assignment
+  EXPECT_TRUE(moved == (Vec<std::string>{std::string(30, 'z'), std::string(30, 'z')}));
 }
 
 // Appending one of the vector's own elements when the append must grow the
