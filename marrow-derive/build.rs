@@ -37,9 +37,9 @@ use std::process::{self, Command, Output, Stdio};
 /// many jobs.
 const DEFAULT_UNITS: usize = 2;
 
-/// Engine source directories, relative to the crate. Tools, tests, fuzzers and
-/// benchmarks live in subdirectories of `engine/` and are not compiled.
-const SOURCE_DIRS: [&str; 2] = ["engine", "engine/rust"];
+/// The list of the engine's crate sources, relative to `engine/`; CMake reads
+/// the same file. Headers are watched in the folders those sources live in.
+const SOURCE_LIST: &str = "engine/sources.txt";
 
 const FLAGS: &[&str] = &[
     "-std=c++17",
@@ -138,20 +138,35 @@ fn var_os(name: &str) -> Result<OsString, String> {
 /// The `.cpp` files (compiled) and `.hpp` files (watched) of the engine,
 /// sorted, as absolute paths.
 fn engine_files(crate_dir: &Path) -> Result<(Vec<PathBuf>, Vec<PathBuf>), String> {
+    let list_path = crate_dir.join(SOURCE_LIST);
+    println!("cargo:rerun-if-changed={}", list_path.display());
+    let list = fs::read_to_string(&list_path)
+        .map_err(|e| format!("marrow-derive: cannot read {}: {e}", list_path.display()))?;
+    let engine_dir = crate_dir.join("engine");
     let mut sources = Vec::new();
+    let mut dirs = Vec::new();
+    for line in list.lines().map(str::trim) {
+        if line.is_empty() || line.starts_with('#') {
+            continue;
+        }
+        let path = engine_dir.join(line);
+        if let Some(dir) = path.parent() {
+            if !dirs.iter().any(|d| d == dir) {
+                dirs.push(dir.to_path_buf());
+            }
+        }
+        sources.push(path);
+    }
     let mut headers = Vec::new();
-    for dir in SOURCE_DIRS {
-        let dir = crate_dir.join(dir);
-        let entries = fs::read_dir(&dir)
+    for dir in &dirs {
+        let entries = fs::read_dir(dir)
             .map_err(|e| format!("marrow-derive: cannot read {}: {e}", dir.display()))?;
         for entry in entries {
             let path = entry
                 .map_err(|e| format!("marrow-derive: cannot read {}: {e}", dir.display()))?
                 .path();
-            match path.extension().and_then(|e| e.to_str()) {
-                Some("cpp") => sources.push(path),
-                Some("hpp") => headers.push(path),
-                _ => {}
+            if path.extension().and_then(|e| e.to_str()) == Some("hpp") {
+                headers.push(path);
             }
         }
     }

@@ -5,7 +5,7 @@
 //! provide.
 //!
 //! The derive itself is a C++ engine compiled by the build script. This file only carries tokens
-//! across: it encodes the input as records (the format is described in `engine/wire.hpp`) while
+//! across: it encodes the input as records (the format is described in `engine/entry/wire.hpp`) while
 //! keeping every `Span` in a table, so that the engine deals in span ids alone, and it rebuilds
 //! the engine's answer with the real spans. Whatever the engine returns is checked before it
 //! reaches a `proc_macro` constructor that could panic; anything wrong becomes a compile error.
@@ -16,7 +16,7 @@ use std::panic::{self, AssertUnwindSafe};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 extern "C" {
-    /// Defined in `engine/lib.cpp`: 0 with output records in `*out`, or 1 with a UTF-8 message
+    /// Defined in `engine/entry/lib.cpp`: 0 with output records in `*out`, or 1 with a UTF-8 message
     /// (`*out` may be null after an allocation failure). `*out` is freed with `marrow_free`.
     fn marrow_derive_error(
         input: *const u8,
@@ -75,7 +75,7 @@ fn internal_error(message: &str) -> TokenStream {
     .collect()
 }
 
-// ---- wire records (engine/wire.hpp) -----------------------------------------------------------
+// ---- wire records (engine/entry/wire.hpp) -----------------------------------------------------
 
 const IDENT: u8 = 0;
 const PUNCT: u8 = 1;

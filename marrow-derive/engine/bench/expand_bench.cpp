@@ -1,7 +1,7 @@
 // Expansion time through the entry rustc reaches, marrow_derive_error: wire
 // bytes in (decode, parse, model, validate, expand, encode), wire bytes out.
 //
-// The input of every case is Rust source lexed with rust::lex, every token
+// The input of every case is Rust source lexed with syntax::lex, every token
 // with a span of its own, and written in the bridge's input form (span count
 // header, three span ids per group), as the bridge writes a real derive's
 // input. Fixed cases time one derive; the scaling series grow one dimension
@@ -15,16 +15,16 @@
 #include <string_view>
 #include <vector>
 
-#include "lib.hpp"
-#include "rust/lexer.hpp"
-#include "rust/tokens.hpp"
-#include "wire.hpp"
+#include "entry/lib.hpp"
+#include "syntax/lexer.hpp"
+#include "syntax/tokens.hpp"
+#include "entry/wire.hpp"
 
 namespace {
 
-using marrow::rust::SourceMap;
-using marrow::rust::TokenKind;
-using marrow::rust::TokenStream;
+using marrow::syntax::SourceMap;
+using marrow::syntax::TokenKind;
+using marrow::syntax::TokenStream;
 using marrow::wire::RecordKind;
 
 void put_u32(std::string& out, uint32_t v) {
@@ -74,7 +74,7 @@ std::string encode_input(const TokenStream& tokens, uint32_t span_count) {
 
 std::string wire_of(const std::string& source) {
   SourceMap map(source);
-  auto tokens = marrow::rust::lex(source, &map);
+  auto tokens = marrow::syntax::lex(source, &map);
   if (!tokens) die("cannot lex the input", tokens.error().message);
   return encode_input(*tokens, map.span_count());
 }

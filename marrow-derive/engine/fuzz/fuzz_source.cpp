@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
-#include "lib.hpp"
+#include "entry/lib.hpp"
 #include "output_check.hpp"
-#include "rust/lexer.hpp"
+#include "syntax/lexer.hpp"
 #include "support/entry_support.hpp"
-#include "wire.hpp"
+#include "entry/wire.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  marrow::rust::SourceMap map(text);
-  marrow::rust::Result<marrow::rust::TokenStream> tokens = marrow::rust::lex(text, &map);
+  marrow::syntax::SourceMap map(text);
+  marrow::syntax::Result<marrow::syntax::TokenStream> tokens = marrow::syntax::lex(text, &map);
   if (!tokens) return 0;
 
   marrow::Expansion expansion = marrow::expand_input(*tokens);

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "rust/tokens.hpp"
+#include "syntax/tokens.hpp"
 
 namespace marrow::fuzz {
 
@@ -22,14 +22,14 @@ inline uint32_t u32_at(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// Output records (engine/wire.hpp) that the bridge can rebuild: known kinds,
+// Output records (engine/entry/wire.hpp) that the bridge can rebuild: known kinds,
 // no record cut short, non-empty texts, punctuation that proc_macro accepts,
 // balanced groups, and span ids (less their resolution bit) inside the
 // input's table of `span_count` entries.
 inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count) {
   constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
   auto check_span = [&](size_t at) {
-    if (rust::location_of(rust::SpanId{u32_at(p + at)}).v >= span_count) fail("span id", at);
+    if (syntax::location_of(syntax::SpanId{u32_at(p + at)}).v >= span_count) fail("span id", at);
   };
   size_t at = 0;
   size_t depth = 0;

@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "lib.hpp"
+#include "entry/lib.hpp"
 #include "support/entry_support.hpp"
 #include "support/test_support.hpp"
 

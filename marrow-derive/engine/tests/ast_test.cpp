@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ast.hpp"
-#include "attr.hpp"
-#include "generics.hpp"
-#include "rust/tokens.hpp"
+#include "model/ast.hpp"
+#include "attr/attr.hpp"
+#include "model/generics.hpp"
+#include "syntax/tokens.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 
@@ -20,8 +20,8 @@ using testing::build_model;
 using testing::BuiltModel;
 
 // "call_site", or "L:C <covered text>".
-std::string span_text(const testing::Source& src, rust::SpanId span) {
-  if (span == rust::CALL_SITE) return "call_site";
+std::string span_text(const testing::Source& src, syntax::SpanId span) {
+  if (span == syntax::CALL_SITE) return "call_site";
   return src.at(span) + " " + std::string(src.text_of(span));
 }
 
@@ -78,40 +78,40 @@ TEST(FieldMember, NamedFieldsKeepTheirIdentifier) {
   EXPECT_EQ(f[1].selector.name.text, "r#type");
   EXPECT_EQ(span_text(*b.source, f[1].selector.member_span()), "1:19 r#type");
   EXPECT_EQ(f[1].selector.binding().text, "r#type");
-  EXPECT_EQ(rust::text_form(f[1].field_type->tokens), "u16");
+  EXPECT_EQ(syntax::text_form(f[1].field_type->tokens), "u16");
   EXPECT_EQ(f[1].node, &b.def->fields.fields[1]);
 }
 
 TEST(FieldMember, PrintsAsIdentifierOrUnsuffixedIntegerWithItsSpan) {
   ast::FieldMember named;
-  named.name = rust::Ident{"path", rust::SpanId{7}};
+  named.name = syntax::Ident{"path", syntax::SpanId{7}};
   ast::FieldMember pos;
   pos.kind = ast::FieldMember::Kind::Positional;
   pos.index = 12;
-  pos.span = rust::SpanId{9};
+  pos.span = syntax::SpanId{9};
 
-  rust::TokenStream out;
+  syntax::TokenStream out;
   named.to_tokens(out);
   pos.to_tokens(out);
-  EXPECT_EQ(rust::dump(out), "ident path @7\nliteral 12 @9\n");
+  EXPECT_EQ(syntax::dump(out), "ident path @7\nliteral 12 @9\n");
 
-  rust::Ident binding = pos.binding();
+  syntax::Ident binding = pos.binding();
   EXPECT_EQ(binding.text, "_12");
-  EXPECT_EQ(binding.span, rust::SpanId{9});
+  EXPECT_EQ(binding.span, syntax::SpanId{9});
   EXPECT_EQ(named.binding().text, "path");
 }
 
 TEST(FieldMember, EqualityIgnoresSpansAndNeverMixesKinds) {
   auto name = [](const char* text, uint32_t span) {
     ast::FieldMember m;
-    m.name = rust::Ident{text, rust::SpanId{span}};
+    m.name = syntax::Ident{text, syntax::SpanId{span}};
     return m;
   };
   auto pos = [](uint32_t index, uint32_t span) {
     ast::FieldMember m;
     m.kind = ast::FieldMember::Kind::Positional;
     m.index = index;
-    m.span = rust::SpanId{span};
+    m.span = syntax::SpanId{span};
     return m;
   };
   EXPECT_TRUE(name("a", 1) == name("a", 2));
@@ -128,7 +128,7 @@ TEST(FieldMember, EqualityIgnoresSpansAndNeverMixesKinds) {
 std::string display_text(const attr::Display& d) {
   if (!d) return "(none)";
   std::string out = d.format.source;
-  if (!d.args.empty()) out += " " + rust::text_form(d.args);
+  if (!d.args.empty()) out += " " + syntax::text_form(d.args);
   return out;
 }
 
@@ -312,7 +312,7 @@ TEST(ParamsInScope, MentionsOnlyThroughPathsAndTheirTypeArguments) {
 
 TEST(ParamsInScope, HoldsTypeParametersOnly) {
   auto src = testing::lex_source("struct S<'a, T, r#U = u8, const N: usize>(T);");
-  rust::Result<rust::TypeDefinition> def = testing::parse_source(*src);
+  syntax::Result<syntax::TypeDefinition> def = testing::parse_source(*src);
   ASSERT_TRUE(def) << testing::describe(*src, def.error());
   generics::ParamsInScope scope(def->generics);
   EXPECT_TRUE(scope.contains("T"));
@@ -325,24 +325,24 @@ TEST(ParamsInScope, HoldsTypeParametersOnly) {
 // A type handed through a declarative macro arrives in an invisible group,
 // which the walk does not enter.
 TEST(ParamsInScope, InvisibleGroupIsNotEntered) {
-  rust::TokenStream s;
-  for (const char* w : {"struct", "S"}) s.push_ident(w, rust::CALL_SITE);
-  s.push_punct('<', false, rust::CALL_SITE);
-  s.push_ident("T", rust::CALL_SITE);
-  s.push_punct('>', false, rust::CALL_SITE);
-  s.open(rust::Delimiter::Brace, rust::CALL_SITE);
-  s.push_ident("f", rust::CALL_SITE);
-  s.push_punct(':', false, rust::CALL_SITE);
-  s.open(rust::Delimiter::None, rust::CALL_SITE);
-  s.push_ident("T", rust::CALL_SITE);
+  syntax::TokenStream s;
+  for (const char* w : {"struct", "S"}) s.push_ident(w, syntax::CALL_SITE);
+  s.push_punct('<', false, syntax::CALL_SITE);
+  s.push_ident("T", syntax::CALL_SITE);
+  s.push_punct('>', false, syntax::CALL_SITE);
+  s.open(syntax::Delimiter::Brace, syntax::CALL_SITE);
+  s.push_ident("f", syntax::CALL_SITE);
+  s.push_punct(':', false, syntax::CALL_SITE);
+  s.open(syntax::Delimiter::None, syntax::CALL_SITE);
+  s.push_ident("T", syntax::CALL_SITE);
   s.close();
   s.close();
-  rust::Result<rust::TypeDefinition> def = rust::parse_type_definition(s);
+  syntax::Result<syntax::TypeDefinition> def = syntax::parse_type_definition(s);
   ASSERT_TRUE(def) << def.error().message;
-  rust::Result<ast::Input> model = ast::Input::from_parsed(*def);
+  syntax::Result<ast::Input> model = ast::Input::from_parsed(*def);
   ASSERT_TRUE(model) << model.error().message;
   const ast::Field& f = model->struct_.fields[0];
-  EXPECT_EQ(f.field_type->kind, rust::TypeKind::Group);
+  EXPECT_EQ(f.field_type->kind, syntax::TypeKind::Group);
   EXPECT_FALSE(f.mentions_type_param);
 }
 

@@ -1,4 +1,4 @@
-#include "attr.hpp"
+#include "attr/attr.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "rust/cursor.hpp"
-#include "rust/lexer.hpp"
-#include "rust/parser.hpp"
+#include "syntax/cursor.hpp"
+#include "syntax/lexer.hpp"
+#include "syntax/parser.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
@@ -23,8 +23,8 @@ using testing::text_of_rust;
 // (or of its first field) read by attr::get.
 struct ReadAttrs {
   std::unique_ptr<Source> src;
-  std::optional<rust::TypeDefinition> def;
-  std::optional<rust::Result<attr::Attrs>> attrs;
+  std::optional<syntax::TypeDefinition> def;
+  std::optional<syntax::Result<attr::Attrs>> attrs;
 
   bool ok() const { return attrs && attrs->ok(); }
   const attr::Attrs& get() const { return **attrs; }
@@ -34,11 +34,11 @@ struct ReadAttrs {
 std::unique_ptr<ReadAttrs> read(std::string_view code, bool first_field = false) {
   auto r = std::make_unique<ReadAttrs>();
   r->src = lex_source(code);
-  rust::Result<rust::TypeDefinition> def = testing::parse_source(*r->src);
+  syntax::Result<syntax::TypeDefinition> def = testing::parse_source(*r->src);
   EXPECT_TRUE(def.ok()) << "parse error: " << (def.ok() ? "" : def.error().message) << " in " << code;
   if (!def.ok()) return r;
   r->def = def.take();
-  const Vec<rust::AttributeNode>& list =
+  const Vec<syntax::AttributeNode>& list =
       first_field ? r->def->fields.fields[0].attrs : r->def->attrs;
   r->attrs = attr::get(list);
   return r;
@@ -160,7 +160,7 @@ TEST(AttrGet, ReadsTheDisplayAttribute) {
     const attr::Attrs& a = r->get();
     ASSERT_TRUE(a.display) << c.code;
     EXPECT_EQ(a.display.format.value, c.value) << c.code;
-    EXPECT_EQ(rust::text_form(a.display.args), text_of_rust(c.args)) << c.code;
+    EXPECT_EQ(syntax::text_form(a.display.args), text_of_rust(c.args)) << c.code;
     EXPECT_EQ(a.display.needs_write_macro, c.needs_write_macro) << c.code;
     EXPECT_FALSE(a.display.uses_as_display);
     EXPECT_TRUE(a.display.placeholder_traits.empty());
@@ -183,14 +183,14 @@ TEST(AttrGet, IgnoresOtherPathsAndForeignFromForms) {
 
 TEST(AttrTransparent, KeywordPeekAndParse) {
   auto src = lex_source("transparent r#transparent ,");
-  rust::TokenCursor c(src->tokens, 0, src->tokens.size(), rust::SpanId{0});
+  syntax::TokenCursor c(src->tokens, 0, src->tokens.size(), syntax::SpanId{0});
   ASSERT_TRUE(attr::peek_transparent(c));
-  rust::Result<rust::SpanId> kw = attr::parse_transparent(c);
+  syntax::Result<syntax::SpanId> kw = attr::parse_transparent(c);
   ASSERT_TRUE(kw.ok());
   EXPECT_EQ(src->text_of(*kw), "transparent");
 
   EXPECT_FALSE(attr::peek_transparent(c));  // the raw identifier
-  rust::Result<rust::SpanId> raw = attr::parse_transparent(c);
+  syntax::Result<syntax::SpanId> raw = attr::parse_transparent(c);
   ASSERT_FALSE(raw.ok());
   EXPECT_EQ(describe(*src, raw.error()), "1:13-1:26: expected `transparent`");
   EXPECT_EQ(c.pos(), 1u);  // nothing consumed on failure
@@ -198,9 +198,9 @@ TEST(AttrTransparent, KeywordPeekAndParse) {
 
 // ---- the collector -----------------------------------------------------------
 
-rust::Result<rust::TokenStream> collect(const Source& src, bool expr_start) {
-  rust::TokenCursor c(src.tokens, 0, src.tokens.size());
-  rust::Result<rust::TokenStream> out = attr::parse_token_expr(c, expr_start);
+syntax::Result<syntax::TokenStream> collect(const Source& src, bool expr_start) {
+  syntax::TokenCursor c(src.tokens, 0, src.tokens.size());
+  syntax::Result<syntax::TokenStream> out = attr::parse_token_expr(c, expr_start);
   if (out.ok()) {
     EXPECT_TRUE(c.at_end()) << "collector left tokens in " << src.text;
   }
@@ -211,23 +211,23 @@ rust::Result<rust::TokenStream> collect(const Source& src, bool expr_start) {
 // dot can leave the punctuation before it joined to an identifier (`-.0`
 // gives `-` joined to `_0`, as the user's `-` was); the table below compares
 // tokens, not that spacing.
-std::string unjoined_text(const rust::TokenStream& s) {
-  rust::TokenStream copy;
+std::string unjoined_text(const syntax::TokenStream& s) {
+  syntax::TokenStream copy;
   for (uint32_t i = 0; i < s.size(); ++i) {
-    const rust::Token& t = s[i];
+    const syntax::Token& t = s[i];
     switch (t.kind) {
-      case rust::TokenKind::Ident: copy.push_ident(s.text(i), t.span); break;
-      case rust::TokenKind::Punct: copy.push_punct(s.punct(i), false, t.span); break;
-      case rust::TokenKind::Literal: copy.push_literal(s.text(i), t.span); break;
-      case rust::TokenKind::Open: copy.open(t.delim, t.span); break;
-      case rust::TokenKind::Close: copy.close(); break;
+      case syntax::TokenKind::Ident: copy.push_ident(s.text(i), t.span); break;
+      case syntax::TokenKind::Punct: copy.push_punct(s.punct(i), false, t.span); break;
+      case syntax::TokenKind::Literal: copy.push_literal(s.text(i), t.span); break;
+      case syntax::TokenKind::Open: copy.open(t.delim, t.span); break;
+      case syntax::TokenKind::Close: copy.close(); break;
     }
   }
-  return rust::text_form(copy);
+  return syntax::text_form(copy);
 }
 
 std::string unjoined_rust(std::string_view code) {
-  rust::Result<rust::TokenStream> r = rust::lex(code, nullptr);
+  syntax::Result<syntax::TokenStream> r = syntax::lex(code, nullptr);
   EXPECT_TRUE(r.ok()) << code;
   return r.ok() ? unjoined_text(*r) : std::string();
 }
@@ -287,7 +287,7 @@ TEST(AttrCollector, RewritesFieldShorthandAtExpressionStarts) {
   };
   for (const Case& c : cases) {
     auto src = lex_source(c.input);
-    rust::Result<rust::TokenStream> out = collect(*src, false);
+    syntax::Result<syntax::TokenStream> out = collect(*src, false);
     ASSERT_TRUE(out.ok()) << c.input << ": " << out.error().message;
     EXPECT_EQ(unjoined_text(*out), unjoined_rust(c.expected)) << c.input;
     EXPECT_TRUE(out->balanced());
@@ -296,32 +296,32 @@ TEST(AttrCollector, RewritesFieldShorthandAtExpressionStarts) {
 
 TEST(AttrCollector, ExprStartParameterDecidesTheFirstToken) {
   auto src = lex_source(".x");
-  rust::Result<rust::TokenStream> not_start = collect(*src, false);
+  syntax::Result<syntax::TokenStream> not_start = collect(*src, false);
   ASSERT_TRUE(not_start.ok());
-  EXPECT_EQ(rust::text_form(*not_start), ". x");
-  rust::Result<rust::TokenStream> start = collect(*src, true);
+  EXPECT_EQ(syntax::text_form(*not_start), ". x");
+  syntax::Result<syntax::TokenStream> start = collect(*src, true);
   ASSERT_TRUE(start.ok());
-  EXPECT_EQ(rust::text_form(*start), "x");
+  EXPECT_EQ(syntax::text_form(*start), "x");
 }
 
 TEST(AttrCollector, UntouchedTokensKeepSpansAndSpacing) {
   auto src = lex_source(", a.b, ..x, .1e3, .await, x == y, 'a");
-  rust::Result<rust::TokenStream> out = collect(*src, false);
+  syntax::Result<syntax::TokenStream> out = collect(*src, false);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(rust::dump(*out), rust::dump(src->tokens));
+  EXPECT_EQ(syntax::dump(*out), syntax::dump(src->tokens));
 }
 
 TEST(AttrCollector, RewrittenTokensCarryTheLiteralSpan) {
   auto src = lex_source(", .0.1, .7, .name");
-  rust::Result<rust::TokenStream> out = collect(*src, false);
+  syntax::Result<syntax::TokenStream> out = collect(*src, false);
   ASSERT_TRUE(out.ok());
-  const rust::TokenStream& t = *out;
+  const syntax::TokenStream& t = *out;
   // , _0 . 1 , _7 , name
-  ASSERT_EQ(t.size(), 8u) << rust::dump(t);
+  ASSERT_EQ(t.size(), 8u) << syntax::dump(t);
   EXPECT_TRUE(t.is_ident(1, "_0"));
   EXPECT_TRUE(t.is_punct(2, '.'));
   EXPECT_FALSE(t.is_joint(2));
-  EXPECT_EQ(t[3].kind, rust::TokenKind::Literal);
+  EXPECT_EQ(t[3].kind, syntax::TokenKind::Literal);
   EXPECT_EQ(t.text(3), "1");
   for (uint32_t i : {1u, 2u, 3u}) EXPECT_EQ(src->text_of(t[i].span), "0.1") << i;
   EXPECT_TRUE(t.is_ident(5, "_7"));
@@ -332,20 +332,20 @@ TEST(AttrCollector, RewrittenTokensCarryTheLiteralSpan) {
 
 TEST(AttrCollector, PunctuationBeforeADroppedDotKeepsItsSpacing) {
   auto src = lex_source(", -.0.1, !.x");
-  rust::Result<rust::TokenStream> out = collect(*src, false);
+  syntax::Result<syntax::TokenStream> out = collect(*src, false);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(rust::text_form(*out), ", -_0 . 1 , !x");
+  EXPECT_EQ(syntax::text_form(*out), ", -_0 . 1 , !x");
 }
 
 TEST(AttrCollector, RebuiltGroupsTakeTheWholeGroupSpan) {
   auto src = lex_source(", f(.a, [.b])");
-  rust::Result<rust::TokenStream> out = collect(*src, false);
+  syntax::Result<syntax::TokenStream> out = collect(*src, false);
   ASSERT_TRUE(out.ok());
-  const rust::TokenStream& t = *out;
+  const syntax::TokenStream& t = *out;
   // , f ( a , [ b ] )
-  ASSERT_EQ(t.size(), 9u) << rust::dump(t);
-  ASSERT_EQ(t[2].kind, rust::TokenKind::Open);
-  ASSERT_EQ(t[5].kind, rust::TokenKind::Open);
+  ASSERT_EQ(t.size(), 9u) << syntax::dump(t);
+  ASSERT_EQ(t[2].kind, syntax::TokenKind::Open);
+  ASSERT_EQ(t[5].kind, syntax::TokenKind::Open);
   EXPECT_EQ(t.partner(2), 8u);
   EXPECT_EQ(t.partner(5), 7u);
   EXPECT_EQ(src->text_of(t.group_span(2)), "(.a, [.b])");
@@ -353,24 +353,24 @@ TEST(AttrCollector, RebuiltGroupsTakeTheWholeGroupSpan) {
   EXPECT_EQ(src->text_of(t[8].span), "(.a, [.b])");
   EXPECT_EQ(src->text_of(t.group_span(5)), "[.b]");
   EXPECT_EQ(src->text_of(t[5].span), "[.b]");
-  EXPECT_EQ(t[5].delim, rust::Delimiter::Bracket);
+  EXPECT_EQ(t[5].delim, syntax::Delimiter::Bracket);
 }
 
 TEST(AttrCollector, InvisibleGroupsAreTakenUnchanged) {
   // , «.field» .y  — after the group the position is no expression start.
-  rust::TokenStream in;
-  in.push_punct(',', false, rust::SpanId{1});
-  in.open(rust::Delimiter::None, rust::SpanId{2}, rust::SpanId{3}, rust::SpanId{4});
-  in.push_punct('.', false, rust::SpanId{5});
-  in.push_ident("field", rust::SpanId{6});
+  syntax::TokenStream in;
+  in.push_punct(',', false, syntax::SpanId{1});
+  in.open(syntax::Delimiter::None, syntax::SpanId{2}, syntax::SpanId{3}, syntax::SpanId{4});
+  in.push_punct('.', false, syntax::SpanId{5});
+  in.push_ident("field", syntax::SpanId{6});
   in.close();
-  in.push_punct('.', false, rust::SpanId{7});
-  in.push_ident("y", rust::SpanId{8});
-  rust::TokenCursor c(in, 0, in.size());
-  rust::Result<rust::TokenStream> out = attr::parse_token_expr(c, false);
+  in.push_punct('.', false, syntax::SpanId{7});
+  in.push_ident("y", syntax::SpanId{8});
+  syntax::TokenCursor c(in, 0, in.size());
+  syntax::Result<syntax::TokenStream> out = attr::parse_token_expr(c, false);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(rust::dump(*out), rust::dump(in));
-  EXPECT_EQ(out->group_span(1), rust::SpanId{2});
+  EXPECT_EQ(syntax::dump(*out), syntax::dump(in));
+  EXPECT_EQ(out->group_span(1), syntax::SpanId{2});
 }
 
 TEST(AttrCollector, ReservedWords) {
@@ -386,51 +386,51 @@ TEST(AttrCollector, ReservedWords) {
 
 TEST(AttrDisplay, RendersWriteMacroWithArguments) {
   auto src = lex_source(R"(#[error("code {code}", code = code)] struct S;)");
-  rust::Result<rust::TypeDefinition> def = testing::parse_source(*src);
+  syntax::Result<syntax::TypeDefinition> def = testing::parse_source(*src);
   ASSERT_TRUE(def.ok());
-  rust::Result<attr::Attrs> attrs = attr::get(def->attrs);
+  syntax::Result<attr::Attrs> attrs = attr::get(def->attrs);
   ASSERT_TRUE(attrs.ok());
   ASSERT_TRUE(attrs->display);
   const attr::Display& d = attrs->display;
   ASSERT_TRUE(d.needs_write_macro);
 
-  rust::TokenStream out = d.to_token_stream();
-  EXPECT_EQ(rust::text_form(out),
+  syntax::TokenStream out = d.to_token_stream();
+  EXPECT_EQ(syntax::text_form(out),
             text_of_rust(R"(::core::write!(__formatter, "code {code}", code = code))"));
   // Written tokens have the call site; the literal and the arguments keep
   // their own spans.
   for (uint32_t i = 0; i < out.size(); ++i) {
     std::string_view text = out.text(i);
-    if (out[i].kind == rust::TokenKind::Literal) {
+    if (out[i].kind == syntax::TokenKind::Literal) {
       EXPECT_EQ(src->text_of(out[i].span), "\"code {code}\"");
     } else if (text == "code" || text == "=") {
-      EXPECT_NE(out[i].span, rust::CALL_SITE) << i;
-    } else if (out[i].kind == rust::TokenKind::Punct && text == "," && i > 9) {
+      EXPECT_NE(out[i].span, syntax::CALL_SITE) << i;
+    } else if (out[i].kind == syntax::TokenKind::Punct && text == "," && i > 9) {
       EXPECT_EQ(src->text_of(out[i].span), ",") << "the arguments' own comma";
     } else {
-      EXPECT_EQ(out[i].span, rust::CALL_SITE) << i << " " << text;
+      EXPECT_EQ(out[i].span, syntax::CALL_SITE) << i << " " << text;
     }
   }
 
   // The first form appends.
-  rust::TokenStream appended;
-  appended.push_ident("before", rust::CALL_SITE);
+  syntax::TokenStream appended;
+  appended.push_ident("before", syntax::CALL_SITE);
   d.to_tokens(appended);
-  EXPECT_EQ(rust::text_form(appended), "before " + rust::text_form(out));
+  EXPECT_EQ(syntax::text_form(appended), "before " + syntax::text_form(out));
 }
 
 TEST(AttrDisplay, RendersWriteStrWithoutArguments) {
   attr::Display d;
-  d.format = rust::StringLit{"a", "\"a\"", rust::SpanId{9}};
+  d.format = syntax::StringLit{"a", "\"a\"", syntax::SpanId{9}};
   d.needs_write_macro = false;
-  rust::TokenStream out = d.to_token_stream();
-  EXPECT_EQ(rust::text_form(out), text_of_rust(R"(__formatter.write_str("a"))"));
+  syntax::TokenStream out = d.to_token_stream();
+  EXPECT_EQ(syntax::text_form(out), text_of_rust(R"(__formatter.write_str("a"))"));
   // __formatter . write_str ( "a" )
   ASSERT_EQ(out.size(), 6u);
-  EXPECT_EQ(out[3].kind, rust::TokenKind::Open);
+  EXPECT_EQ(out[3].kind, syntax::TokenKind::Open);
   EXPECT_EQ(out.partner(3), 5u);
-  EXPECT_EQ(out[4].span, rust::SpanId{9});
-  for (uint32_t i : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(out[i].span, rust::CALL_SITE) << i;
+  EXPECT_EQ(out[4].span, syntax::SpanId{9});
+  for (uint32_t i : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(out[i].span, syntax::CALL_SITE) << i;
 }
 
 // ---- traits ------------------------------------------------------------------
@@ -445,9 +445,9 @@ TEST(AttrTrait, RendersEachTraitAsACorePath) {
   };
   for (const auto& [t, name] : cases) {
     EXPECT_EQ(attr::trait_name(t), name);
-    rust::TokenStream tokens = attr::trait_tokens(t);
-    EXPECT_EQ(rust::text_form(tokens), text_of_rust(std::string("::core::fmt::") + name));
-    for (uint32_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(tokens[i].span, rust::CALL_SITE);
+    syntax::TokenStream tokens = attr::trait_tokens(t);
+    EXPECT_EQ(syntax::text_form(tokens), text_of_rust(std::string("::core::fmt::") + name));
+    for (uint32_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(tokens[i].span, syntax::CALL_SITE);
     ASSERT_EQ(tokens.size(), 9u);
     EXPECT_TRUE(tokens.is_joint(0));
     EXPECT_FALSE(tokens.is_joint(1));

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "box.hpp"
-#include "maybe.hpp"
-#include "vec.hpp"
+#include "base/box.hpp"
+#include "base/maybe.hpp"
+#include "base/vec.hpp"
 
 namespace marrow {
 namespace {

@@ -1,14 +1,14 @@
-#include "rust/cursor.hpp"
+#include "syntax/cursor.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "rust/lexer.hpp"
-#include "rust/parser.hpp"
+#include "syntax/lexer.hpp"
+#include "syntax/parser.hpp"
 #include "support/test_support.hpp"
 
-namespace marrow::rust {
+namespace marrow::syntax {
 namespace {
 
 using testing::lex_source;
@@ -208,9 +208,9 @@ TEST(LookaheadTest, HitsOnTheNextToken) {
 }
 
 }  // namespace
-}  // namespace marrow::rust
+}  // namespace marrow::syntax
 
-namespace marrow::rust {
+namespace marrow::syntax {
 namespace {
 
 // A `$msg:literal` fragment reaches the derive as an invisible group around
@@ -235,4 +235,4 @@ TEST(CursorTest, StringLiteralsAreFoundInsideInvisibleGroups) {
 }
 
 }  // namespace
-}  // namespace marrow::rust
+}  // namespace marrow::syntax

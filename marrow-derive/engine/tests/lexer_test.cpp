@@ -1,14 +1,14 @@
 // The lexer against the token streams rustc's proc_macro gives for the same
 // text: one `kind text [joint]` entry per token, then spans and errors as
 // line:column.
-#include "rust/lexer.hpp"
+#include "syntax/lexer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-namespace marrow::rust {
+namespace marrow::syntax {
 namespace {
 
 // The dump of `text` lexed without a map, with the span ids cut and the lines
@@ -285,4 +285,4 @@ TEST(SourceMap, LinesAndColumns) {
 }
 
 }  // namespace
-}  // namespace marrow::rust
+}  // namespace marrow::syntax

@@ -1,13 +1,13 @@
 // Literal helpers: kinds by source text, string values, new string literals,
 // integer literals as field indexes.
-#include "rust/literals.hpp"
+#include "syntax/literals.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-namespace marrow::rust {
+namespace marrow::syntax {
 namespace {
 
 using namespace std::string_view_literals;
@@ -141,4 +141,4 @@ TEST(Literals, DecimalNumbers) {
 }
 
 }  // namespace
-}  // namespace marrow::rust
+}  // namespace marrow::syntax

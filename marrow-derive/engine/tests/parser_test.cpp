@@ -1,14 +1,14 @@
-#include "rust/parser.hpp"
+#include "syntax/parser.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "rust/lexer.hpp"
+#include "syntax/lexer.hpp"
 #include "support/test_support.hpp"
 
-namespace marrow::rust {
+namespace marrow::syntax {
 namespace {
 
 using testing::describe;
@@ -836,4 +836,4 @@ TEST(ParseStringLitTest, PlainAndRawStringsOnly) {
 }
 
 }  // namespace
-}  // namespace marrow::rust
+}  // namespace marrow::syntax

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ast.hpp"
-#include "prop.hpp"
-#include "rust/cursor.hpp"
-#include "rust/parser.hpp"
+#include "model/ast.hpp"
+#include "model/prop.hpp"
+#include "syntax/cursor.hpp"
+#include "syntax/parser.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 
@@ -123,8 +123,8 @@ TEST(Roles, BacktraceTypes) {
   for (const BacktraceTypeCase& c : cases) {
     SCOPED_TRACE(c.type);
     auto src = testing::lex_source(c.type);
-    rust::TokenCursor cur(src->tokens, 0, src->tokens.size());
-    rust::Result<rust::TypeExpr> ty = rust::parse_type(cur);
+    syntax::TokenCursor cur(src->tokens, 0, src->tokens.size());
+    syntax::Result<syntax::TypeExpr> ty = syntax::parse_type(cur);
     ASSERT_TRUE(ty) << testing::describe(*src, ty.error());
     ASSERT_TRUE(cur.at_end());
     EXPECT_EQ(prop::type_is_backtrace(*ty), c.backtrace);
@@ -148,7 +148,7 @@ TEST(Roles, SourceSpan) {
     SCOPED_TRACE(c.source);
     BuiltModel b = build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    rust::SpanId span = b.as_struct().fields[0].source_span();
+    syntax::SpanId span = b.as_struct().fields[0].source_span();
     EXPECT_EQ(b.source->at(span) + " " + std::string(b.source->text_of(span)), c.span);
   }
 }

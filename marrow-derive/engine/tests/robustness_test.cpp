@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "lib.hpp"
-#include "rust/lexer.hpp"
-#include "rust/tokens.hpp"
+#include "entry/lib.hpp"
+#include "syntax/lexer.hpp"
+#include "syntax/tokens.hpp"
 #include "support/entry_support.hpp"
 #include "support/test_support.hpp"
-#include "wire.hpp"
+#include "entry/wire.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MARROW_TEST_ASAN 1
@@ -32,7 +32,7 @@
 namespace marrow {
 namespace {
 
-using rust::TokenStream;
+using syntax::TokenStream;
 
 // Deeper than rustc 1.95 passes any token tree on its default 8 MiB stack
 // (it overflows at 10,587 nested delimiters).
@@ -187,7 +187,7 @@ TEST(Depth, DeeperTypesAreRefusedAtTheOffendingToken) {
     EXPECT_EQ(l.run.expansion.error->message, "nesting too deep") << t.name;
     EXPECT_EQ(l.blamed_offset(), nth(text, t.blamed, t.blamed_occurrence)) << t.name;
     // A parse failure gives its compile error alone.
-    EXPECT_EQ(rust::text_form(l.run.expansion.tokens).rfind(":: core :: compile_error !", 0), 0u);
+    EXPECT_EQ(syntax::text_form(l.run.expansion.tokens).rfind(":: core :: compile_error !", 0), 0u);
     expect_entry_agrees(l.run, t.name);
   }
 }
@@ -199,12 +199,12 @@ TEST(Depth, InvisibleGroupsAroundATypeAreBounded) {
     const TokenStream& lexed = src->tokens;
     // `struct` 0, `S` 1, `{` 2, `f` 3, `:` 4, `u8` 5, `}` 6.
     ASSERT_EQ(lexed.text(5), "u8");
-    const rust::SpanId u8_span = lexed[5].span;
+    const syntax::SpanId u8_span = lexed[5].span;
     TokenStream input;
     input.append(lexed, 0, 2);
-    input.open(rust::Delimiter::Brace, lexed.group_span(2), lexed[2].span, lexed[6].span);
+    input.open(syntax::Delimiter::Brace, lexed.group_span(2), lexed[2].span, lexed[6].span);
     input.append(lexed, 3, 5);
-    for (int i = 0; i < levels; ++i) input.open(rust::Delimiter::None, u8_span);
+    for (int i = 0; i < levels; ++i) input.open(syntax::Delimiter::None, u8_span);
     input.append(lexed, 5, 6);
     for (int i = 0; i < levels; ++i) input.close();
     input.close();
@@ -255,7 +255,7 @@ TEST(Depth, DisplayArgumentsOfAnyDepthExpand) {
     ASSERT_EQ(l.outcome(), "ok") << a.name;
     const std::string expected = a.expected.empty() ? testing::text_of_rust(a.argument)
                                                     : testing::text_of_rust(a.expected);
-    EXPECT_NE(rust::text_form(l.run.expansion.tokens).find(expected), std::string::npos)
+    EXPECT_NE(syntax::text_form(l.run.expansion.tokens).find(expected), std::string::npos)
         << a.name << ": the argument is not in the output";
     expect_entry_agrees(l.run, a.name);
   }
@@ -291,16 +291,16 @@ TEST(Depth, InvisibleGroupsInTheDisplayAttribute) {
   ASSERT_EQ(lexed.text(4), "\"{0}\"");
   ASSERT_EQ(lexed.text(6), "1");
   auto wrapped = [&](uint32_t at, TokenStream& out) {
-    for (int i = 0; i < DEEP; ++i) out.open(rust::Delimiter::None, lexed[at].span);
+    for (int i = 0; i < DEEP; ++i) out.open(syntax::Delimiter::None, lexed[at].span);
     out.append(lexed, at, at + 1);
     for (int i = 0; i < DEEP; ++i) out.close();
   };
   TokenStream input;
   input.append(lexed, 0, 1);
-  input.open(rust::Delimiter::Bracket, lexed.group_span(1), lexed[1].span,
+  input.open(syntax::Delimiter::Bracket, lexed.group_span(1), lexed[1].span,
              lexed[lexed.partner(1)].span);
   input.append(lexed, 2, 3);
-  input.open(rust::Delimiter::Parenthesis, lexed.group_span(3), lexed[3].span,
+  input.open(syntax::Delimiter::Parenthesis, lexed.group_span(3), lexed[3].span,
              lexed[lexed.partner(3)].span);
   wrapped(4, input);
   input.append(lexed, 5, 6);
@@ -312,12 +312,12 @@ TEST(Depth, InvisibleGroupsInTheDisplayAttribute) {
 
   DeepRun run = run_deep(input, src->map->span_count());
   ASSERT_FALSE(run.expansion.error) << run.expansion.error->message;
-  const std::string text = rust::text_form(run.expansion.tokens);
+  const std::string text = syntax::text_form(run.expansion.tokens);
   EXPECT_NE(text.find("\"{_0}\""), std::string::npos) << "the placeholder was not rewritten";
   uint32_t invisible = 0;
   for (uint32_t i = 0; i < run.expansion.tokens.size(); ++i) {
-    const rust::Token& t = run.expansion.tokens[i];
-    invisible += t.kind == rust::TokenKind::Open && t.delim == rust::Delimiter::None;
+    const syntax::Token& t = run.expansion.tokens[i];
+    invisible += t.kind == syntax::TokenKind::Open && t.delim == syntax::Delimiter::None;
   }
   EXPECT_EQ(invisible, static_cast<uint32_t>(DEEP)) << "the argument keeps its groups";
   expect_entry_agrees(run, "invisible groups in the display attribute");

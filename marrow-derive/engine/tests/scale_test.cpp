@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "lib.hpp"
-#include "rust/lexer.hpp"
-#include "rust/tokens.hpp"
+#include "entry/lib.hpp"
+#include "syntax/lexer.hpp"
+#include "syntax/tokens.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
@@ -107,7 +107,7 @@ size_t occurrences(const std::string& text, const std::string& what) {
 }
 
 // The best time of RUNS expansions of `input`, in seconds, and the output.
-double best_time(const rust::TokenStream& input, Expansion& out) {
+double best_time(const syntax::TokenStream& input, Expansion& out) {
   double best = 1e9;
   for (int r = 0; r < RUNS; ++r) {
     const auto start = std::chrono::steady_clock::now();
@@ -127,12 +127,12 @@ TEST(Scale, DoublingTheInputAtMostTriplesTheTime) {
     for (int k = 0; k < 2; ++k) {
       const int n = base << k;
       const std::string text = shape.build(n);
-      rust::Result<rust::TokenStream> tokens = rust::lex(text, nullptr);
+      syntax::Result<syntax::TokenStream> tokens = syntax::lex(text, nullptr);
       ASSERT_TRUE(tokens) << shape.name;
       Expansion e;
       seconds[k] = best_time(*tokens, e);
       ASSERT_FALSE(e.error) << shape.name << ": " << e.error->message;
-      const std::string output = rust::text_form(e.tokens);
+      const std::string output = syntax::text_form(e.tokens);
       EXPECT_NE(output.find(testing::text_of_rust(shape.expected(n))), std::string::npos)
           << shape.name << " at " << n << ": " << shape.expected(n);
       EXPECT_EQ(occurrences(output, testing::text_of_rust(shape.counted)),

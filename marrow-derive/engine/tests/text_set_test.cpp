@@ -1,4 +1,4 @@
-#include "text_set.hpp"
+#include "base/text_set.hpp"
 
 #include <gtest/gtest.h>
 

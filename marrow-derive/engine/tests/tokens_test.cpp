@@ -1,14 +1,14 @@
 // The token model: text form, dump, appending and respanning.
-#include "rust/tokens.hpp"
+#include "syntax/tokens.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "rust/lexer.hpp"
+#include "syntax/lexer.hpp"
 
-namespace marrow::rust {
+namespace marrow::syntax {
 namespace {
 
 TokenStream lexed(std::string_view text, SourceMap* map = nullptr) {
@@ -163,4 +163,4 @@ TEST(Tokens, RangeSpans) {
 }
 
 }  // namespace
-}  // namespace marrow::rust
+}  // namespace marrow::syntax

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "ast.hpp"
-#include "rust/cursor.hpp"
-#include "rust/parser.hpp"
+#include "model/ast.hpp"
+#include "syntax/cursor.hpp"
+#include "syntax/parser.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
-#include "valid.hpp"
+#include "check/valid.hpp"
 
 namespace marrow {
 namespace {
@@ -211,8 +211,8 @@ TEST(Valid, ContainsNonStaticLifetime) {
   for (const LifetimeCase& c : cases) {
     SCOPED_TRACE(c.type);
     auto src = testing::lex_source(c.type);
-    rust::TokenCursor cur(src->tokens, 0, src->tokens.size());
-    rust::Result<rust::TypeExpr> ty = rust::parse_type(cur);
+    syntax::TokenCursor cur(src->tokens, 0, src->tokens.size());
+    syntax::Result<syntax::TypeExpr> ty = syntax::parse_type(cur);
     ASSERT_TRUE(ty) << testing::describe(*src, ty.error());
     EXPECT_EQ(valid::contains_non_static_lifetime(*ty), c.non_static);
   }

@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "lib.hpp"
-#include "rust/tokens.hpp"
-#include "wire.hpp"
+#include "entry/lib.hpp"
+#include "syntax/tokens.hpp"
+#include "entry/wire.hpp"
 
 namespace marrow::wire {
 namespace {
 
-using rust::Delimiter;
-using rust::SpanId;
-using rust::TokenKind;
-using rust::TokenStream;
+using syntax::Delimiter;
+using syntax::SpanId;
+using syntax::TokenKind;
+using syntax::TokenStream;
 
 // Builds record buffers byte by byte, as the bridge writes them, noting the
 // offsets at which every group opened so far is closed again.
@@ -102,11 +102,11 @@ Bytes sample_input() {
 
 TEST(Wire, DecodesTokensSpansAndGroups) {
   Bytes in = sample_input();
-  rust::Result<TokenStream> decoded = decode(in.data(), in.size());
+  syntax::Result<TokenStream> decoded = decode(in.data(), in.size());
   ASSERT_TRUE(decoded) << decoded.error().message;
   const TokenStream& s = *decoded;
 
-  EXPECT_EQ(rust::dump(s),
+  EXPECT_EQ(syntax::dump(s),
             "punct # @1\n"
             "open [ @3\n"
             "ident doc @5\n"
@@ -143,7 +143,7 @@ TEST(Wire, DecodesTokensSpansAndGroups) {
 
 TEST(Wire, EncodesGroupsByTheirWholeSpan) {
   Bytes in = sample_input();
-  rust::Result<TokenStream> decoded = decode(in.data(), in.size());
+  syntax::Result<TokenStream> decoded = decode(in.data(), in.size());
   ASSERT_TRUE(decoded) << decoded.error().message;
   std::string out;
   encode(*decoded, out);
@@ -203,7 +203,7 @@ TEST(Wire, EncodesWhatTheEngineBuilt) {
 
 TEST(Wire, DecodesAnEmptyStream) {
   Bytes in = with_spans(1);
-  rust::Result<TokenStream> decoded = decode(in.data(), in.size());
+  syntax::Result<TokenStream> decoded = decode(in.data(), in.size());
   ASSERT_TRUE(decoded);
   EXPECT_TRUE(decoded->empty());
   std::string out;
@@ -252,12 +252,12 @@ TEST(Wire, RejectsMalformedInput) {
        with_spans(1).open(1, 0, 0, 0).open(0, 0, 0, 0).close(), "unclosed group at byte 33"},
   };
   for (const Case& c : cases) {
-    rust::Result<TokenStream> decoded = decode(c.input.data(), c.input.size());
+    syntax::Result<TokenStream> decoded = decode(c.input.data(), c.input.size());
     ASSERT_FALSE(decoded) << c.name;
     EXPECT_EQ(decoded.error().message, std::string("malformed token input: ") + c.message)
         << c.name;
-    EXPECT_EQ(decoded.error().start, rust::CALL_SITE) << c.name;
-    EXPECT_EQ(decoded.error().end, rust::CALL_SITE) << c.name;
+    EXPECT_EQ(decoded.error().start, syntax::CALL_SITE) << c.name;
+    EXPECT_EQ(decoded.error().end, syntax::CALL_SITE) << c.name;
   }
 }
 
@@ -269,7 +269,7 @@ TEST(Wire, RejectsEveryTruncation) {
   ASSERT_GT(in.balanced_ends.size(), 3u);
   for (size_t len = 0; len < in.size(); ++len) {
     std::string prefix = in.b.substr(0, len);
-    rust::Result<TokenStream> decoded =
+    syntax::Result<TokenStream> decoded =
         decode(reinterpret_cast<const uint8_t*>(prefix.data()), prefix.size());
     bool balanced = std::find(in.balanced_ends.begin(), in.balanced_ends.end(), len) !=
                     in.balanced_ends.end();
@@ -366,9 +366,9 @@ TEST(Entry, AnswersWithOutputRecords) {
       at += 1;
     }
   }
-  rust::Result<TokenStream> out = decode(reread.data(), reread.size());
+  syntax::Result<TokenStream> out = decode(reread.data(), reread.size());
   ASSERT_TRUE(out) << out.error().message;
-  std::string text = rust::text_form(*out);
+  std::string text = syntax::text_form(*out);
   EXPECT_EQ(text.rfind(":: core :: compile_error ! {", 0), 0u) << text;
 }
 

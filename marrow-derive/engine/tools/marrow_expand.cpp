@@ -16,18 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "lib.hpp"
+#include "entry/lib.hpp"
 #include "model_dump.hpp"
-#include "rust/lexer.hpp"
-#include "rust/tokens.hpp"
+#include "syntax/lexer.hpp"
+#include "syntax/tokens.hpp"
 
 namespace {
 
-using marrow::rust::Delimiter;
-using marrow::rust::SourceMap;
-using marrow::rust::SpanId;
-using marrow::rust::TokenKind;
-using marrow::rust::TokenStream;
+using marrow::syntax::Delimiter;
+using marrow::syntax::SourceMap;
+using marrow::syntax::SpanId;
+using marrow::syntax::TokenKind;
+using marrow::syntax::TokenStream;
 
 // A derive found in the file: the item's tokens (derive attributes removed)
 // and the span to use as the call site.
@@ -169,7 +169,7 @@ std::string pretty(const TokenStream& s) {
       // Other groups on one line.
       uint32_t close = t.kind == TokenKind::Open ? t.payload : i;
       indent();
-      out += marrow::rust::text_form(s, i, close + 1);
+      out += marrow::syntax::text_form(s, i, close + 1);
       out += ' ';
       i = close;
       // An attribute stands on its own line.
@@ -192,11 +192,11 @@ void print_error(const std::string& file, const SourceMap& map, const marrow::Ex
   uint32_t b = map.begin(e.start);
   uint32_t en = map.end(e.end);
   if (en < b) en = map.end(e.start);
-  marrow::rust::LineCol lc = map.line_col(b);
+  marrow::syntax::LineCol lc = map.line_col(b);
   std::cout << file << ":" << lc.line << ":" << lc.column << ": error: " << e.message << "\n";
   std::string_view line = map.line_text(b);
   std::cout << "    " << line << "\n    ";
-  marrow::rust::LineCol end_lc = map.line_col(en);
+  marrow::syntax::LineCol end_lc = map.line_col(en);
   uint32_t last_col = end_lc.line == lc.line ? end_lc.column : static_cast<uint32_t>(line.size()) + 1;
   for (uint32_t c = 1; c < lc.column; ++c) std::cout << ' ';
   for (uint32_t c = lc.column; c < std::max(last_col, lc.column + 1); ++c) std::cout << '^';
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   SourceMap map(text);
-  auto lexed = marrow::rust::lex(text, &map);
+  auto lexed = marrow::syntax::lex(text, &map);
   if (!lexed) {
     print_error(file, map, lexed.error());
     return 1;
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    std::cout << (raw ? marrow::rust::text_form(e.tokens) + "\n" : pretty(e.tokens));
+    std::cout << (raw ? marrow::syntax::text_form(e.tokens) + "\n" : pretty(e.tokens));
   }
   return status;
 }

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "ast.hpp"
-#include "attr.hpp"
-#include "rust/parser.hpp"
+#include "model/ast.hpp"
+#include "attr/attr.hpp"
+#include "syntax/parser.hpp"
 
 namespace marrow::tools {
 namespace {
 
 void dump_display(const attr::Display& d, const std::string& indent, std::string& out) {
   out += indent + "display: " + d.format.source + "\n";
-  out += indent + "  args: " + (d.args.empty() ? std::string("(none)") : rust::text_form(d.args)) + "\n";
+  out += indent + "  args: " + (d.args.empty() ? std::string("(none)") : syntax::text_form(d.args)) + "\n";
   out += indent + "  needs_write_macro: " + (d.needs_write_macro ? "true" : "false") +
          ", uses_as_display: " + (d.uses_as_display ? "true" : "false") + "\n";
   out += indent + "  traits:";
@@ -30,7 +30,7 @@ void dump_fields(const Item& item, const std::string& indent, std::string& out) 
   for (const ast::Field& f : item.fields) {
     out += indent + "field ";
     out += f.selector.is_named() ? f.selector.name.text : std::to_string(f.selector.index);
-    out += ": " + rust::text_form(f.field_type->tokens);
+    out += ": " + syntax::text_form(f.field_type->tokens);
     if (&f == from) out += " [from]";
     if (&f == source) out += " [source]";
     if (&f == backtrace) out += " [backtrace]";
@@ -47,11 +47,11 @@ void dump_level(const Item& item, const std::string& indent, std::string& out) {
 
 }  // namespace
 
-std::string model_dump(const rust::TokenStream& input) {
+std::string model_dump(const syntax::TokenStream& input) {
   std::string out;
-  rust::Result<rust::TypeDefinition> def = rust::parse_type_definition(input);
+  syntax::Result<syntax::TypeDefinition> def = syntax::parse_type_definition(input);
   if (!def) return "model: error: " + def.error().message + "\n";
-  rust::Result<ast::Input> model = ast::Input::from_parsed(*def);
+  syntax::Result<ast::Input> model = ast::Input::from_parsed(*def);
   if (!model) return "model: error: " + model.error().message + "\n";
   if (model->kind == ast::Input::Kind::Struct) {
     const ast::Struct& s = model->struct_;

@@ -1,13 +1,13 @@
 // Calling the engine as the bridge does: a token stream written as input
-// records (engine/wire.hpp), the C entry, and its reply.
+// records (engine/entry/wire.hpp), the C entry, and its reply.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "lib.hpp"
-#include "rust/tokens.hpp"
+#include "entry/lib.hpp"
+#include "syntax/tokens.hpp"
 
 namespace marrow::testing {
 
@@ -17,35 +17,35 @@ inline void put_u32(std::string& out, uint32_t v) {
 
 // The input records of `s` behind a span table of `span_count` entries; a
 // group carries its whole, opening and closing span as the bridge sends them.
-inline std::string input_records(const rust::TokenStream& s, uint32_t span_count) {
+inline std::string input_records(const syntax::TokenStream& s, uint32_t span_count) {
   std::string out;
   put_u32(out, span_count);
   for (uint32_t i = 0; i < s.size(); ++i) {
-    const rust::Token& t = s[i];
+    const syntax::Token& t = s[i];
     switch (t.kind) {
-      case rust::TokenKind::Ident:
-      case rust::TokenKind::Literal: {
+      case syntax::TokenKind::Ident:
+      case syntax::TokenKind::Literal: {
         std::string_view text = s.text(i);
-        out += static_cast<char>(t.kind == rust::TokenKind::Ident ? 0 : 2);
+        out += static_cast<char>(t.kind == syntax::TokenKind::Ident ? 0 : 2);
         put_u32(out, t.span.v);
         put_u32(out, static_cast<uint32_t>(text.size()));
         out.append(text.data(), text.size());
         break;
       }
-      case rust::TokenKind::Punct:
+      case syntax::TokenKind::Punct:
         out += static_cast<char>(1);
         put_u32(out, t.span.v);
         out += s.punct(i);
         out += static_cast<char>(s.is_joint(i) ? 1 : 0);
         break;
-      case rust::TokenKind::Open:
+      case syntax::TokenKind::Open:
         out += static_cast<char>(3);
         out += static_cast<char>(t.delim);
         put_u32(out, s.group_span(i).v);
         put_u32(out, t.span.v);
         put_u32(out, s[s.partner(i)].span.v);
         break;
-      case rust::TokenKind::Close: out += static_cast<char>(4); break;
+      case syntax::TokenKind::Close: out += static_cast<char>(4); break;
     }
   }
   return out;

@@ -4,46 +4,46 @@
 
 namespace marrow::testing {
 
-std::string Source::at(rust::SpanId span) const {
-  if (span == rust::CALL_SITE) return "call_site";
-  rust::LineCol lc = map->line_col(map->begin(span));
+std::string Source::at(syntax::SpanId span) const {
+  if (span == syntax::CALL_SITE) return "call_site";
+  syntax::LineCol lc = map->line_col(map->begin(span));
   return std::to_string(lc.line) + ":" + std::to_string(lc.column);
 }
 
-std::string Source::range(rust::SpanId start, rust::SpanId end) const {
-  if (start == rust::CALL_SITE && end == rust::CALL_SITE) return "call_site";
+std::string Source::range(syntax::SpanId start, syntax::SpanId end) const {
+  if (start == syntax::CALL_SITE && end == syntax::CALL_SITE) return "call_site";
   std::string out = at(start);
-  if (end == rust::CALL_SITE) return out + "-call_site";
-  rust::LineCol lc = map->line_col(map->end(end));
+  if (end == syntax::CALL_SITE) return out + "-call_site";
+  syntax::LineCol lc = map->line_col(map->end(end));
   return out + "-" + std::to_string(lc.line) + ":" + std::to_string(lc.column);
 }
 
-std::string_view Source::text_of(rust::SpanId span) const {
+std::string_view Source::text_of(syntax::SpanId span) const {
   return std::string_view(text).substr(map->begin(span), map->end(span) - map->begin(span));
 }
 
 std::unique_ptr<Source> lex_source(std::string_view text) {
   auto s = std::make_unique<Source>();
   s->text = std::string(text);
-  s->map = std::make_unique<rust::SourceMap>(s->text);
-  rust::Result<rust::TokenStream> r = rust::lex(s->text, s->map.get());
+  s->map = std::make_unique<syntax::SourceMap>(s->text);
+  syntax::Result<syntax::TokenStream> r = syntax::lex(s->text, s->map.get());
   EXPECT_TRUE(r.ok()) << "lex error: " << (r.ok() ? "" : r.error().message) << " in\n" << text;
   if (r.ok()) s->tokens = r.take();
   return s;
 }
 
-rust::Result<rust::TypeDefinition> parse_source(const Source& source) {
-  return rust::parse_type_definition(source.tokens);
+syntax::Result<syntax::TypeDefinition> parse_source(const Source& source) {
+  return syntax::parse_type_definition(source.tokens);
 }
 
-std::string describe(const Source& source, const rust::Error& error) {
+std::string describe(const Source& source, const syntax::Error& error) {
   return source.range(error.start, error.end) + ": " + error.message;
 }
 
 std::string text_of_rust(std::string_view text) {
-  rust::Result<rust::TokenStream> r = rust::lex(text, nullptr);
+  syntax::Result<syntax::TokenStream> r = syntax::lex(text, nullptr);
   EXPECT_TRUE(r.ok()) << "lex error in\n" << text;
-  return r.ok() ? rust::text_form(*r) : std::string();
+  return r.ok() ? syntax::text_form(*r) : std::string();
 }
 
 }  // namespace marrow::testing

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "rust/lexer.hpp"
-#include "rust/parser.hpp"
-#include "rust/result.hpp"
-#include "rust/tokens.hpp"
+#include "syntax/lexer.hpp"
+#include "syntax/parser.hpp"
+#include "syntax/error.hpp"
+#include "syntax/tokens.hpp"
 
 namespace marrow::testing {
 
@@ -17,24 +17,24 @@ namespace marrow::testing {
 // in memory (syntax nodes point into it).
 struct Source {
   std::string text;
-  std::unique_ptr<rust::SourceMap> map;
-  rust::TokenStream tokens;
+  std::unique_ptr<syntax::SourceMap> map;
+  syntax::TokenStream tokens;
 
   // "L:C" of the start of a span.
-  std::string at(rust::SpanId span) const;
+  std::string at(syntax::SpanId span) const;
   // "L:C-L:C": start of `start` to end of `end`; the call site prints "call_site".
-  std::string range(rust::SpanId start, rust::SpanId end) const;
+  std::string range(syntax::SpanId start, syntax::SpanId end) const;
   // The source text that a span covers.
-  std::string_view text_of(rust::SpanId span) const;
+  std::string_view text_of(syntax::SpanId span) const;
 };
 
 // Lexes `text`, failing the current test on a lex error.
 std::unique_ptr<Source> lex_source(std::string_view text);
 // Lexes and parses a type definition; the definition borrows from `source`.
-rust::Result<rust::TypeDefinition> parse_source(const Source& source);
+syntax::Result<syntax::TypeDefinition> parse_source(const Source& source);
 
 // "L:C-L:C: message" for an error, with spans resolved against `source`.
-std::string describe(const Source& source, const rust::Error& error);
+std::string describe(const Source& source, const syntax::Error& error);
 
 // Text form of lexing `text` without spans (for comparing with templates).
 std::string text_of_rust(std::string_view text);

@@ -1,0 +1,404 @@
+// The attribute reader: `#[error(...)]`, `#[source]`, `#[backtrace]` and
+// `#[from]` condensed into Attrs; the collector of a display attribute's
+// argument tokens; rendering a Display as its write statement; the
+// formatting traits as paths.
+#include "attr/attr.hpp"
+#include "base/maybe.hpp"
+#include "base/vec.hpp"
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "syntax/literals.hpp"
+#include "syntax/quote.hpp"
+
+namespace marrow::attr {
+namespace {
+
+using syntax::AttrArgs;
+using syntax::AttributeNode;
+using syntax::Delimiter;
+using syntax::SpanId;
+using syntax::Status;
+using syntax::TokenCursor;
+using syntax::TokenKind;
+using syntax::TokenStream;
+
+// ---- messages ----------------------------------------------------------------
+
+constexpr std::string_view DUPLICATE_TRANSPARENT_MESSAGE = "duplicate #[error(transparent)] attribute";
+constexpr std::string_view ONLY_ONE_DISPLAY_MESSAGE = "only one #[error(...)] attribute is allowed";
+constexpr std::string_view DUPLICATE_SOURCE_MESSAGE = "duplicate #[source] attribute";
+constexpr std::string_view DUPLICATE_BACKTRACE_MESSAGE = "duplicate #[backtrace] attribute";
+constexpr std::string_view DUPLICATE_FROM_MESSAGE = "duplicate #[from] attribute";
+constexpr std::string_view UNEXPECTED_IN_ATTRIBUTE_MESSAGE = "unexpected token in attribute";
+constexpr std::string_view EXPECTED_ERROR_LIST_MESSAGE =
+    "expected attribute arguments in parentheses: #[error(...)]";
+constexpr std::string_view EXPECTED_ERROR_PARENS_MESSAGE = "expected parentheses: #[error(...)]";
+constexpr std::string_view SUFFIXED_INDEX_MESSAGE = "expected unsuffixed integer";
+constexpr std::string_view INDEX_TOO_LARGE_MESSAGE = "number too large to fit in target type";
+
+// ---- names -------------------------------------------------------------------
+
+constexpr std::string_view ERROR_ATTR = "error";
+constexpr std::string_view SOURCE_ATTR = "source";
+constexpr std::string_view BACKTRACE_ATTR = "backtrace";
+constexpr std::string_view FROM_ATTR = "from";
+constexpr std::string_view TRANSPARENT_KEYWORD = "transparent";
+
+// In byte order.
+constexpr std::string_view RESERVED_WORDS[] = {
+    "Self",  "_",        "abstract", "as",     "async",   "await", "become",  "box",
+    "break", "const",    "continue", "crate",  "do",      "dyn",   "else",    "enum",
+    "extern", "false",   "final",    "fn",     "for",     "if",    "impl",    "in",
+    "let",   "loop",     "macro",    "match",  "mod",     "move",  "mut",     "override",
+    "priv",  "pub",      "ref",      "return", "self",    "static", "struct", "super",
+    "trait", "true",     "try",      "type",   "typeof",  "unsafe", "unsized", "use",
+    "virtual", "where",  "while",    "yield",
+};
+static_assert(std::size(RESERVED_WORDS) == 52, "the reserved words are 52");
+
+// The keywords after which an expression begins.
+constexpr std::string_view EXPR_START_KEYWORDS[] = {
+    "break", "continue", "if", "in", "match", "mut", "return", "while",
+};
+// The punctuation characters after which an expression begins; a token
+// counts by its first character, so `==`, `->` and `&&` count too.
+constexpr std::string_view EXPR_START_PUNCTS = "+&!^,/=><|%;*-";
+
+constexpr std::string_view TRAIT_NAMES[] = {
+    "Debug", "Display", "Octal", "LowerHex", "UpperHex", "Pointer", "Binary", "LowerExp", "UpperExp",
+};
+static_assert(std::size(TRAIT_NAMES) == static_cast<std::size_t>(Trait::UpperExp) + 1,
+              "one name per Trait");
+
+// ---- the reader --------------------------------------------------------------
+
+// `#[source]`, `#[backtrace]`: the bare form once.
+Status read_marker(const AttributeNode& attribute, const AttributeNode*& slot,
+                   std::string_view duplicate_message) {
+  const TokenStream& s = *attribute.tokens.stream;
+  switch (attribute.args_kind) {
+    case AttrArgs::List:
+      return syntax::error_at(s.group_span(attribute.args), std::string(UNEXPECTED_IN_ATTRIBUTE_MESSAGE));
+    case AttrArgs::NameValue:
+      return syntax::error_at(s[attribute.args].span, std::string(UNEXPECTED_IN_ATTRIBUTE_MESSAGE));
+    case AttrArgs::None:
+      break;
+  }
+  if (slot) return syntax::error_spanning(attribute.tokens, std::string(duplicate_message));
+  slot = &attribute;
+  return {};
+}
+
+// `#[from]`: only the bare form is ours; `#[from(...)]` and `#[from = ...]`
+// are left alone.
+Status read_from(const AttributeNode& attribute, Attrs& attrs) {
+  if (attribute.args_kind != AttrArgs::None) return {};
+  if (attrs.from) return syntax::error_spanning(attribute.tokens, std::string(DUPLICATE_FROM_MESSAGE));
+  attrs.from = &attribute;
+  return {};
+}
+
+Status read_attribute(const AttributeNode& attribute, Attrs& attrs) {
+  std::string_view name = attribute.name();
+  if (name == ERROR_ATTR) return parse_error_attribute(attrs, attribute);
+  if (name == SOURCE_ATTR) return read_marker(attribute, attrs.source, DUPLICATE_SOURCE_MESSAGE);
+  if (name == BACKTRACE_ATTR) {
+    return read_marker(attribute, attrs.backtrace, DUPLICATE_BACKTRACE_MESSAGE);
+  }
+  if (name == FROM_ATTR) return read_from(attribute, attrs);
+  return {};
+}
+
+// The format literal and what follows it, up to the closing parenthesis.
+Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attrs) {
+  syntax::Result<syntax::StringLit> format = syntax::parse_string_lit(c);
+  if (!format) return std::move(format).error();
+
+  TokenStream args;
+  if (c.at_end()) {
+    // `#[error("...")]`
+  } else if (c.peek_punct(',') && c.peek(1) == nullptr) {
+    c.consume_punct(',');  // `#[error("...",)]`
+  } else {
+    syntax::Result<TokenStream> collected = parse_token_expr(c, false);
+    if (!collected) return std::move(collected).error();
+    args = collected.take();
+  }
+
+  if (attrs.display) {
+    return syntax::error_spanning(attribute.tokens, std::string(ONLY_ONE_DISPLAY_MESSAGE));
+  }
+  Display display;
+  display.attribute = &attribute;
+  display.format = format.take();
+  display.args = std::move(args);
+  display.needs_write_macro = !display.args.empty();
+  attrs.display = std::move(display);
+  return {};
+}
+
+Status parse_transparent_marker(TokenCursor& c, const AttributeNode& attribute, Attrs& attrs) {
+  syntax::Result<SpanId> keyword = parse_transparent(c);
+  if (!keyword) return std::move(keyword).error();
+  if (attrs.transparent) {
+    return syntax::error_spanning(attribute.tokens, std::string(DUPLICATE_TRANSPARENT_MESSAGE));
+  }
+  attrs.transparent = Transparent{&attribute, *keyword};
+  return {};
+}
+
+// ---- the collector -----------------------------------------------------------
+
+// An integer literal as a field index: no suffix, and a value that fits in
+// 32 bits.
+syntax::Result<uint32_t> field_index(const TokenStream& s, uint32_t literal) {
+  SpanId span = s[literal].span;
+  Maybe<syntax::IntLiteral> parts = syntax::split_int_literal(s.text(literal));
+  if (!parts || !parts->suffix.empty()) {
+    return syntax::error_at(span, std::string(SUFFIXED_INDEX_MESSAGE));
+  }
+  uint64_t value = 0;
+  for (char ch : parts->digits) {
+    unsigned digit = ch >= '0' && ch <= '9'   ? static_cast<unsigned>(ch - '0')
+                     : ch >= 'a' && ch <= 'f' ? static_cast<unsigned>(ch - 'a' + 10)
+                     : ch >= 'A' && ch <= 'F' ? static_cast<unsigned>(ch - 'A' + 10)
+                                              : parts->base;
+    if (digit >= parts->base) return syntax::error_at(span, std::string(SUFFIXED_INDEX_MESSAGE));
+    value = value * parts->base + digit;
+    if (value > UINT32_MAX) return syntax::error_at(span, std::string(INDEX_TOO_LARGE_MESSAGE));
+  }
+  return static_cast<uint32_t>(value);
+}
+
+// `0.1` read as the two field indexes 0 and 1; none for anything else
+// (`1e3`, `0.1f32`, `1.`).
+Maybe<std::pair<uint32_t, uint32_t>> split_float_index(std::string_view text) {
+  std::size_t dot = text.find('.');
+  if (dot == std::string_view::npos) return NOTHING;
+  Maybe<uint32_t> first = syntax::parse_u32(text.substr(0, dot));
+  Maybe<uint32_t> second = syntax::parse_u32(text.substr(dot + 1));
+  if (!first || !second) return NOTHING;  // a further `.` fails here too
+  return std::make_pair(*first, *second);
+}
+
+std::string binding_name(uint32_t index) { return "_" + syntax::decimal(index); }
+
+// At a `.` that begins an expression: `.name` drops the dot, `.0` becomes
+// `_0`, `.0.1` becomes `_0.1`. Returns whether it rewrote anything; nothing
+// is consumed when it did not.
+syntax::Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out) {
+  const TokenStream& s = input.stream();
+  uint32_t after = input.peek_index(1);
+  if (after == syntax::NO_TOKEN) return false;
+
+  if (input.peek_ident(1)) {
+    if (is_reserved_word(s.text(after))) return false;
+    input.next_tree();  // the dot; the identifier is taken as it stands
+    return true;
+  }
+  if (s[after].kind != TokenKind::Literal) return false;
+
+  SpanId span = s[after].span;
+  switch (syntax::literal_kind(s.text(after))) {
+    case syntax::LiteralKind::Int: {
+      input.next_tree();
+      input.next_tree();
+      syntax::Result<uint32_t> index = field_index(s, after);
+      if (!index) return std::move(index).error();
+      out.push_ident(binding_name(*index), span);
+      return true;
+    }
+    case syntax::LiteralKind::Float: {
+      Maybe<std::pair<uint32_t, uint32_t>> indexes = split_float_index(s.text(after));
+      if (!indexes) return false;
+      TokenCursor fork = input.fork();
+      fork.next_tree();
+      fork.next_tree();
+      input.advance_to(fork);
+      out.push_ident(binding_name(indexes->first), span);
+      out.push_punct('.', false, span);
+      out.push_literal(syntax::decimal(indexes->second), span);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Whether the token about to be taken leaves the position after it at the
+// beginning of an expression.
+bool begins_expression_after(const TokenCursor& input) {
+  for (std::string_view keyword : EXPR_START_KEYWORDS) {
+    if (input.peek_word(keyword)) return true;
+  }
+  for (char c : EXPR_START_PUNCTS) {
+    if (input.peek_punct(c)) return true;
+  }
+  return false;
+}
+
+// A delimited group whose contents are being collected: the cursor of the
+// level around it, already past the group, and whether an expression begins
+// after the group there.
+struct Enclosing {
+  TokenCursor cursor;
+  bool expr_start;
+};
+
+// ---- rendering ---------------------------------------------------------------
+
+void push_path_separator(TokenStream& out) {
+  out.push_punct(':', true, syntax::CALL_SITE);
+  out.push_punct(':', false, syntax::CALL_SITE);
+}
+
+}  // namespace
+
+// ---- Attrs -----------------------------------------------------------------------
+
+Maybe<syntax::SpanId> Attrs::span() const {
+  if (display) return display.format.span;
+  if (transparent) return transparent.span;
+  return NOTHING;
+}
+
+syntax::Result<Attrs> get(const Vec<syntax::AttributeNode>& attributes) {
+  Attrs attrs;
+  for (const syntax::AttributeNode& attribute : attributes) {
+    Status read = read_attribute(attribute, attrs);
+    if (!read) return std::move(read).error();
+  }
+  return attrs;
+}
+
+syntax::Status parse_error_attribute(Attrs& attrs, const syntax::AttributeNode& attribute) {
+  const TokenStream& s = *attribute.tokens.stream;
+  switch (attribute.args_kind) {
+    case AttrArgs::None:
+      return syntax::error_spanning(attribute.path, std::string(EXPECTED_ERROR_LIST_MESSAGE));
+    case AttrArgs::NameValue:
+      return syntax::error_at(s[attribute.args].span, std::string(EXPECTED_ERROR_PARENS_MESSAGE));
+    case AttrArgs::List:
+      break;
+  }
+
+  TokenCursor c = TokenCursor::inside(s, attribute.args);
+  syntax::Lookahead lookahead(c);
+  Status parsed;
+  if (lookahead.peek_string_literal()) {
+    parsed = parse_display(c, attribute, attrs);
+  } else if (lookahead.peek_word(TRANSPARENT_KEYWORD, TRANSPARENT_DISPLAY)) {
+    parsed = parse_transparent_marker(c, attribute, attrs);
+  } else {
+    return lookahead.error();
+  }
+  if (!parsed) return parsed;
+  return c.expect_end();
+}
+
+// ---- the `transparent` keyword ---------------------------------------------------
+
+bool peek_transparent(const syntax::TokenCursor& c) { return c.peek_word(TRANSPARENT_KEYWORD); }
+
+syntax::Result<syntax::SpanId> parse_transparent(syntax::TokenCursor& c) {
+  if (!peek_transparent(c)) return c.error("expected " + std::string(TRANSPARENT_DISPLAY));
+  return c.stream()[c.next_tree()].span;
+}
+
+// ---- the collector -----------------------------------------------------------------
+
+// A delimited group has its contents collected anew and is rebuilt around
+// them with the span of the whole group. Groups are entered on an explicit
+// stack rather than by recursion: the compiler passes token trees nested
+// thousands deep, and each level costs a few words here.
+syntax::Result<syntax::TokenStream> parse_token_expr(syntax::TokenCursor& input, bool expr_start) {
+  TokenStream out;
+  Vec<Enclosing> enclosing;
+  TokenCursor c = input.fork();
+  for (;;) {
+    if (c.at_end()) {
+      if (enclosing.empty()) break;
+      out.close();
+      c = enclosing.back().cursor;
+      expr_start = enclosing.back().expr_start;
+      enclosing.pop_back();
+      continue;
+    }
+    if (c.peek_group(Delimiter::None)) {
+      uint32_t i = c.next_tree();
+      out.append(c.stream(), i, c.stream().tree_end(i));
+      expr_start = false;
+      continue;
+    }
+    if (expr_start && c.peek_punct('.')) {
+      syntax::Result<bool> rewritten = rewrite_member_access(c, out);
+      if (!rewritten) return std::move(rewritten).error();
+      if (*rewritten) {
+        expr_start = false;
+        continue;
+      }
+    }
+    expr_start = begins_expression_after(c);
+    const TokenStream& s = c.stream();
+    const uint32_t i = c.next_tree();
+    if (s[i].kind != TokenKind::Open) {
+      out.append(s, i, i + 1);
+      continue;
+    }
+    enclosing.push_back(Enclosing{c, expr_start});
+    out.open(s[i].delim, s.group_span(i));
+    c = TokenCursor::inside(s, i);
+    expr_start = true;
+  }
+  input.advance_to(c);
+  return out;
+}
+
+bool is_reserved_word(std::string_view word) {
+  for (std::string_view reserved : RESERVED_WORDS) {
+    if (word == reserved) return true;
+  }
+  return false;
+}
+
+// ---- rendering ---------------------------------------------------------------------
+
+void Display::to_tokens(syntax::TokenStream& out) const {
+  TokenStream literal;
+  format.to_tokens(literal);
+  if (needs_write_macro) {
+    static const syntax::Template WRITE_MACRO(R"rs(::core::write!(__formatter, #format #args))rs");
+    WRITE_MACRO.fill_into(out, {{"format", literal}, {"args", args}});
+  } else {
+    static const syntax::Template WRITE_STR(R"rs(__formatter.write_str(#format))rs");
+    WRITE_STR.fill_into(out, {{"format", literal}});
+  }
+}
+
+syntax::TokenStream Display::to_token_stream() const {
+  TokenStream out;
+  to_tokens(out);
+  return out;
+}
+
+std::string_view trait_name(Trait t) { return TRAIT_NAMES[static_cast<std::size_t>(t)]; }
+
+void trait_to_tokens(Trait t, syntax::TokenStream& out) {
+  push_path_separator(out);
+  out.push_ident("core", syntax::CALL_SITE);
+  push_path_separator(out);
+  out.push_ident("fmt", syntax::CALL_SITE);
+  push_path_separator(out);
+  out.push_ident(trait_name(t), syntax::CALL_SITE);
+}
+
+syntax::TokenStream trait_tokens(Trait t) {
+  TokenStream out;
+  trait_to_tokens(t, out);
+  return out;
+}
+
+}  // namespace marrow::attr

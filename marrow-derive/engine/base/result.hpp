@@ -1,0 +1,111 @@
+// Failures as values: an Error blames a range of spans with a fixed message,
+// and a fallible step returns Result<T>, holding either a T or one Error.
+#pragma once
+
+#include <new>
+#include <string>
+#include <utility>
+
+#include "base/span_id.hpp"
+
+namespace marrow {
+
+struct Error {
+  SpanId start;
+  SpanId end;
+  std::string message;
+};
+
+inline Error error_at(SpanId span, std::string message) {
+  return Error{span, span, std::move(message)};
+}
+
+// The value lives in a union beside a flag rather than in a std::optional: a
+// Result is instantiated for some sixty types, and this form costs the compiler
+// a handful of member functions per type instead of optional's layered bases.
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : ok_(true) { ::new (static_cast<void*>(&value_)) T(std::move(value)); }  // NOLINT: implicit by design
+  Result(Error e) : error_(std::move(e)) {}  // NOLINT: implicit by design
+  Result(Result&& o) : ok_(o.ok_), error_(std::move(o.error_)) {
+    if (ok_) ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+  }
+  Result(const Result& o) : ok_(o.ok_), error_(o.error_) {
+    if (ok_) ::new (static_cast<void*>(&value_)) T(o.value_);
+  }
+  Result& operator=(Result o) {
+    reset();
+    if (o.ok_) ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+    ok_ = o.ok_;
+    error_ = std::move(o.error_);
+    return *this;
+  }
+  ~Result() { reset(); }
+
+  explicit operator bool() const { return ok_; }
+  bool ok() const { return ok_; }
+  T& operator*() { return value_; }
+  const T& operator*() const { return value_; }
+  T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
+  T take() { return std::move(value_); }
+  const Error& error() const& { return error_; }
+  Error error() && { return std::move(error_); }
+
+ private:
+  void reset() {
+    if (ok_) value_.~T();
+    ok_ = false;
+  }
+
+  bool ok_ = false;
+  union {
+    T value_;
+  };
+  Error error_;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+ public:
+  Result() = default;
+  Result(Error e) : failed_(true), error_(std::move(e)) {}  // NOLINT: implicit by design
+
+  explicit operator bool() const { return !failed_; }
+  bool ok() const { return !failed_; }
+  const Error& error() const& { return error_; }
+  Error error() && { return std::move(error_); }
+
+ private:
+  bool failed_ = false;
+  Error error_;
+};
+
+using Status = Result<void>;
+
+}  // namespace marrow
+
+// The one early-return step of a fallible function: a failed Status or Result
+// hands its error to the caller unchanged.
+//
+//   MARROW_RETURN_IF_ERROR(check_fields(fields));
+//   MARROW_ASSIGN_OR_RETURN(Ident name, cur.parse_ident());
+#define MARROW_RETURN_IF_ERROR(expr)                                     \
+  do {                                                                   \
+    if (auto marrow_status_ = (expr); !marrow_status_)                   \
+      return std::move(marrow_status_).error();                          \
+  } while (0)
+
+#define MARROW_CONCAT_INNER_(a, b) a##b
+#define MARROW_CONCAT_(a, b) MARROW_CONCAT_INNER_(a, b)
+#define MARROW_ASSIGN_OR_RETURN(lhs, expr) \
+  MARROW_ASSIGN_OR_RETURN_IMPL_(MARROW_CONCAT_(marrow_result_, __LINE__), lhs, expr)
+#define MARROW_ASSIGN_OR_RETURN_IMPL_(tmp, lhs, expr) \
+  auto tmp = (expr);                                  \
+  if (!tmp) return std::move(tmp).error();            \
+  lhs = tmp.take()
+
+namespace marrow {
+
+}  // namespace marrow

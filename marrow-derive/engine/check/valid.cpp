@@ -1,0 +1,337 @@
+// Validation: one small function per rule, called in reporting order. Each
+// returns at its first failure with one error blaming the tokens it names.
+#include "check/valid.hpp"
+#include "base/vec.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "model/ast.hpp"
+#include "base/text_set.hpp"
+
+namespace marrow {
+namespace valid {
+namespace {
+
+inline constexpr std::string_view STATIC_LIFETIME = "static";
+
+// ---- what a message blames ----
+
+syntax::Error blame_attribute(const syntax::AttributeNode& attribute, const char* message) {
+  return syntax::error_spanning(attribute.tokens, message);
+}
+syntax::Error blame_display(const attr::Display& display, const char* message) {
+  return blame_attribute(*display.attribute, message);
+}
+syntax::Error blame_transparent(const attr::Transparent& transparent, const char* message) {
+  return blame_attribute(*transparent.attribute, message);
+}
+syntax::Error blame_field(const ast::Field& field, const char* message) {
+  return syntax::error_spanning(field.node->tokens, message);
+}
+syntax::Error blame_field_type(const ast::Field& field, const char* message) {
+  return syntax::error_spanning(field.field_type->tokens, message);
+}
+syntax::Error blame_variant(const ast::Variant& variant, const char* message) {
+  return syntax::error_spanning(variant.node->tokens, message);
+}
+
+// ---- attributes of a struct, an enum or a variant ----
+
+// `#[from]` says which field converts, so it means nothing on the item itself.
+inline constexpr const char* FROM_NOT_EXPECTED =
+    "not expected here; the #[from] attribute belongs on a specific field";
+syntax::Status reject_item_from(const attr::Attrs& attrs) {
+  if (!attrs.from) return {};
+  return blame_attribute(*attrs.from, FROM_NOT_EXPECTED);
+}
+
+// `#[source]` marks the field holding the cause, not the item.
+inline constexpr const char* SOURCE_NOT_EXPECTED =
+    "not expected here; the #[source] attribute belongs on a specific field";
+syntax::Status reject_item_source(const attr::Attrs& attrs) {
+  if (!attrs.source) return {};
+  return blame_attribute(*attrs.source, SOURCE_NOT_EXPECTED);
+}
+
+// `#[backtrace]` marks the field holding the backtrace, not the item.
+inline constexpr const char* BACKTRACE_NOT_EXPECTED =
+    "not expected here; the #[backtrace] attribute belongs on a specific field";
+syntax::Status reject_item_backtrace(const attr::Attrs& attrs) {
+  if (!attrs.backtrace) return {};
+  return blame_attribute(*attrs.backtrace, BACKTRACE_NOT_EXPECTED);
+}
+
+// A transparent item forwards its message, so it cannot also have its own.
+inline constexpr const char* TRANSPARENT_WITH_DISPLAY =
+    "cannot have both #[error(transparent)] and a display attribute";
+syntax::Status reject_display_with_transparent(const attr::Attrs& attrs) {
+  if (!attrs.display || !attrs.transparent) return {};
+  return blame_display(attrs.display, TRANSPARENT_WITH_DISPLAY);
+}
+
+// ---- the marked fields of one list ----
+
+struct FieldMarks {
+  const ast::Field* from = nullptr;
+  const ast::Field* source = nullptr;
+  const ast::Field* backtrace = nullptr;
+  bool holds_backtrace = false;  // a #[backtrace] field or a field of a backtrace type
+};
+
+// Only one field can be converted from.
+inline constexpr const char* DUPLICATE_FROM = "duplicate #[from] attribute";
+syntax::Status record_from(const ast::Field& field, FieldMarks& marks) {
+  if (!field.helper_attrs.from) return {};
+  if (marks.from) return blame_attribute(*field.helper_attrs.from, DUPLICATE_FROM);
+  marks.from = &field;
+  return {};
+}
+
+// Only one field can be returned as the source.
+inline constexpr const char* DUPLICATE_SOURCE = "duplicate #[source] attribute";
+syntax::Status record_source(const ast::Field& field, FieldMarks& marks) {
+  if (!field.helper_attrs.source) return {};
+  if (marks.source) return blame_attribute(*field.helper_attrs.source, DUPLICATE_SOURCE);
+  marks.source = &field;
+  return {};
+}
+
+// Only one field can be provided as the backtrace.
+inline constexpr const char* DUPLICATE_BACKTRACE = "duplicate #[backtrace] attribute";
+syntax::Status record_backtrace(const ast::Field& field, FieldMarks& marks) {
+  if (!field.helper_attrs.backtrace) return {};
+  if (marks.backtrace) return blame_attribute(*field.helper_attrs.backtrace, DUPLICATE_BACKTRACE);
+  marks.backtrace = &field;
+  marks.holds_backtrace = true;
+  return {};
+}
+
+// Transparency is a property of the whole struct or variant.
+inline constexpr const char* TRANSPARENT_ON_FIELD =
+    "#[error(transparent)] needs to go outside the enum or struct, not on an individual field";
+syntax::Status reject_field_transparent(const ast::Field& field) {
+  if (!field.helper_attrs.transparent) return {};
+  return blame_transparent(field.helper_attrs.transparent, TRANSPARENT_ON_FIELD);
+}
+
+void note_backtrace_type(const ast::Field& field, FieldMarks& marks) {
+  if (field.is_backtrace()) marks.holds_backtrace = true;
+}
+
+// The converted value becomes the source, so it must be the source field.
+inline constexpr const char* FROM_NOT_SOURCE =
+    "#[from] is only supported on the source field, not any other field";
+syntax::Status check_from_is_source(const FieldMarks& marks) {
+  if (!marks.from || !marks.source || same_member(*marks.from, *marks.source)) return {};
+  return blame_attribute(*marks.from->helper_attrs.from, FROM_NOT_SOURCE);
+}
+
+// A From conversion can fill only the source and a backtrace by itself.
+inline constexpr const char* FROM_WITH_OTHER_FIELDS =
+    "deriving From requires no fields other than source and backtrace";
+size_t fields_allowed_with_from(const FieldMarks& marks) {
+  if (marks.backtrace) return same_member(*marks.backtrace, *marks.from) ? 1 : 2;
+  return marks.holds_backtrace ? 2 : 1;
+}
+syntax::Status check_from_field_count(const Vec<ast::Field>& fields,
+                                    const FieldMarks& marks) {
+  if (!marks.from || fields.size() <= fields_allowed_with_from(marks)) return {};
+  return blame_attribute(*marks.from->helper_attrs.from, FROM_WITH_OTHER_FIELDS);
+}
+
+// The source is handed out as `dyn Error + 'static`.
+inline constexpr const char* NON_STATIC_SOURCE =
+    "non-static lifetimes are not allowed in the source of an error, because "
+    "std::error::Error requires the source is dyn Error + 'static";
+syntax::Status check_source_lifetime(const FieldMarks& marks) {
+  const ast::Field* source = marks.source ? marks.source : marks.from;
+  if (!source || !contains_non_static_lifetime(*source->field_type)) return {};
+  return blame_field_type(*source, NON_STATIC_SOURCE);
+}
+
+// ---- the fields of a transparent struct or variant ----
+
+const ast::Field* first_marked_source(const Vec<ast::Field>& fields) {
+  for (const ast::Field& f : fields) {
+    if (f.helper_attrs.source) return &f;
+  }
+  return nullptr;
+}
+
+// A transparent struct forwards to its one field.
+inline constexpr const char* TRANSPARENT_NEEDS_ONE_FIELD =
+    "#[error(transparent)] requires exactly one field";
+syntax::Status check_transparent_struct_arity(const ast::Struct& s) {
+  if (s.fields.size() == 1) return {};
+  return blame_transparent(s.helper_attrs.transparent, TRANSPARENT_NEEDS_ONE_FIELD);
+}
+
+// A transparent struct's source is its field's own source, never the field.
+inline constexpr const char* TRANSPARENT_STRUCT_SOURCE =
+    "transparent error struct can't contain #[source]";
+syntax::Status reject_transparent_struct_source(const ast::Struct& s) {
+  const ast::Field* marked = first_marked_source(s.fields);
+  if (!marked) return {};
+  return blame_attribute(*marked->helper_attrs.source, TRANSPARENT_STRUCT_SOURCE);
+}
+
+// A transparent variant forwards to its one field (the variant is blamed).
+syntax::Status check_transparent_variant_arity(const ast::Variant& v) {
+  if (v.fields.size() == 1) return {};
+  return blame_variant(v, TRANSPARENT_NEEDS_ONE_FIELD);
+}
+
+// A transparent variant's source is its field's own source, never the field.
+inline constexpr const char* TRANSPARENT_VARIANT_SOURCE =
+    "transparent variant can't contain #[source]";
+syntax::Status reject_transparent_variant_source(const ast::Variant& v) {
+  const ast::Field* marked = first_marked_source(v.fields);
+  if (!marked) return {};
+  return blame_attribute(*marked->helper_attrs.source, TRANSPARENT_VARIANT_SOURCE);
+}
+
+// A message belongs to a struct or a variant, never to one field.
+inline constexpr const char* DISPLAY_ON_FIELD =
+    "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant";
+syntax::Status reject_field_display(const ast::Field& field) {
+  if (!field.helper_attrs.display) return {};
+  return blame_display(field.helper_attrs.display, DISPLAY_ON_FIELD);
+}
+
+syntax::Status validate_fields(const Vec<ast::Field>& fields) {
+  for (const ast::Field& f : fields) {
+    if (syntax::Status st = f.validate(); !st) return st;
+  }
+  return {};
+}
+
+// ---- the variants of an enum ----
+
+// Once the enum displays, every variant needs a message or must forward one.
+inline constexpr const char* MISSING_DISPLAY = "missing #[error(\"...\")] display attribute";
+syntax::Status check_variant_has_display(const ast::Variant& v, bool enum_has_display) {
+  if (!enum_has_display || v.helper_attrs.display || v.helper_attrs.transparent) return {};
+  return blame_variant(v, MISSING_DISPLAY);
+}
+
+// Two From conversions from one type would be conflicting implementations.
+inline constexpr const char* DUPLICATE_FROM_TYPE =
+    "cannot derive From because another variant has the same source type";
+syntax::Status check_distinct_from_types(const Vec<ast::Variant>& variants) {
+  TextSet seen;
+  for (const ast::Variant& v : variants) {
+    const ast::Field* from = v.from_field();
+    if (!from) continue;
+    if (!seen.insert(syntax::text_form(from->field_type->tokens)).added) {
+      return blame_field(*from, DUPLICATE_FROM_TYPE);
+    }
+  }
+  return {};
+}
+
+// ---- lifetimes ----
+
+bool is_non_static(const syntax::TokenStream& s, uint32_t lifetime_ident) {
+  return s.text(lifetime_ident) != STATIC_LIFETIME;
+}
+
+bool args_hold_non_static_lifetime(const syntax::TokenStream& s, const syntax::PathSegment& seg) {
+  for (const syntax::GenericArg& arg : seg.args) {
+    if (arg.kind == syntax::GenericArgKind::Lifetime && is_non_static(s, arg.ident)) return true;
+    if (arg.kind == syntax::GenericArgKind::Type && arg.type &&
+        contains_non_static_lifetime(*arg.type)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+syntax::Status check_non_field_attrs(const attr::Attrs& attrs) {
+  if (syntax::Status st = reject_item_from(attrs); !st) return st;
+  if (syntax::Status st = reject_item_source(attrs); !st) return st;
+  if (syntax::Status st = reject_item_backtrace(attrs); !st) return st;
+  return reject_display_with_transparent(attrs);
+}
+
+// Every field is looked at before the cross-field rules; a field that is the
+// source only by its name is never recorded here.
+syntax::Status check_field_attrs(const Vec<ast::Field>& fields) {
+  FieldMarks marks;
+  for (const ast::Field& f : fields) {
+    if (syntax::Status st = record_from(f, marks); !st) return st;
+    if (syntax::Status st = record_source(f, marks); !st) return st;
+    if (syntax::Status st = record_backtrace(f, marks); !st) return st;
+    if (syntax::Status st = reject_field_transparent(f); !st) return st;
+    note_backtrace_type(f, marks);
+  }
+  if (syntax::Status st = check_from_is_source(marks); !st) return st;
+  if (syntax::Status st = check_from_field_count(fields, marks); !st) return st;
+  return check_source_lifetime(marks);
+}
+
+bool same_member(const ast::Field& a, const ast::Field& b) { return a.selector == b.selector; }
+
+// Only the last path segment's arguments and a reference's own lifetime are
+// looked at: `&'static Cow<'a, str>` and `Box<dyn Trait + 'a>` pass.
+bool contains_non_static_lifetime(const syntax::TypeExpr& ty) {
+  const syntax::TokenStream& s = *ty.tokens.stream;
+  switch (ty.kind) {
+    case syntax::TypeKind::Path: {
+      const syntax::PathSegment* last = ty.last_segment();
+      return last && last->args_kind == syntax::PathArgsKind::Angle &&
+             args_hold_non_static_lifetime(s, *last);
+    }
+    case syntax::TypeKind::Reference:
+      return ty.lifetime != syntax::NO_TOKEN && is_non_static(s, ty.lifetime);
+    default:
+      return false;
+  }
+}
+
+}  // namespace valid
+
+namespace ast {
+
+syntax::Status Field::validate() const { return valid::reject_field_display(*this); }
+
+syntax::Status Struct::validate() const {
+  if (syntax::Status st = valid::check_non_field_attrs(helper_attrs); !st) return st;
+  if (helper_attrs.transparent) {
+    if (syntax::Status st = valid::check_transparent_struct_arity(*this); !st) return st;
+    if (syntax::Status st = valid::reject_transparent_struct_source(*this); !st) return st;
+  }
+  if (syntax::Status st = valid::check_field_attrs(fields); !st) return st;
+  return valid::validate_fields(fields);
+}
+
+syntax::Status Variant::validate() const {
+  if (syntax::Status st = valid::check_non_field_attrs(helper_attrs); !st) return st;
+  if (helper_attrs.transparent) {
+    if (syntax::Status st = valid::check_transparent_variant_arity(*this); !st) return st;
+    if (syntax::Status st = valid::reject_transparent_variant_source(*this); !st) return st;
+  }
+  if (syntax::Status st = valid::check_field_attrs(fields); !st) return st;
+  return valid::validate_fields(fields);
+}
+
+// Variants are validated one after the other; the duplicate source type rule
+// runs only once every variant has passed.
+syntax::Status Enum::validate() const {
+  if (syntax::Status st = valid::check_non_field_attrs(helper_attrs); !st) return st;
+  const bool displays = has_display();
+  for (const Variant& v : variants) {
+    if (syntax::Status st = v.validate(); !st) return st;
+    if (syntax::Status st = valid::check_variant_has_display(v, displays); !st) return st;
+  }
+  return valid::check_distinct_from_types(variants);
+}
+
+syntax::Status Input::validate() const {
+  return kind == Kind::Struct ? struct_.validate() : enum_.validate();
+}
+
+}  // namespace ast
+}  // namespace marrow

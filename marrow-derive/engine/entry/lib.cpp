@@ -1,0 +1,87 @@
+#include "entry/lib.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "expand/expand.hpp"
+#include "syntax/parser.hpp"
+#include "entry/wire.hpp"
+
+namespace marrow {
+
+Expansion expand_input(const syntax::TokenStream& input) {
+  syntax::Result<syntax::TypeDefinition> def = syntax::parse_type_definition(input);
+  if (!def) {
+    ExpansionError error = std::move(def).error();
+    syntax::TokenStream tokens = expand::compile_error_tokens(error);
+    return Expansion{std::move(tokens), std::move(error)};
+  }
+  syntax::Result<syntax::TokenStream> expanded = expand::try_expand(*def);
+  if (expanded) return Expansion{expanded.take(), NOTHING};
+  ExpansionError error = std::move(expanded).error();
+  syntax::TokenStream tokens = expand::fallback(*def, error);
+  return Expansion{std::move(tokens), std::move(error)};
+}
+
+syntax::TokenStream derive_error(const syntax::TokenStream& input) {
+  return expand_input(input).tokens;
+}
+
+}  // namespace marrow
+
+namespace marrow::lib {
+namespace {
+
+// Hands `bytes` to the caller in a malloc'd buffer. When even that fails,
+// `*out` is null: the bridge reads a null failure buffer as out of memory.
+int hand_over(int status, std::string_view bytes, uint8_t** out, size_t* out_len) {
+  // malloc(0) may return null; one spare byte keeps a success distinguishable.
+  auto* buffer = static_cast<uint8_t*>(std::malloc(bytes.size() + 1));
+  if (buffer == nullptr) {
+    *out = nullptr;
+    *out_len = 0;
+    return 1;
+  }
+  if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
+  *out = buffer;
+  *out_len = bytes.size();
+  return status;
+}
+
+int run(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) {
+  syntax::Result<syntax::TokenStream> tokens = wire::decode(input, input_len);
+  if (!tokens) return hand_over(1, tokens.error().message, out, out_len);
+  std::string encoded;
+  wire::encode(derive_error(*tokens), encoded);
+  return hand_over(0, encoded, out, out_len);
+}
+
+}  // namespace
+}  // namespace marrow::lib
+
+extern "C" int marrow_derive_error(const uint8_t* input, size_t input_len, uint8_t** out,
+                                   size_t* out_len) {
+  if (out == nullptr || out_len == nullptr) return 1;
+  *out = nullptr;
+  *out_len = 0;
+  if (input == nullptr && input_len != 0) {
+    return marrow::lib::hand_over(1, "no input buffer", out, out_len);
+  }
+  static constexpr uint8_t EMPTY = 0;
+  if (input == nullptr) input = &EMPTY;
+  // The one place where the engine meets exceptions: nothing thrown below
+  // (allocation failure being the only expected one) may cross into Rust.
+  try {
+    return marrow::lib::run(input, input_len, out, out_len);
+  } catch (const std::bad_alloc&) {
+    return marrow::lib::hand_over(1, "out of memory", out, out_len);
+  } catch (...) {
+    return marrow::lib::hand_over(1, "unexpected C++ exception", out, out_len);
+  }
+}
+
+extern "C" void marrow_free(uint8_t* buffer) { std::free(buffer); }

@@ -1,0 +1,38 @@
+// The engine entry: a derive's input tokens in, its output tokens out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/maybe.hpp"
+#include "syntax/error.hpp"
+#include "syntax/tokens.hpp"
+
+namespace marrow {
+
+using ExpansionError = syntax::Error;
+
+// What one derive produced: the tokens handed back to the compiler, and the
+// error they report, if any (for marrow-expand and the tests).
+struct Expansion {
+  syntax::TokenStream tokens;
+  Maybe<ExpansionError> error;
+};
+
+// Parses the input as a type definition and expands it. A parse failure gives
+// only its compile error; a failure after parsing gives the compile error and
+// the stand-by implementations.
+Expansion expand_input(const syntax::TokenStream& input);
+
+// The registered derive: expand_input(input).tokens.
+syntax::TokenStream derive_error(const syntax::TokenStream& input);
+
+}  // namespace marrow
+
+// The C entry the bridge calls. Returns 0 with `*out` holding output records,
+// or 1 with `*out` holding a UTF-8 message describing an internal failure.
+// `*out` is allocated by the engine and released with marrow_free. No C++
+// exception crosses this boundary.
+extern "C" int marrow_derive_error(const uint8_t* input, size_t input_len, uint8_t** out,
+                                   size_t* out_len);
+extern "C" void marrow_free(uint8_t* buffer);

@@ -1,0 +1,236 @@
+#include "entry/wire.hpp"
+
+#include <cstring>
+#include <string_view>
+
+#include "syntax/literals.hpp"
+
+namespace marrow::wire {
+namespace {
+
+using syntax::Delimiter;
+using syntax::SpanId;
+using syntax::TokenKind;
+using syntax::TokenStream;
+
+// proc_macro accepts exactly these characters as a Punct.
+constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
+
+// A bounds-checked reader over the input buffer. Every read reports whether
+// the bytes were there; nothing is read past `end_`.
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t len) : at_(data), end_(data + len) {}
+
+  bool done() const { return at_ == end_; }
+  size_t offset(const uint8_t* start) const { return static_cast<size_t>(at_ - start); }
+  const uint8_t* position() const { return at_; }
+
+  bool u8(uint8_t& v) {
+    if (at_ == end_) return false;
+    v = *at_++;
+    return true;
+  }
+  bool u32(uint32_t& v) {
+    if (end_ - at_ < 4) return false;
+    v = static_cast<uint32_t>(at_[0]) | static_cast<uint32_t>(at_[1]) << 8 |
+        static_cast<uint32_t>(at_[2]) << 16 | static_cast<uint32_t>(at_[3]) << 24;
+    at_ += 4;
+    return true;
+  }
+  bool bytes(uint32_t len, std::string_view& v) {
+    if (static_cast<size_t>(end_ - at_) < len) return false;
+    v = std::string_view(reinterpret_cast<const char*>(at_), len);
+    at_ += len;
+    return true;
+  }
+
+ private:
+  const uint8_t* at_;
+  const uint8_t* end_;
+};
+
+syntax::Error failure(std::string_view what, size_t offset) {
+  std::string message = "malformed token input: ";
+  message += what;
+  message += " at byte ";
+  message += syntax::decimal(offset);
+  return syntax::error_at(syntax::CALL_SITE, std::move(message));
+}
+
+// Decodes the records after the span count, checking each as it goes.
+class Decoder {
+ public:
+  Decoder(const uint8_t* data, size_t len, uint32_t span_count)
+      : start_(data), in_(data, len), span_count_(span_count) {}
+
+  // Returns nullptr on success, else the reason, with `at` the offset of the
+  // record that failed.
+  const char* run(TokenStream& out, size_t& at) {
+    while (!in_.done()) {
+      at = in_.offset(start_);
+      if (const char* why = record(out)) return why;
+    }
+    at = in_.offset(start_);
+    return depth_ == 0 ? nullptr : "unclosed group";
+  }
+
+ private:
+  bool span(SpanId& s) {
+    if (!in_.u32(s.v)) return false;
+    if (s.v >= span_count_) {
+      bad_span_ = true;
+      return false;
+    }
+    return true;
+  }
+  const char* truncated_or_bad_span() const {
+    return bad_span_ ? "span id out of range" : "truncated record";
+  }
+
+  const char* text_record(TokenStream& out, TokenKind kind) {
+    SpanId s;
+    uint32_t len;
+    std::string_view text;
+    if (!span(s) || !in_.u32(len) || !in_.bytes(len, text)) return truncated_or_bad_span();
+    if (len == 0) return kind == TokenKind::Ident ? "empty identifier" : "empty literal";
+    if (kind == TokenKind::Ident) {
+      out.push_ident(text, s);
+    } else {
+      out.push_literal(text, s);
+    }
+    return nullptr;
+  }
+
+  const char* punct_record(TokenStream& out) {
+    SpanId s;
+    uint8_t c, joint;
+    if (!span(s) || !in_.u8(c) || !in_.u8(joint)) return truncated_or_bad_span();
+    if (c == 0 || PUNCT_CHARS.find(static_cast<char>(c)) == std::string_view::npos) {
+      return "bad punctuation character";
+    }
+    if (joint > 1) return "bad spacing flag";
+    out.push_punct(static_cast<char>(c), joint == 1, s);
+    return nullptr;
+  }
+
+  const char* open_record(TokenStream& out) {
+    uint8_t d;
+    SpanId whole, open, close;
+    if (!in_.u8(d)) return "truncated record";
+    if (d > static_cast<uint8_t>(Delimiter::None)) return "bad delimiter";
+    if (!span(whole) || !span(open) || !span(close)) return truncated_or_bad_span();
+    out.open(static_cast<Delimiter>(d), whole, open, close);
+    ++depth_;
+    return nullptr;
+  }
+
+  const char* record(TokenStream& out) {
+    uint8_t kind;
+    if (!in_.u8(kind)) return "truncated record";
+    switch (static_cast<RecordKind>(kind)) {
+      case RecordKind::Ident: return text_record(out, TokenKind::Ident);
+      case RecordKind::Punct: return punct_record(out);
+      case RecordKind::Literal: return text_record(out, TokenKind::Literal);
+      case RecordKind::Open: return open_record(out);
+      case RecordKind::Close:
+        if (depth_ == 0) return "unbalanced group close";
+        --depth_;
+        out.close();
+        return nullptr;
+    }
+    return "unknown record kind";
+  }
+
+  const uint8_t* start_;
+  Reader in_;
+  uint32_t span_count_;
+  uint32_t depth_ = 0;
+  bool bad_span_ = false;
+};
+
+// Output record sizes: kind, span, length, text / kind, span, char, joint /
+// kind, delimiter, span / kind.
+constexpr size_t TEXT_RECORD = 9;
+constexpr size_t PUNCT_RECORD = 7;
+constexpr size_t OPEN_RECORD = 6;
+
+char* put_u32(char* p, uint32_t v) {
+  p[0] = static_cast<char>(v & 0xff);
+  p[1] = static_cast<char>((v >> 8) & 0xff);
+  p[2] = static_cast<char>((v >> 16) & 0xff);
+  p[3] = static_cast<char>((v >> 24) & 0xff);
+  return p + 4;
+}
+
+char* put_text(char* p, RecordKind kind, SpanId span, std::string_view text) {
+  *p++ = static_cast<char>(kind);
+  p = put_u32(p, span.v);
+  p = put_u32(p, static_cast<uint32_t>(text.size()));
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+// The exact size of the records of `tokens`, so that encode() writes them
+// with one allocation.
+size_t encoded_size(const TokenStream& tokens) {
+  size_t size = 0;
+  for (uint32_t i = 0, n = tokens.size(); i < n; ++i) {
+    const syntax::Token& t = tokens[i];
+    switch (t.kind) {
+      case TokenKind::Ident:
+      case TokenKind::Literal: size += TEXT_RECORD + t.len; break;
+      case TokenKind::Punct: size += PUNCT_RECORD; break;
+      case TokenKind::Open: size += OPEN_RECORD; break;
+      case TokenKind::Close: size += 1; break;
+    }
+  }
+  return size;
+}
+
+}  // namespace
+
+syntax::Result<TokenStream> decode(const uint8_t* data, size_t len) {
+  Reader header(data, len);
+  uint32_t span_count;
+  if (!header.u32(span_count)) return failure("missing span count", 0);
+  if (span_count == 0) return failure("empty span table", 0);
+  // Token text offsets are 32-bit.
+  if (len > UINT32_MAX) return failure("input too large", 0);
+
+  TokenStream out;
+  // Each record is at least one byte and most are ten or more; the text
+  // arena never needs more than the buffer itself.
+  out.reserve(static_cast<uint32_t>((len - 4) / 8), static_cast<uint32_t>(len - 4));
+  Decoder decoder(header.position(), len - 4, span_count);
+  size_t at = 0;
+  if (const char* why = decoder.run(out, at)) return failure(why, at + 4);
+  return out;
+}
+
+void encode(const TokenStream& tokens, std::string& out) {
+  const size_t start = out.size();
+  out.resize(start + encoded_size(tokens));
+  char* p = &out[0] + start;
+  for (uint32_t i = 0, n = tokens.size(); i < n; ++i) {
+    const syntax::Token& t = tokens[i];
+    switch (t.kind) {
+      case TokenKind::Ident: p = put_text(p, RecordKind::Ident, t.span, tokens.spelling(t)); break;
+      case TokenKind::Literal: p = put_text(p, RecordKind::Literal, t.span, tokens.spelling(t)); break;
+      case TokenKind::Punct:
+        *p++ = static_cast<char>(RecordKind::Punct);
+        p = put_u32(p, t.span.v);
+        *p++ = tokens.spelling(t)[0];
+        *p++ = static_cast<char>((t.flags & syntax::JOINT) != 0 ? 1 : 0);
+        break;
+      case TokenKind::Open:
+        *p++ = static_cast<char>(RecordKind::Open);
+        *p++ = static_cast<char>(t.delim);
+        p = put_u32(p, t.text);  // the group's span
+        break;
+      case TokenKind::Close: *p++ = static_cast<char>(RecordKind::Close); break;
+    }
+  }
+}
+
+}  // namespace marrow::wire

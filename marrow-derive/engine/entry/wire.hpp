@@ -1,0 +1,37 @@
+// The wire format between the host bridge (marrow-derive/src/lib.rs) and the
+// engine. All integers are little-endian.
+//
+// Input (bridge -> engine):
+//   u32  span_count          number of entries in the bridge's span table (>= 1)
+//   records...
+// Output (engine -> bridge): records only.
+//
+// Records, one per token; a group is an Open record, its contents, a Close:
+//   0 Ident    u32 span, u32 len > 0, len bytes (UTF-8, `r#` prefix when raw)
+//   1 Punct    u32 span, u8 char (one of =<>!~+-*/%^&|@.,;:#$?'), u8 joint (0 or 1)
+//   2 Literal  u32 span, u32 len > 0, len bytes (the literal's source text)
+//   3 Open     u8 delimiter (0 paren, 1 brace, 2 bracket, 3 none),
+//              input: u32 whole, u32 open, u32 close; output: u32 span
+//   4 Close
+//
+// Span ids index the bridge's table; 0 is the call site. The decoder rejects
+// anything malformed (truncated records, unknown kinds or delimiters, span ids
+// out of range, unbalanced groups) with an error, and never reads out of
+// bounds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "syntax/error.hpp"
+#include "syntax/tokens.hpp"
+
+namespace marrow::wire {
+
+enum class RecordKind : uint8_t { Ident = 0, Punct = 1, Literal = 2, Open = 3, Close = 4 };
+
+syntax::Result<syntax::TokenStream> decode(const uint8_t* data, size_t len);
+void encode(const syntax::TokenStream& tokens, std::string& out);
+
+}  // namespace marrow::wire

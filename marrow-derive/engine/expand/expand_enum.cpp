@@ -1,0 +1,370 @@
+// The impls generated for an enum: the error trait (source, provide), the
+// display trait and one From conversion per #[from] variant, each method a
+// match with one arm per variant in declaration order.
+#include <cassert>
+#include <utility>
+
+#include "model/ast.hpp"
+#include "expand/expand.hpp"
+#include "expand/expand_shared.hpp"
+#include "model/generics.hpp"
+#include "syntax/quote.hpp"
+
+namespace marrow::expand {
+namespace {
+
+using syntax::Template;
+using syntax::TokenStream;
+
+struct EnumTemplates {
+  const Template ERROR_IMPL{R"rs(
+    #[allow(unused_qualifications)]
+    #[automatically_derived]
+    impl #impl_generics std::error::Error for #enum_name #type_generics #error_where_clause {
+        #source_method
+        #provide_method
+    }
+  )rs"};
+
+  const Template SOURCE_METHOD{R"rs(
+    fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
+        use marrow::__private::AsDynError as _;
+        #[allow(deprecated)]
+        match self {
+            #source_arms
+        }
+    }
+  )rs"};
+  const Template TRANSPARENT_SOURCE_ARM{R"rs(
+    #enum_name::#variant_name {#member: transparent} => #transparent_source,
+  )rs"};
+  // Spanned with the `transparent` keyword.
+  const Template TRANSPARENT_SOURCE{R"rs(std::error::Error::source(transparent.as_dyn_error()))rs"};
+  const Template FIELD_SOURCE_ARM{R"rs(
+    #enum_name::#variant_name {#member: source, ..} => ::core::option::Option::Some(#source_access),
+  )rs"};
+  // Spanned with the source span; the binding keeps the call site.
+  const Template SOURCE_ACCESS{R"rs(#source #option_step.as_dyn_error())rs"};
+  const Template NO_SOURCE_ARM{R"rs(
+    #enum_name::#variant_name {..} => ::core::option::Option::None,
+  )rs"};
+
+  const Template PROVIDE_METHOD{R"rs(
+    fn provide<'_request>(&'_request self, #request: &mut std::error::Request<'_request>) {
+        #[allow(deprecated)]
+        match self {
+            #provide_arms
+        }
+    }
+  )rs"};
+  const Template NO_BACKTRACE_ARM{R"rs(
+    #enum_name::#variant_name {..} => {}
+  )rs"};
+  const Template SOURCE_THEN_BACKTRACE_ARM{R"rs(
+    #enum_name::#variant_name {
+        #backtrace_member: backtrace,
+        #source_member: source,
+        ..
+    } => {
+        use marrow::__private::MarrowProvide as _;
+        #source_statement
+        #backtrace_statement
+    }
+  )rs"};
+  const Template SOURCE_IS_BACKTRACE_ARM{R"rs(
+    #enum_name::#variant_name {#backtrace_member: source, ..} => {
+        use marrow::__private::MarrowProvide as _;
+        #source_statement
+    }
+  )rs"};
+  const Template BACKTRACE_ONLY_ARM{R"rs(
+    #enum_name::#variant_name {#backtrace_member: backtrace, ..} => {
+        #backtrace_statement
+    }
+  )rs"};
+  // Spanned with a member span; `source` and `request` keep the call site.
+  const Template PROVIDE_OPTIONAL_SOURCE{R"rs(
+    if let ::core::option::Option::Some(source) = #source {
+        source.marrow_provide(#request);
+    }
+  )rs"};
+  const Template PROVIDE_SOURCE{R"rs(#source.marrow_provide(#request);)rs"};
+  const Template PROVIDE_OPTIONAL_BACKTRACE{R"rs(
+    if let ::core::option::Option::Some(backtrace) = backtrace {
+        #request.provide_ref::<std::backtrace::Backtrace>(backtrace);
+    }
+  )rs"};
+  const Template PROVIDE_BACKTRACE{
+      R"rs(#request.provide_ref::<std::backtrace::Backtrace>(backtrace);)rs"};
+
+  const Template DISPLAY_IMPL{R"rs(
+    #[allow(unused_qualifications)]
+    #[automatically_derived]
+    impl #impl_generics ::core::fmt::Display for #enum_name #type_generics #display_where_clause {
+        fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
+            #as_display_import
+            #[allow(unused_variables, deprecated, clippy::used_underscore_binding)]
+            match #void_deref self {
+                #display_arms
+            }
+        }
+    }
+  )rs"};
+  const Template DISPLAY_ARM{R"rs(
+    #enum_name::#variant_name #fields_pattern => #display_statement,
+  )rs"};
+  const Template TRANSPARENT_DISPLAY{R"rs(::core::fmt::Display::fmt(#binding, __formatter))rs"};
+  const Template VOID_DEREF{R"rs(*)rs"};
+
+  const Template FROM_IMPL{R"rs(
+    #[allow(unused_qualifications)]
+    #[automatically_derived]
+    impl #impl_generics ::core::convert::From<#from_type> for #enum_name #type_generics #user_where_clause {
+        #[allow(deprecated)]
+        fn from(source: #from_type) -> Self {
+            #enum_name::#variant_name #initializer
+        }
+    }
+  )rs"};
+
+  const Template REQUEST{R"rs(request)rs"};
+  const Template SOURCE_BINDING{R"rs(source)rs"};
+};
+
+const EnumTemplates& enum_templates() {
+  static const EnumTemplates templates;
+  return templates;
+}
+
+// Everything the enum's impls are built from, taken once from the model.
+struct EnumContext {
+  const ast::Enum& input;
+  const EnumTemplates& t;
+  const ImplHeader header;
+  TokenStream enum_name;
+  TokenStream request;
+  TokenStream source_binding;
+
+  explicit EnumContext(const ast::Enum& e)
+      : input(e), t(enum_templates()), header(*e.generic_params) {
+    e.name.to_tokens(enum_name);
+    request = t.REQUEST.fill({});
+    source_binding = t.SOURCE_BINDING.fill({});
+  }
+};
+
+TokenStream variant_name_tokens(const ast::Variant& variant) {
+  TokenStream out;
+  variant.name.to_tokens(out);
+  return out;
+}
+
+// ---- source method ----
+
+void transparent_source_arm(const EnumContext& cx, const ast::Variant& variant,
+                            generics::InferredBounds& error_bounds, TokenStream& arms) {
+  const ast::Field& only = variant.fields[0];
+  insert_transparent_bound(only, error_bounds);
+  TokenStream source = cx.t.TRANSPARENT_SOURCE.fill({}, variant.helper_attrs.transparent.span);
+  cx.t.TRANSPARENT_SOURCE_ARM.fill_into(arms, {
+      {"enum_name", cx.enum_name},
+      {"variant_name", variant_name_tokens(variant)},
+      {"member", member_tokens(only)},
+      {"transparent_source", source},
+  });
+}
+
+void field_source_arm(const EnumContext& cx, const ast::Variant& variant,
+                      const ast::Field& source, generics::InferredBounds& error_bounds,
+                      TokenStream& arms) {
+  insert_source_bound(source, error_bounds);
+  TokenStream access = cx.t.SOURCE_ACCESS.fill(
+      {{"source", cx.source_binding}, {"option_step", option_step(source)}},
+      source.source_span());
+  cx.t.FIELD_SOURCE_ARM.fill_into(arms, {
+      {"enum_name", cx.enum_name},
+      {"variant_name", variant_name_tokens(variant)},
+      {"member", member_tokens(source)},
+      {"source_access", access},
+  });
+}
+
+TokenStream source_method(const EnumContext& cx, generics::InferredBounds& error_bounds) {
+  if (!cx.input.has_source()) return TokenStream();
+  TokenStream arms;
+  for (const ast::Variant& variant : cx.input.variants) {
+    if (variant.helper_attrs.transparent) {
+      transparent_source_arm(cx, variant, error_bounds, arms);
+    } else if (const ast::Field* source = variant.source_field()) {
+      field_source_arm(cx, variant, *source, error_bounds, arms);
+    } else {
+      cx.t.NO_SOURCE_ARM.fill_into(arms, {
+          {"enum_name", cx.enum_name},
+          {"variant_name", variant_name_tokens(variant)},
+      });
+    }
+  }
+  return cx.t.SOURCE_METHOD.fill({{"source_arms", arms}});
+}
+
+// ---- provide method ----
+
+// The source statement of an arm whose source is bound as `source`, spanned
+// with `span`.
+TokenStream source_statement(const EnumContext& cx, const ast::Field& source, syntax::SpanId span) {
+  const Template& statement =
+      type_is_option(*source.field_type) ? cx.t.PROVIDE_OPTIONAL_SOURCE : cx.t.PROVIDE_SOURCE;
+  return statement.fill({{"source", cx.source_binding}, {"request", cx.request}}, span);
+}
+
+TokenStream backtrace_statement(const EnumContext& cx, const ast::Field& backtrace) {
+  const Template& statement = type_is_option(*backtrace.field_type)
+                                  ? cx.t.PROVIDE_OPTIONAL_BACKTRACE
+                                  : cx.t.PROVIDE_BACKTRACE;
+  return statement.fill({{"request", cx.request}});
+}
+
+// The first rule that applies: no backtrace; a backtrace found by its type
+// beside a source (both provide); the source is the backtrace; otherwise the
+// backtrace alone, so a #[backtrace] field beside a source hides the source's.
+void provide_arm(const EnumContext& cx, const ast::Variant& variant, TokenStream& arms) {
+  const ast::Field* backtrace = variant.backtrace_field();
+  const ast::Field* source = variant.source_field();
+  TokenStream variant_name = variant_name_tokens(variant);
+  if (backtrace == nullptr) {
+    cx.t.NO_BACKTRACE_ARM.fill_into(arms, {
+        {"enum_name", cx.enum_name},
+        {"variant_name", variant_name},
+    });
+  } else if (source != nullptr && backtrace->helper_attrs.backtrace == nullptr) {
+    cx.t.SOURCE_THEN_BACKTRACE_ARM.fill_into(arms, {
+        {"enum_name", cx.enum_name},
+        {"variant_name", variant_name},
+        {"backtrace_member", member_tokens(*backtrace)},
+        {"source_member", member_tokens(*source)},
+        {"source_statement", source_statement(cx, *source, source->selector.member_span())},
+        {"backtrace_statement", backtrace_statement(cx, *backtrace)},
+    });
+  } else if (source != nullptr && backtrace->selector == source->selector) {
+    cx.t.SOURCE_IS_BACKTRACE_ARM.fill_into(arms, {
+        {"enum_name", cx.enum_name},
+        {"variant_name", variant_name},
+        {"backtrace_member", member_tokens(*backtrace)},
+        {"source_statement", source_statement(cx, *source, backtrace->selector.member_span())},
+    });
+  } else {
+    cx.t.BACKTRACE_ONLY_ARM.fill_into(arms, {
+        {"enum_name", cx.enum_name},
+        {"variant_name", variant_name},
+        {"backtrace_member", member_tokens(*backtrace)},
+        {"backtrace_statement", backtrace_statement(cx, *backtrace)},
+    });
+  }
+}
+
+TokenStream provide_method(const EnumContext& cx) {
+  if (!cx.input.has_backtrace()) return TokenStream();
+  TokenStream arms;
+  for (const ast::Variant& variant : cx.input.variants) provide_arm(cx, variant, arms);
+  return cx.t.PROVIDE_METHOD.fill({{"request", cx.request}, {"provide_arms", arms}});
+}
+
+// ---- display impl ----
+
+void display_arm(const EnumContext& cx, const ast::Variant& variant,
+                 generics::InferredBounds& display_bounds, TokenStream& arms) {
+  const attr::Attrs& attrs = variant.helper_attrs;
+  attr::PlaceholderTraits pairs;
+  TokenStream statement;
+  if (attrs.display) {
+    pairs = attrs.display.placeholder_traits;
+    statement = attrs.display.to_token_stream();
+  } else {
+    // Validation leaves only transparent variants, with one field, here.
+    assert(attrs.transparent && variant.fields.size() == 1);
+    pairs.push_back({0, attr::Trait::Display});
+    TokenStream binding;
+    variant.fields[0].selector.binding().to_tokens(binding);
+    statement = cx.t.TRANSPARENT_DISPLAY.fill({{"binding", binding}});
+  }
+  insert_display_bounds(pairs, variant.fields, display_bounds);
+  cx.t.DISPLAY_ARM.fill_into(arms, {
+      {"enum_name", cx.enum_name},
+      {"variant_name", variant_name_tokens(variant)},
+      {"fields_pattern", fields_pat(variant.fields)},
+      {"display_statement", statement},
+  });
+}
+
+void display_impl(const EnumContext& cx, TokenStream& out) {
+  if (!cx.input.has_display()) return;
+  bool needs_as_display = false;
+  for (const ast::Variant& variant : cx.input.variants) {
+    const auto& display = variant.helper_attrs.display;
+    needs_as_display = needs_as_display || (display && display.uses_as_display);
+  }
+  TokenStream import;
+  use_as_display(needs_as_display, import);
+  // `match *self {}` for an enum without variants.
+  TokenStream void_deref;
+  if (cx.input.variants.empty()) void_deref = cx.t.VOID_DEREF.fill({});
+
+  generics::InferredBounds display_bounds;
+  TokenStream arms;
+  for (const ast::Variant& variant : cx.input.variants) {
+    display_arm(cx, variant, display_bounds, arms);
+  }
+  cx.t.DISPLAY_IMPL.fill_into(out, {
+      {"impl_generics", cx.header.impl_generics},
+      {"enum_name", cx.enum_name},
+      {"type_generics", cx.header.type_generics},
+      {"display_where_clause", display_bounds.augment_where_clause(*cx.input.generic_params)},
+      {"as_display_import", import},
+      {"void_deref", void_deref},
+      {"display_arms", arms},
+  });
+}
+
+// ---- From impls ----
+
+void from_impls(const EnumContext& cx, TokenStream& out) {
+  for (const ast::Variant& variant : cx.input.variants) {
+    const ast::Field* from = variant.from_field();
+    if (from == nullptr) continue;
+    TokenStream from_type = unoptional_type(*from->field_type);
+    cx.t.FROM_IMPL.fill_into(out, {
+        {"impl_generics", cx.header.impl_generics},
+        {"from_type", from_type},
+        {"enum_name", cx.enum_name},
+        {"type_generics", cx.header.type_generics},
+        {"user_where_clause", cx.header.user_where_clause},
+        {"variant_name", variant_name_tokens(variant)},
+        {"initializer", from_initializer(*from, variant.distinct_backtrace_field())},
+    });
+  }
+}
+
+}  // namespace
+
+TokenStream impl_enum(ast::Enum&& input) {
+  const ast::Enum e = std::move(input);
+  const EnumContext cx(e);
+  generics::InferredBounds error_bounds;
+  TokenStream source = source_method(cx, error_bounds);
+  TokenStream provide = provide_method(cx);
+  insert_self_bounds(*e.generic_params, error_bounds);
+
+  TokenStream out = cx.t.ERROR_IMPL.fill({
+      {"impl_generics", cx.header.impl_generics},
+      {"enum_name", cx.enum_name},
+      {"type_generics", cx.header.type_generics},
+      {"error_where_clause", error_bounds.augment_where_clause(*e.generic_params)},
+      {"source_method", source},
+      {"provide_method", provide},
+  });
+  display_impl(cx, out);
+  from_impls(cx, out);
+  return out;
+}
+
+}  // namespace marrow::expand

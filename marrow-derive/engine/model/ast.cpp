@@ -1,0 +1,172 @@
+#include "model/ast.hpp"
+
+#include <string>
+#include <utility>
+
+#include "model/generics.hpp"
+#include "syntax/literals.hpp"
+
+namespace marrow::ast {
+namespace {
+
+inline constexpr const char* UNION_NOT_SUPPORTED = "union as errors are not supported";
+
+FieldMember named_member(syntax::Ident name) {
+  FieldMember m;
+  m.kind = FieldMember::Kind::Named;
+  m.name = std::move(name);
+  return m;
+}
+
+FieldMember positional_member(uint32_t index, syntax::SpanId span) {
+  FieldMember m;
+  m.kind = FieldMember::Kind::Positional;
+  m.index = index;
+  m.span = span;
+  return m;
+}
+
+// The span positional fields get: the format literal, else the `transparent`
+// keyword, else the fallback.
+syntax::SpanId positional_span_of(const attr::Attrs& attrs, syntax::SpanId fallback) {
+  return attrs.span().value_or(fallback);
+}
+
+// A variant without a display attribute of its own inherits an independent
+// copy of the enum's; one that then has neither display nor transparent
+// inherits the enum's transparent marker.
+void hand_down(const attr::Attrs& enum_attrs, Variant& variant) {
+  attr::Attrs& attrs = variant.helper_attrs;
+  if (!attrs.display) attrs.display = enum_attrs.display;
+  if (attrs.display) {
+    attrs.display.expand_shorthand(variant.fields);
+  } else if (!attrs.transparent) {
+    attrs.transparent = enum_attrs.transparent;
+  }
+}
+
+}  // namespace
+
+void FieldMember::to_tokens(syntax::TokenStream& out) const {
+  if (is_named()) {
+    name.to_tokens(out);
+  } else {
+    out.push_literal(syntax::decimal(index), span);
+  }
+}
+
+syntax::Ident FieldMember::binding() const {
+  if (is_named()) return name;
+  return syntax::Ident{"_" + syntax::decimal(index), span};
+}
+
+bool operator==(const FieldMember& a, const FieldMember& b) {
+  if (a.kind != b.kind) return false;
+  return a.is_named() ? a.name.text == b.name.text : a.index == b.index;
+}
+
+syntax::Result<Field> Field::from_parsed(uint32_t index, const syntax::FieldNode& node,
+                                       const generics::ParamsInScope& scope,
+                                       syntax::SpanId positional_span) {
+  syntax::Result<attr::Attrs> attrs = attr::get(node.attrs);
+  if (!attrs) return std::move(attrs).error();
+  Field field;
+  field.node = &node;
+  field.helper_attrs = attrs.take();
+  field.selector = node.name != syntax::NO_TOKEN
+                       ? named_member(syntax::ident_of(*node.tokens.stream, node.name))
+                       : positional_member(index, positional_span);
+  field.field_type = &node.ty;
+  field.mentions_type_param = scope.intersects(node.ty);
+  return field;
+}
+
+syntax::Result<Vec<Field>> Field::multiple_from_parsed(
+    const syntax::Fields& fields, const generics::ParamsInScope& scope,
+    syntax::SpanId positional_span) {
+  Vec<Field> out;
+  out.reserve(fields.fields.size());
+  for (uint32_t i = 0; i < fields.fields.size(); ++i) {
+    syntax::Result<Field> field = from_parsed(i, fields.fields[i], scope, positional_span);
+    if (!field) return std::move(field).error();
+    out.push_back(field.take());
+  }
+  return out;
+}
+
+syntax::Result<Variant> Variant::from_parsed(const syntax::VariantNode& node,
+                                           const generics::ParamsInScope& scope,
+                                           syntax::SpanId enum_positional_span) {
+  syntax::Result<attr::Attrs> attrs = attr::get(node.attrs);
+  if (!attrs) return std::move(attrs).error();
+  // Taken before anything is handed down from the enum.
+  syntax::SpanId span = positional_span_of(*attrs, enum_positional_span);
+  Variant variant;
+  variant.node = &node;
+  variant.helper_attrs = attrs.take();
+  variant.name = syntax::ident_of(*node.tokens.stream, node.name);
+  syntax::Result<Vec<Field>> fields = Field::multiple_from_parsed(node.fields, scope, span);
+  if (!fields) return std::move(fields).error();
+  variant.fields = fields.take();
+  return variant;
+}
+
+syntax::Result<Struct> Struct::from_parsed(const syntax::TypeDefinition& def) {
+  syntax::Result<attr::Attrs> attrs = attr::get(def.attrs);
+  if (!attrs) return std::move(attrs).error();
+  generics::ParamsInScope scope(def.generics);
+  syntax::SpanId span = positional_span_of(*attrs, syntax::CALL_SITE);
+  syntax::Result<Vec<Field>> fields = Field::multiple_from_parsed(def.fields, scope, span);
+  if (!fields) return std::move(fields).error();
+  Struct s;
+  s.helper_attrs = attrs.take();
+  s.fields = fields.take();
+  if (s.helper_attrs.display) s.helper_attrs.display.expand_shorthand(s.fields);
+  s.name = syntax::ident_of(*def.stream, def.name);
+  s.generic_params = &def.generics;
+  return s;
+}
+
+syntax::Result<Enum> Enum::from_parsed(const syntax::TypeDefinition& def) {
+  syntax::Result<attr::Attrs> attrs = attr::get(def.attrs);
+  if (!attrs) return std::move(attrs).error();
+  generics::ParamsInScope scope(def.generics);
+  syntax::SpanId span = positional_span_of(*attrs, syntax::CALL_SITE);
+  Enum e;
+  e.helper_attrs = attrs.take();
+  e.variants.reserve(def.variants.size());
+  for (const syntax::VariantNode& node : def.variants) {
+    syntax::Result<Variant> variant = Variant::from_parsed(node, scope, span);
+    if (!variant) return std::move(variant).error();
+    e.variants.push_back(variant.take());
+    hand_down(e.helper_attrs, e.variants.back());
+  }
+  e.name = syntax::ident_of(*def.stream, def.name);
+  e.generic_params = &def.generics;
+  return e;
+}
+
+syntax::Result<Input> Input::from_parsed(const syntax::TypeDefinition& def) {
+  Input input;
+  switch (def.kind) {
+    case syntax::BodyKind::Struct: {
+      syntax::Result<Struct> s = Struct::from_parsed(def);
+      if (!s) return std::move(s).error();
+      input.kind = Kind::Struct;
+      input.struct_ = s.take();
+      return input;
+    }
+    case syntax::BodyKind::Enum: {
+      syntax::Result<Enum> e = Enum::from_parsed(def);
+      if (!e) return std::move(e).error();
+      input.kind = Kind::Enum;
+      input.enum_ = e.take();
+      return input;
+    }
+    case syntax::BodyKind::Union:
+      break;
+  }
+  return syntax::error_spanning(def.tokens, UNION_NOT_SUPPORTED);
+}
+
+}  // namespace marrow::ast

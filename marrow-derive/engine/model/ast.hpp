@@ -1,0 +1,133 @@
+// The input model: the struct or enum being derived, as the later stages see
+// it. Records own their Attrs, names and lists, and borrow syntax (fields,
+// types, attributes, generics) from the TypeDefinition, which outlives them.
+//
+// Methods are defined where their rule lives: building in ast.cpp, field
+// roles in prop.cpp, member spans in span.cpp, validation in valid.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "attr/attr.hpp"
+#include "syntax/parser.hpp"
+#include "syntax/error.hpp"
+#include "syntax/tokens.hpp"
+#include "base/vec.hpp"
+
+namespace marrow {
+
+namespace generics {
+class ParamsInScope;
+}
+
+namespace ast {
+
+// How generated code reaches a field: by name, or by 0-based position with
+// a span (the positional span of its struct or variant).
+struct FieldMember {
+  enum class Kind : uint8_t { Named, Positional };
+  Kind kind = Kind::Named;
+  syntax::Ident name;      // Named
+  uint32_t index = 0;    // Positional
+  syntax::SpanId span;     // Positional
+
+  bool is_named() const { return kind == Kind::Named; }
+  // The identifier, or an unsuffixed integer literal with `span`.
+  void to_tokens(syntax::TokenStream& out) const;
+  // The binding name under which fields_pat binds the field: the name
+  // itself, or `_N` with `span`.
+  syntax::Ident binding() const;
+  // Names equal by text, positions by number; a name never equals a position.
+  friend bool operator==(const FieldMember& a, const FieldMember& b);
+
+  // span.cpp: the identifier's span, or the positional span.
+  syntax::SpanId member_span() const;
+};
+
+struct Field {
+  const syntax::FieldNode* node = nullptr;
+  attr::Attrs helper_attrs;
+  FieldMember selector;
+  const syntax::TypeExpr* field_type = nullptr;
+  bool mentions_type_param = false;
+
+  static syntax::Result<Field> from_parsed(uint32_t index, const syntax::FieldNode& node,
+                                         const generics::ParamsInScope& scope,
+                                         syntax::SpanId positional_span);
+  static syntax::Result<Vec<Field>> multiple_from_parsed(
+      const syntax::Fields& fields, const generics::ParamsInScope& scope,
+      syntax::SpanId positional_span);
+
+  // prop.cpp
+  bool is_backtrace() const;
+  syntax::SpanId source_span() const;
+  // valid.cpp
+  syntax::Status validate() const;
+};
+
+struct Variant {
+  const syntax::VariantNode* node = nullptr;
+  attr::Attrs helper_attrs;
+  syntax::Ident name;
+  Vec<Field> fields;
+
+  static syntax::Result<Variant> from_parsed(const syntax::VariantNode& node,
+                                           const generics::ParamsInScope& scope,
+                                           syntax::SpanId enum_positional_span);
+
+  // prop.cpp
+  const Field* from_field() const;
+  const Field* source_field() const;
+  const Field* backtrace_field() const;
+  const Field* distinct_backtrace_field() const;
+  // valid.cpp
+  syntax::Status validate() const;
+};
+
+struct Struct {
+  attr::Attrs helper_attrs;
+  syntax::Ident name;
+  const syntax::GenericParams* generic_params = nullptr;
+  Vec<Field> fields;
+
+  static syntax::Result<Struct> from_parsed(const syntax::TypeDefinition& def);
+
+  // prop.cpp
+  const Field* from_field() const;
+  const Field* source_field() const;
+  const Field* backtrace_field() const;
+  const Field* distinct_backtrace_field() const;
+  // valid.cpp
+  syntax::Status validate() const;
+};
+
+struct Enum {
+  attr::Attrs helper_attrs;  // the enum-level display stays unexpanded
+  syntax::Ident name;
+  const syntax::GenericParams* generic_params = nullptr;
+  Vec<Variant> variants;
+
+  static syntax::Result<Enum> from_parsed(const syntax::TypeDefinition& def);
+
+  // prop.cpp
+  bool has_source() const;
+  bool has_display() const;
+  bool has_backtrace() const;
+  // valid.cpp
+  syntax::Status validate() const;
+};
+
+struct Input {
+  enum class Kind : uint8_t { Struct, Enum };
+  Kind kind = Kind::Struct;
+  Struct struct_;  // Kind::Struct; empty otherwise
+  Enum enum_;      // Kind::Enum; empty otherwise
+
+  // A union fails with "union as errors are not supported".
+  static syntax::Result<Input> from_parsed(const syntax::TypeDefinition& def);
+  // valid.cpp
+  syntax::Status validate() const;
+};
+
+}  // namespace ast
+}  // namespace marrow

@@ -1,0 +1,326 @@
+// Format shorthand: a display attribute may name fields straight in its
+// format string (`{path}`, `{0:?}`). Each such placeholder is rewritten to a
+// named argument of the formatting call, and the binding `name = name` (or
+// `_0 = _0`) is appended to the arguments, so that the placeholder reads the
+// local variable under which the display implementation binds the field.
+#include "model/fmt.hpp"
+#include "base/maybe.hpp"
+#include "base/vec.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "model/ast.hpp"
+#include "attr/attr.hpp"
+#include "syntax/literals.hpp"
+#include "syntax/scan_expr.hpp"
+
+namespace marrow::fmt {
+namespace {
+
+using attr::Trait;
+using syntax::SpanId;
+using syntax::TokenCursor;
+using syntax::TokenKind;
+using syntax::TokenStream;
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ident_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
+
+// The last character of a placeholder's format options picks the trait.
+struct TraitSuffix {
+  char last;
+  Trait trait;
+};
+constexpr TraitSuffix TRAIT_SUFFIXES[] = {
+    {'?', Trait::Debug},    {'o', Trait::Octal},    {'x', Trait::LowerHex},
+    {'X', Trait::UpperHex}, {'p', Trait::Pointer},  {'b', Trait::Binary},
+    {'e', Trait::LowerExp}, {'E', Trait::UpperExp},
+};
+
+Trait trait_of_options(std::string_view options) {
+  if (options.empty()) return Trait::Display;
+  for (const TraitSuffix& t : TRAIT_SUFFIXES) {
+    if (options.back() == t.last) return t.trait;
+  }
+  return Trait::Display;
+}
+
+// Words that cannot follow `r#`: a raw identifier of them does not exist.
+constexpr std::string_view NOT_RAW[] = {"_", "crate", "self", "Self", "super"};
+
+// Whether `text`, as take_ident cut it, spells an identifier that can exist.
+// Only raw forms can fail: `r#` alone, `r#1`, `r#self`...
+bool is_valid_identifier(std::string_view text) {
+  if (text.size() < 2 || text[0] != 'r' || text[1] != '#') return !text.empty();
+  std::string_view word = text.substr(2);
+  if (word.empty() || is_ascii_digit(word[0])) return false;
+  for (std::string_view w : NOT_RAW) {
+    if (word == w) return false;
+  }
+  return true;
+}
+
+// `=` as the n-th tree ahead, not the start of `==`.
+bool peek_single_eq(const TokenCursor& c, uint32_t n) {
+  uint32_t i = c.peek_index(n);
+  if (i == syntax::NO_TOKEN || !c.stream().is_punct(i, '=')) return false;
+  const TokenStream& s = c.stream();
+  return !(s.is_joint(i) && i + 1 < c.end() && s.is_punct(i + 1, '='));
+}
+
+void skip_to_end(TokenCursor& c) {
+  while (!c.at_end()) c.next_tree();
+}
+
+// The fields by member, built once per format string so that each
+// placeholder is looked up in log time however many fields there are. A name
+// is keyed by its text, a position by its decimal digits (which no identifier
+// spells); the first field in declaration order wins.
+class FieldIndex {
+ public:
+  explicit FieldIndex(const Vec<ast::Field>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (members_.insert(key(fields[i].selector)).added) {
+        field_of_slot_.push_back(static_cast<uint32_t>(i));
+      }
+    }
+  }
+
+  // The index of the field that `member` names.
+  Maybe<uint32_t> find(const ast::FieldMember& member) const {
+    uint32_t slot = members_.find(key(member));
+    if (slot == TextSet::NO_SLOT) return NOTHING;
+    return field_of_slot_[slot];
+  }
+
+ private:
+  static std::string key(const ast::FieldMember& member) {
+    return member.is_named() ? member.name.text : syntax::decimal(member.index);
+  }
+
+  TextSet members_;
+  Vec<uint32_t> field_of_slot_;
+};
+
+// The name under which a placeholder's value is passed to the formatting
+// call: the local name, with `r#` spelled `r_` (arguments cannot be raw).
+syntax::Ident argument_name(const syntax::Ident& local, SpanId span) {
+  if (!local.raw()) return local;
+  return syntax::Ident{"r_" + local.text.substr(2), span};
+}
+
+// `, name = local` or `, name = local.as_display()`, every token with `span`.
+void append_binding(TokenStream& out, bool leading_comma, const syntax::Ident& name,
+                    const syntax::Ident& local, bool as_display, SpanId span) {
+  if (leading_comma) out.push_punct(',', false, span);
+  out.push_ident(name.text, span);
+  out.push_punct('=', false, span);
+  out.push_ident(local.text, span);
+  if (!as_display) return;
+  out.push_punct('.', false, span);
+  out.push_ident("as_display", span);
+  out.open(syntax::Delimiter::Parenthesis, span);
+  out.close();
+}
+
+bool ends_with_comma(const TokenStream& args) {
+  return !args.empty() && args.is_punct(args.size() - 1, ',');
+}
+
+// The working state of one rewrite; committed to the Display only when the
+// whole format string was handled.
+struct Rewrite {
+  TextSet named;
+  SpanId span;
+  std::string out;
+  TokenStream bindings;
+  bool trailing_comma = false;
+  bool as_display = false;
+  // For each field, a bit per trait (1 << Trait) that its placeholders use.
+  Vec<uint32_t> traits_by_field;
+};
+
+// The traits in their order, as bit numbers.
+constexpr uint32_t TRAIT_COUNT = static_cast<uint32_t>(Trait::UpperExp) + 1;
+uint32_t trait_bit(Trait t) { return uint32_t{1} << static_cast<uint32_t>(t); }
+
+// The (field, trait) pairs marked in `traits_by_field`, by field, then trait.
+attr::PlaceholderTraits placeholder_pairs(const Vec<uint32_t>& traits_by_field) {
+  attr::PlaceholderTraits pairs;
+  for (std::size_t field = 0; field < traits_by_field.size(); ++field) {
+    for (uint32_t t = 0; t < TRAIT_COUNT; ++t) {
+      if (traits_by_field[field] & (uint32_t{1} << t)) {
+        pairs.push_back({static_cast<uint32_t>(field), static_cast<Trait>(t)});
+      }
+    }
+  }
+  return pairs;
+}
+
+// Reads the member named at the front of `rest` (just after a `{`) and
+// rewrites it. Returns false when the rewrite must be abandoned.
+bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& fields) {
+  ast::FieldMember member;
+  if (is_ascii_digit(rest[0])) {
+    std::string_view digits = take_int(rest);
+    Maybe<uint32_t> position = syntax::parse_u32(digits);
+    if (!position) return false;
+    member.kind = ast::FieldMember::Kind::Positional;
+    member.index = *position;
+    member.span = w.span;
+    if (!fields.find(member)) {
+      // A positional argument of the formatting call: left as written.
+      w.out.append(digits);
+      return true;
+    }
+  } else if (is_ascii_letter(rest[0]) || rest[0] == '_') {
+    member.kind = ast::FieldMember::Kind::Named;
+    member.name = take_ident(rest, w.span);
+    if (!is_valid_identifier(member.name.text)) return false;
+  } else {
+    // `{}`, `{:?}` and the like: the rest is copied by later passes.
+    return true;
+  }
+
+  Maybe<uint32_t> field = fields.find(member);
+  if (field) {
+    std::size_t close = rest.find('}');
+    if (close == std::string_view::npos) return false;
+    w.traits_by_field[*field] |= trait_bit(trait_of_options(rest.substr(0, close)));
+  }
+
+  // The name fields_pat binds the field under (`_N` carries the literal's span).
+  syntax::Ident local = member.binding();
+  syntax::Ident name = argument_name(local, w.span);
+  w.out.append(name.text);
+  if (!w.named.insert(name.text).added) return true;
+
+  const bool as_display = field && !rest.empty() && rest[0] == '}';
+  append_binding(w.bindings, !w.trailing_comma, name, local, as_display, w.span);
+  w.as_display = w.as_display || as_display;
+  w.trailing_comma = false;
+  return true;
+}
+
+}  // namespace
+
+std::string_view take_int(std::string_view& rest) {
+  std::size_t n = 0;
+  while (n < rest.size() && is_ascii_digit(rest[n])) ++n;
+  std::string_view digits = rest.substr(0, n);
+  rest.remove_prefix(n);
+  return digits;
+}
+
+syntax::Ident take_ident(std::string_view& rest, syntax::SpanId span) {
+  std::size_t n = rest.size() >= 2 && rest[0] == 'r' && rest[1] == '#' ? 2 : 0;
+  while (n < rest.size() && is_ident_char(rest[n])) ++n;
+  syntax::Ident id{std::string(rest.substr(0, n)), span};
+  rest.remove_prefix(n);
+  return id;
+}
+
+FmtArguments explicit_named_args(TokenCursor& input) {
+  TokenCursor attempt = input.fork();
+  syntax::Result<FmtArguments> tried = try_explicit_named_args(attempt);
+  if (tried) {
+    input.advance_to(attempt);
+    return tried.take();
+  }
+  TokenCursor walk = input.fork();
+  syntax::Result<FmtArguments> walked = fallback_explicit_named_args(walk);
+  if (walked) {
+    input.advance_to(walk);
+    return walked.take();
+  }
+  skip_to_end(input);
+  return FmtArguments{};
+}
+
+syntax::Result<FmtArguments> try_explicit_named_args(TokenCursor& input) {
+  FmtArguments out;
+  while (!input.at_end()) {
+    syntax::Result<uint32_t> comma = input.parse_punct(',');
+    if (!comma) return std::move(comma).error();
+    if (input.at_end()) break;  // a trailing comma
+
+    if (input.peek_ident() && peek_single_eq(input, 1)) {
+      out.named.insert(input.stream().text(input.next_tree()));
+      input.next_tree();
+    }
+
+    // This engine has no full expression parser
+    // (full_expr_parser_available() is false), so the scanner skips every
+    // value.
+    syntax::Status skipped = scan_expr::scan_expr(input);
+    if (!skipped) return std::move(skipped).error();
+  }
+  return out;
+}
+
+syntax::Result<FmtArguments> fallback_explicit_named_args(TokenCursor& input) {
+  FmtArguments out;
+  while (!input.at_end()) {
+    if (input.peek_punct(',') && input.peek_ident(1) && peek_single_eq(input, 2)) {
+      input.next_tree();
+      out.named.insert(input.stream().text(input.next_tree()));
+      input.next_tree();
+      continue;
+    }
+    input.next_tree();
+  }
+  return out;
+}
+
+bool full_expr_parser_available() { return false; }
+
+}  // namespace marrow::fmt
+
+namespace marrow::attr {
+
+void Display::expand_shorthand(const Vec<ast::Field>& fields) {
+  fmt::Rewrite w;
+  {
+    syntax::TokenCursor input(args, 0, args.size());
+    w.named = fmt::explicit_named_args(input).named;
+  }
+  w.span = format.span;
+  w.bindings = args;
+  w.trailing_comma = fmt::ends_with_comma(args);
+
+  const fmt::FieldIndex index(fields);
+  w.traits_by_field.assign(fields.size(), 0);
+  std::string_view rest = format.value;
+  if (!needs_write_macro) needs_write_macro = rest.find('}') != std::string_view::npos;
+
+  for (;;) {
+    std::size_t open = rest.find('{');
+    if (open == std::string_view::npos) {
+      w.out.append(rest);
+      break;
+    }
+    needs_write_macro = true;
+    w.out.append(rest.substr(0, open + 1));
+    rest.remove_prefix(open + 1);
+    if (!rest.empty() && rest[0] == '{') {
+      w.out.push_back('{');
+      rest.remove_prefix(1);
+      continue;
+    }
+    // Abandoned: the formatting macro reports the text as written.
+    if (rest.empty()) return;
+    if (!fmt::rewrite_placeholder(w, rest, index)) return;
+  }
+
+  format = syntax::StringLit{w.out, syntax::make_string_literal(w.out), format.span};
+  args = std::move(w.bindings);
+  uses_as_display = w.as_display;
+  placeholder_traits = fmt::placeholder_pairs(w.traits_by_field);
+}
+
+}  // namespace marrow::attr

@@ -1,0 +1,51 @@
+// ParamsInScope. (InferredBounds, declared beside it, lives in
+// inferred_bounds.cpp.)
+#include "model/generics.hpp"
+
+namespace marrow::generics {
+namespace {
+
+// A path that is exactly one identifier: no qualified self, no leading `::`,
+// one segment without arguments of any kind (not even `<>`).
+bool is_lone_ident_path(const syntax::TypeExpr& ty) {
+  return !ty.qself && !ty.leading_colon && ty.segments.size() == 1 &&
+         ty.segments[0].args_kind == syntax::PathArgsKind::None;
+}
+
+// Sets `found` when `ty` mentions a parameter in scope. Only path types are
+// walked: the lone identifier itself, then the type arguments of every
+// segment's angle-bracketed list. References, arrays, tuples, the qualified
+// self and parenthesised `Fn(A) -> B` arguments are never entered, so `&'a T`,
+// `[T; 2]` and `T::Item` do not count.
+void crawl(const ParamsInScope& in_scope, const syntax::TypeExpr& ty, bool& found) {
+  if (ty.kind != syntax::TypeKind::Path) return;
+  const syntax::TokenStream& s = *ty.tokens.stream;
+  if (is_lone_ident_path(ty) && in_scope.contains(s.text(ty.segments[0].ident))) found = true;
+  for (const syntax::PathSegment& segment : ty.segments) {
+    if (segment.args_kind != syntax::PathArgsKind::Angle) continue;
+    for (const syntax::GenericArg& arg : segment.args) {
+      if (arg.kind == syntax::GenericArgKind::Type && arg.type) crawl(in_scope, *arg.type, found);
+    }
+  }
+}
+
+}  // namespace
+
+ParamsInScope::ParamsInScope(const syntax::GenericParams& generics) {
+  for (const syntax::GenericParam& param : generics.params) {
+    if (param.kind != syntax::GenericParamKind::Type) continue;
+    param_names_.insert(generics.stream->text(param.ident));
+  }
+}
+
+bool ParamsInScope::intersects(const syntax::TypeExpr& ty) const {
+  bool found = false;
+  crawl(*this, ty, found);
+  return found;
+}
+
+bool ParamsInScope::contains(std::string_view name) const {
+  return param_names_.contains(name);
+}
+
+}  // namespace marrow::generics

@@ -1,0 +1,53 @@
+// Type parameters in scope while a model is built, and the where-clause
+// predicates inferred for generated implementations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "attr/attr.hpp"
+#include "syntax/parser.hpp"
+#include "syntax/tokens.hpp"
+#include "base/text_set.hpp"
+#include "base/vec.hpp"
+
+namespace marrow::generics {
+
+class ParamsInScope {
+ public:
+  // The identifiers of the type parameters (not lifetimes, not consts).
+  explicit ParamsInScope(const syntax::GenericParams& generics);
+  // Whether the type mentions one of them, as a path written by the user.
+  bool intersects(const syntax::TypeExpr& ty) const;
+  bool contains(std::string_view name) const;
+
+ private:
+  TextSet param_names_;  // every field's type asks about them
+};
+
+// Where-clause predicates for one generated implementation: keys (types) in
+// first-seen order, each with its bounds in first-seen order, compared by
+// text form.
+class InferredBounds {
+ public:
+  void insert(const syntax::TokenStream& key, const syntax::TokenStream& bound);
+  void insert(const syntax::TypeExpr& key, const syntax::TokenStream& bound);
+  void insert(const syntax::TokenStream& key, attr::Trait bound);
+  void insert(const syntax::TypeExpr& key, attr::Trait bound);
+
+  // The user's where-clause with the inferred predicates appended, rendered:
+  // `where P1, P2` or nothing when there are no predicates.
+  syntax::TokenStream augment_where_clause(const syntax::GenericParams& generics) const;
+
+ private:
+  struct KeyBounds {
+    syntax::TokenStream key;
+    Vec<std::string> bound_texts;  // a key has a handful of bounds
+    syntax::TokenStream bounds;              // `+`-separated
+  };
+  TextSet key_texts_;             // a key's slot is its place in keys_
+  Vec<KeyBounds> keys_;  // in first-seen order
+};
+
+}  // namespace marrow::generics

@@ -1,0 +1,96 @@
+// Where-clause predicates inferred for one generated implementation: each key
+// type with its bounds, in first-seen order, repeats dropped by text form.
+#include <string>
+#include <utility>
+
+#include "model/generics.hpp"
+
+namespace marrow::generics {
+namespace {
+
+using syntax::TokenStream;
+
+TokenStream type_tokens(const syntax::TypeExpr& ty) {
+  TokenStream out;
+  out.append(*ty.tokens.stream, ty.tokens.begin, ty.tokens.end);
+  return out;
+}
+
+// A copy of a key or bound whose last punctuation (the `>` of `Box<T>,`)
+// is no longer joined to what followed it where the user wrote it.
+TokenStream detached(const TokenStream& tokens) {
+  TokenStream out = tokens;
+  if (!out.empty() && out[out.size() - 1].kind == syntax::TokenKind::Punct) out.set_last_joint(false);
+  return out;
+}
+
+// The user's `where` keyword, or a new one.
+void push_where_keyword(const syntax::GenericParams& generics, TokenStream& out) {
+  const syntax::WhereClause& clause = generics.where_clause;
+  if (clause.where_kw != syntax::NO_TOKEN) {
+    out.append(*generics.stream, clause.where_kw, clause.where_kw + 1);
+  } else {
+    out.push_ident("where", syntax::CALL_SITE);
+  }
+}
+
+// The user's predicates with their own commas, a trailing one included.
+void append_user_predicates(const syntax::GenericParams& generics, TokenStream& out) {
+  const syntax::WhereClause& clause = generics.where_clause;
+  if (clause.where_kw == syntax::NO_TOKEN) return;
+  out.append(*generics.stream, clause.where_kw + 1, clause.tokens.end);
+}
+
+}  // namespace
+
+void InferredBounds::insert(const syntax::TokenStream& key, const syntax::TokenStream& bound) {
+  TextSet::Inserted entry = key_texts_.insert(syntax::text_form(key));
+  if (entry.added) keys_.push_back(KeyBounds{detached(key), {}, {}});
+  KeyBounds& bounds = keys_[entry.slot];
+  // A bound such as `std::error::Error + 'static` is one bound, compared
+  // whole.
+  std::string bound_text = syntax::text_form(bound);
+  for (const std::string& seen : bounds.bound_texts) {
+    if (seen == bound_text) return;
+  }
+  bounds.bound_texts.push_back(std::move(bound_text));
+  if (!bounds.bounds.empty()) bounds.bounds.push_punct('+', false, syntax::CALL_SITE);
+  bounds.bounds.append(detached(bound));
+}
+
+void InferredBounds::insert(const syntax::TypeExpr& key, const syntax::TokenStream& bound) {
+  insert(type_tokens(key), bound);
+}
+
+void InferredBounds::insert(const syntax::TokenStream& key, attr::Trait bound) {
+  insert(key, attr::trait_tokens(bound));
+}
+
+void InferredBounds::insert(const syntax::TypeExpr& key, attr::Trait bound) {
+  insert(type_tokens(key), attr::trait_tokens(bound));
+}
+
+syntax::TokenStream InferredBounds::augment_where_clause(const syntax::GenericParams& generics) const {
+  const syntax::WhereClause& clause = generics.where_clause;
+  TokenStream out;
+  if (clause.predicates.empty() && keys_.empty()) return out;
+
+  push_where_keyword(generics, out);
+  append_user_predicates(generics, out);
+  // The user's last token may have been joined to what followed the clause
+  // (`T: Clone,{`); it must not join onto the predicates appended here.
+  if (!keys_.empty() && out[out.size() - 1].kind == syntax::TokenKind::Punct) {
+    out.set_last_joint(false);
+  }
+  bool needs_comma = !clause.predicates.empty() && !clause.trailing_comma;
+  for (const KeyBounds& entry : keys_) {
+    if (needs_comma) out.push_punct(',', false, syntax::CALL_SITE);
+    out.append(entry.key);
+    out.push_punct(':', false, syntax::CALL_SITE);
+    out.append(entry.bounds);
+    needs_comma = true;
+  }
+  return out;
+}
+
+}  // namespace marrow::generics

@@ -1,0 +1,197 @@
+#include "syntax/cursor.hpp"
+
+#include "syntax/literals.hpp"
+
+namespace marrow::syntax {
+
+namespace cursor_impl {
+namespace {
+
+constexpr std::string_view END_OF_INPUT = "unexpected end of input, ";
+
+std::string expected_quoted(std::string_view what) {
+  std::string msg = "expected `";
+  msg += what;
+  msg += '`';
+  return msg;
+}
+
+// The span an error at token i blames: a group as a whole, else the token.
+SpanId blame_span(const TokenStream& s, uint32_t i) {
+  const Token& t = s[i];
+  return t.kind == TokenKind::Open || t.kind == TokenKind::Close ? s.group_span(i) : t.span;
+}
+
+}  // namespace
+}  // namespace cursor_impl
+
+uint32_t TokenCursor::peek_index(uint32_t n) const {
+  uint32_t i = pos_;
+  for (uint32_t k = 0; k < n && i < end_; ++k) i = s_->tree_end(i);
+  return i < end_ ? i : NO_TOKEN;
+}
+
+bool TokenCursor::peek_punct(char c, uint32_t n) const {
+  uint32_t i = peek_index(n);
+  return i != NO_TOKEN && s_->punct(i) == c;
+}
+
+bool TokenCursor::peek_puncts(std::string_view p) const {
+  if (p.empty() || pos_ >= end_ || end_ - pos_ < p.size()) return false;
+  for (uint32_t k = 0; k < p.size(); ++k) {
+    uint32_t i = pos_ + k;
+    if (s_->punct(i) != p[k]) return false;
+    if (k + 1 < p.size() && !s_->is_joint(i)) return false;
+  }
+  return true;
+}
+
+bool TokenCursor::peek_ident(uint32_t n) const {
+  uint32_t i = peek_index(n);
+  return i != NO_TOKEN && (*s_)[i].kind == TokenKind::Ident;
+}
+
+bool TokenCursor::peek_word(std::string_view word, uint32_t n) const {
+  uint32_t i = peek_index(n);
+  return i != NO_TOKEN && s_->is_ident(i, word);
+}
+
+bool TokenCursor::peek_literal(uint32_t n) const {
+  uint32_t i = peek_index(n);
+  return i != NO_TOKEN && (*s_)[i].kind == TokenKind::Literal;
+}
+
+bool TokenCursor::peek_group(Delimiter d, uint32_t n) const {
+  uint32_t i = peek_index(n);
+  return i != NO_TOKEN && (*s_)[i].kind == TokenKind::Open && (*s_)[i].delim == d;
+}
+
+uint32_t TokenCursor::peek_through_invisible(uint32_t n) const {
+  uint32_t i = peek_index(n);
+  // A fragment a declarative macro passed on (`$msg:literal`) arrives as an
+  // invisible group around the one token.
+  while (i != NO_TOKEN && (*s_)[i].kind == TokenKind::Open && (*s_)[i].delim == Delimiter::None &&
+         i + 1 < s_->partner(i) && s_->tree_end(i + 1) == s_->partner(i)) {
+    ++i;
+  }
+  return i;
+}
+
+bool TokenCursor::peek_string_literal(uint32_t n) const {
+  uint32_t i = peek_through_invisible(n);
+  return i != NO_TOKEN && (*s_)[i].kind == TokenKind::Literal &&
+         literal_kind(s_->text(i)) == LiteralKind::Str;
+}
+
+bool TokenCursor::peek_lifetime() const {
+  return pos_ + 1 < end_ && s_->punct(pos_) == '\'' && s_->is_joint(pos_) &&
+         (*s_)[pos_ + 1].kind == TokenKind::Ident;
+}
+
+uint32_t TokenCursor::next_tree() {
+  uint32_t i = pos_;
+  pos_ = s_->tree_end(pos_);
+  return i;
+}
+
+bool TokenCursor::consume_punct(char c) {
+  if (!peek_punct(c)) return false;
+  ++pos_;
+  return true;
+}
+
+bool TokenCursor::consume_puncts(std::string_view p) {
+  if (!peek_puncts(p)) return false;
+  pos_ += static_cast<uint32_t>(p.size());
+  return true;
+}
+
+bool TokenCursor::consume_word(std::string_view word) {
+  if (!peek_word(word)) return false;
+  ++pos_;
+  return true;
+}
+
+Result<uint32_t> TokenCursor::parse_punct(char c) {
+  if (!peek_punct(c)) return error(cursor_impl::expected_quoted(std::string_view(&c, 1)));
+  return pos_++;
+}
+
+Result<uint32_t> TokenCursor::parse_puncts(std::string_view p) {
+  if (!peek_puncts(p)) return error(cursor_impl::expected_quoted(p));
+  uint32_t first = pos_;
+  pos_ += static_cast<uint32_t>(p.size());
+  return first;
+}
+
+Result<uint32_t> TokenCursor::parse_ident() {
+  if (!peek_ident()) return error("expected identifier");
+  return pos_++;
+}
+
+Result<uint32_t> TokenCursor::parse_word(std::string_view word) {
+  if (!peek_word(word)) return error(cursor_impl::expected_quoted(word));
+  return pos_++;
+}
+
+Result<uint32_t> TokenCursor::parse_string_literal() {
+  if (!peek_string_literal()) return error("expected string literal");
+  return pos_++;
+}
+
+Result<uint32_t> TokenCursor::parse_group(Delimiter d, std::string_view expected) {
+  if (!peek_group(d)) {
+    std::string msg = "expected ";
+    msg += expected;
+    return error(msg);
+  }
+  return next_tree();
+}
+
+Error TokenCursor::error(std::string_view message) const {
+  if (at_end()) {
+    std::string msg(cursor_impl::END_OF_INPUT);
+    msg += message;
+    return error_at(scope_, std::move(msg));
+  }
+  return error_at(cursor_impl::blame_span(*s_, pos_), std::string(message));
+}
+
+Status TokenCursor::expect_end() const {
+  if (at_end()) return {};
+  return error("unexpected token");
+}
+
+bool Lookahead::note(bool hit, std::string_view display) {
+  if (hit) return true;
+  for (uint32_t k = 0; k < count_; ++k) {
+    if (seen_[k] == display) return false;
+  }
+  if (count_ < sizeof seen_ / sizeof seen_[0]) seen_[count_++] = display;
+  return false;
+}
+
+Error Lookahead::error() const {
+  if (count_ == 0) {
+    // Nothing was asked for: the token is simply not wanted here.
+    if (c_->at_end()) return error_at(c_->scope(), "unexpected end of input");
+    return c_->error("unexpected token");
+  }
+  std::string msg = "expected ";
+  if (count_ == 1) {
+    msg += seen_[0];
+  } else if (count_ == 2) {
+    msg += seen_[0];
+    msg += " or ";
+    msg += seen_[1];
+  } else {
+    msg += "one of: ";
+    for (uint32_t k = 0; k < count_; ++k) {
+      if (k) msg += ", ";
+      msg += seen_[k];
+    }
+  }
+  return c_->error(msg);
+}
+
+}  // namespace marrow::syntax

@@ -1,0 +1,74 @@
+// The generic pieces of an impl header, copied from the user's parameter
+// list: `<'a, T: Bound, const N: usize>`, `<'a, T, N>` and the where-clause.
+#include "syntax/parser.hpp"
+
+namespace marrow::syntax {
+
+namespace generic_pieces {
+namespace {
+
+void append_range(TokenStream& out, const TokenRange& r) { out.append(*r.stream, r.begin, r.end); }
+
+// A parameter as an impl header declares it: no attributes, no default.
+void append_declared(TokenStream& out, const GenericParam& p) {
+  const TokenStream& s = *p.name.stream;
+  if (p.kind == GenericParamKind::Const) {
+    // `const N: usize`: from the keyword, just before the name, to the type.
+    out.append(s, p.name.begin - 1, p.bounds.end);
+    return;
+  }
+  append_range(out, p.name);
+  if (p.colon != NO_TOKEN) {
+    out.append(s, p.colon, p.colon + 1);
+    append_range(out, p.bounds);
+  }
+}
+
+void append_name(TokenStream& out, const GenericParam& p) { append_range(out, p.name); }
+
+// `<` the parameters, lifetimes first, separated by commas `>`; nothing for
+// an empty list. Each is emitted by `emit(out, param)`.
+template <class Emit>
+void append_list(const GenericParams& g, TokenStream& out, Emit emit) {
+  if (g.params.empty()) return;
+  out.push_punct('<', false, CALL_SITE);
+  bool first = true;
+  auto one = [&](const GenericParam& p) {
+    if (!first) out.push_punct(',', false, CALL_SITE);
+    first = false;
+    emit(out, p);
+  };
+  for (const GenericParam& p : g.params) {
+    if (p.kind == GenericParamKind::Lifetime) one(p);
+  }
+  for (const GenericParam& p : g.params) {
+    if (p.kind != GenericParamKind::Lifetime) one(p);
+  }
+  out.push_punct('>', false, CALL_SITE);
+}
+
+}  // namespace
+}  // namespace generic_pieces
+
+bool GenericParams::has_type_params() const {
+  for (const GenericParam& p : params) {
+    if (p.kind == GenericParamKind::Type) return true;
+  }
+  return false;
+}
+
+void impl_generics(const GenericParams& g, TokenStream& out) {
+  generic_pieces::append_list(g, out, generic_pieces::append_declared);
+}
+
+void type_generics(const GenericParams& g, TokenStream& out) {
+  generic_pieces::append_list(g, out, generic_pieces::append_name);
+}
+
+void where_clause_tokens(const GenericParams& g, TokenStream& out) {
+  const WhereClause& w = g.where_clause;
+  if (w.predicates.empty()) return;
+  out.append(*g.stream, w.tokens.begin, w.tokens.end);
+}
+
+}  // namespace marrow::syntax

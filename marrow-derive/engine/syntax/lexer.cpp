@@ -1,0 +1,903 @@
+#include "syntax/lexer.hpp"
+
+#include <array>
+
+#include "syntax/literals.hpp"
+
+namespace marrow::syntax {
+
+namespace lexer_impl {
+namespace {
+
+// Messages, worded as rustc's lexer words them.
+constexpr const char* E_BAD_UTF8 = "stream did not contain valid UTF-8";
+constexpr const char* E_TOO_LARGE = "source text too large";
+constexpr const char* E_UNKNOWN_TOKEN = "unknown start of token: ";
+constexpr const char* E_UNCLOSED = "this file contains an unclosed delimiter";
+constexpr const char* E_UNEXPECTED_CLOSE = "unexpected closing delimiter: `";
+constexpr const char* E_MISMATCHED_CLOSE = "mismatched closing delimiter: `";
+constexpr const char* E_UNTERMINATED_STR = "unterminated double quote string";
+constexpr const char* E_UNTERMINATED_BYTE_STR = "unterminated double quote byte string";
+constexpr const char* E_UNTERMINATED_C_STR = "unterminated C string";
+constexpr const char* E_UNTERMINATED_RAW = "unterminated raw string";
+constexpr const char* E_UNTERMINATED_CHAR = "unterminated character literal";
+constexpr const char* E_UNTERMINATED_BYTE = "unterminated byte constant";
+constexpr const char* E_UNTERMINATED_COMMENT = "unterminated block comment";
+constexpr const char* E_UNTERMINATED_DOC = "unterminated block doc-comment";
+constexpr const char* E_RAW_DELIMITER =
+    "found invalid character; only `#` is allowed in raw string delimitation";
+constexpr const char* E_TOO_MANY_HASHES =
+    "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols";
+constexpr const char* E_LIFETIME_NUMBER = "lifetimes cannot start with a number";
+
+// Character classes of bytes: one table, no <cctype>.
+constexpr uint8_t SPACE = 1;      // ASCII white space
+constexpr uint8_t ID_START = 2;   // a-z A-Z _
+constexpr uint8_t ID_CONT = 4;    // a-z A-Z _ 0-9
+constexpr uint8_t DIGIT = 8;      // 0-9
+constexpr uint8_t HEX = 16;       // 0-9 a-f A-F
+constexpr uint8_t PUNCT = 32;     // a one-character punctuation token (not `'`)
+constexpr uint8_t DELIM = 64;     // ( ) [ ] { }
+constexpr uint8_t NON_ASCII = 128;
+
+constexpr std::array<uint8_t, 256> make_char_classes() {
+  std::array<uint8_t, 256> t{};
+  for (char c : {' ', '\t', '\n', '\r', '\v', '\f'}) t[static_cast<unsigned char>(c)] = SPACE;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = ID_START | ID_CONT;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = ID_START | ID_CONT;
+  for (int c = 'a'; c <= 'f'; ++c) t[c] |= HEX;
+  for (int c = 'A'; c <= 'F'; ++c) t[c] |= HEX;
+  for (int c = '0'; c <= '9'; ++c) t[c] = ID_CONT | DIGIT | HEX;
+  t['_'] = ID_START | ID_CONT;
+  for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?")) t[static_cast<unsigned char>(c)] = PUNCT;
+  for (char c : std::string_view("()[]{}")) t[static_cast<unsigned char>(c)] = DELIM;
+  for (int c = 0x80; c < 256; ++c) t[c] = NON_ASCII;
+  return t;
+}
+constexpr std::array<uint8_t, 256> CHAR_CLASS = make_char_classes();
+
+// Identifier characters above ASCII: XID_Start and XID_Continue of the Unicode
+// Character Database 15.0 (DerivedCoreProperties.txt), plus the characters of
+// later versions that rustc 1.95 accepts in identifiers. Sorted, disjoint
+// ranges.
+struct CodeRange {
+  uint32_t lo, hi;
+};
+
+// XID_Start, above ASCII.
+constexpr CodeRange XID_START[] = {
+  {0xAA, 0xAA}, {0xB5, 0xB5}, {0xBA, 0xBA}, {0xC0, 0xD6}, {0xD8, 0xF6}, {0xF8, 0x2C1},
+  {0x2C6, 0x2D1}, {0x2E0, 0x2E4}, {0x2EC, 0x2EC}, {0x2EE, 0x2EE}, {0x370, 0x374}, {0x376, 0x377},
+  {0x37B, 0x37D}, {0x37F, 0x37F}, {0x386, 0x386}, {0x388, 0x38A}, {0x38C, 0x38C}, {0x38E, 0x3A1},
+  {0x3A3, 0x3F5}, {0x3F7, 0x481}, {0x48A, 0x52F}, {0x531, 0x556}, {0x559, 0x559}, {0x560, 0x588},
+  {0x5D0, 0x5EA}, {0x5EF, 0x5F2}, {0x620, 0x64A}, {0x66E, 0x66F}, {0x671, 0x6D3}, {0x6D5, 0x6D5},
+  {0x6E5, 0x6E6}, {0x6EE, 0x6EF}, {0x6FA, 0x6FC}, {0x6FF, 0x6FF}, {0x710, 0x710}, {0x712, 0x72F},
+  {0x74D, 0x7A5}, {0x7B1, 0x7B1}, {0x7CA, 0x7EA}, {0x7F4, 0x7F5}, {0x7FA, 0x7FA}, {0x800, 0x815},
+  {0x81A, 0x81A}, {0x824, 0x824}, {0x828, 0x828}, {0x840, 0x858}, {0x860, 0x86A}, {0x870, 0x887},
+  {0x889, 0x88F}, {0x8A0, 0x8C9}, {0x904, 0x939}, {0x93D, 0x93D}, {0x950, 0x950}, {0x958, 0x961},
+  {0x971, 0x980}, {0x985, 0x98C}, {0x98F, 0x990}, {0x993, 0x9A8}, {0x9AA, 0x9B0}, {0x9B2, 0x9B2},
+  {0x9B6, 0x9B9}, {0x9BD, 0x9BD}, {0x9CE, 0x9CE}, {0x9DC, 0x9DD}, {0x9DF, 0x9E1}, {0x9F0, 0x9F1},
+  {0x9FC, 0x9FC}, {0xA05, 0xA0A}, {0xA0F, 0xA10}, {0xA13, 0xA28}, {0xA2A, 0xA30}, {0xA32, 0xA33},
+  {0xA35, 0xA36}, {0xA38, 0xA39}, {0xA59, 0xA5C}, {0xA5E, 0xA5E}, {0xA72, 0xA74}, {0xA85, 0xA8D},
+  {0xA8F, 0xA91}, {0xA93, 0xAA8}, {0xAAA, 0xAB0}, {0xAB2, 0xAB3}, {0xAB5, 0xAB9}, {0xABD, 0xABD},
+  {0xAD0, 0xAD0}, {0xAE0, 0xAE1}, {0xAF9, 0xAF9}, {0xB05, 0xB0C}, {0xB0F, 0xB10}, {0xB13, 0xB28},
+  {0xB2A, 0xB30}, {0xB32, 0xB33}, {0xB35, 0xB39}, {0xB3D, 0xB3D}, {0xB5C, 0xB5D}, {0xB5F, 0xB61},
+  {0xB71, 0xB71}, {0xB83, 0xB83}, {0xB85, 0xB8A}, {0xB8E, 0xB90}, {0xB92, 0xB95}, {0xB99, 0xB9A},
+  {0xB9C, 0xB9C}, {0xB9E, 0xB9F}, {0xBA3, 0xBA4}, {0xBA8, 0xBAA}, {0xBAE, 0xBB9}, {0xBD0, 0xBD0},
+  {0xC05, 0xC0C}, {0xC0E, 0xC10}, {0xC12, 0xC28}, {0xC2A, 0xC39}, {0xC3D, 0xC3D}, {0xC58, 0xC5A},
+  {0xC5C, 0xC5D}, {0xC60, 0xC61}, {0xC80, 0xC80}, {0xC85, 0xC8C}, {0xC8E, 0xC90}, {0xC92, 0xCA8},
+  {0xCAA, 0xCB3}, {0xCB5, 0xCB9}, {0xCBD, 0xCBD}, {0xCDC, 0xCDE}, {0xCE0, 0xCE1}, {0xCF1, 0xCF2},
+  {0xD04, 0xD0C}, {0xD0E, 0xD10}, {0xD12, 0xD3A}, {0xD3D, 0xD3D}, {0xD4E, 0xD4E}, {0xD54, 0xD56},
+  {0xD5F, 0xD61}, {0xD7A, 0xD7F}, {0xD85, 0xD96}, {0xD9A, 0xDB1}, {0xDB3, 0xDBB}, {0xDBD, 0xDBD},
+  {0xDC0, 0xDC6}, {0xE01, 0xE30}, {0xE32, 0xE32}, {0xE40, 0xE46}, {0xE81, 0xE82}, {0xE84, 0xE84},
+  {0xE86, 0xE8A}, {0xE8C, 0xEA3}, {0xEA5, 0xEA5}, {0xEA7, 0xEB0}, {0xEB2, 0xEB2}, {0xEBD, 0xEBD},
+  {0xEC0, 0xEC4}, {0xEC6, 0xEC6}, {0xEDC, 0xEDF}, {0xF00, 0xF00}, {0xF40, 0xF47}, {0xF49, 0xF6C},
+  {0xF88, 0xF8C}, {0x1000, 0x102A}, {0x103F, 0x103F}, {0x1050, 0x1055}, {0x105A, 0x105D},
+  {0x1061, 0x1061}, {0x1065, 0x1066}, {0x106E, 0x1070}, {0x1075, 0x1081}, {0x108E, 0x108E},
+  {0x10A0, 0x10C5}, {0x10C7, 0x10C7}, {0x10CD, 0x10CD}, {0x10D0, 0x10FA}, {0x10FC, 0x1248},
+  {0x124A, 0x124D}, {0x1250, 0x1256}, {0x1258, 0x1258}, {0x125A, 0x125D}, {0x1260, 0x1288},
+  {0x128A, 0x128D}, {0x1290, 0x12B0}, {0x12B2, 0x12B5}, {0x12B8, 0x12BE}, {0x12C0, 0x12C0},
+  {0x12C2, 0x12C5}, {0x12C8, 0x12D6}, {0x12D8, 0x1310}, {0x1312, 0x1315}, {0x1318, 0x135A},
+  {0x1380, 0x138F}, {0x13A0, 0x13F5}, {0x13F8, 0x13FD}, {0x1401, 0x166C}, {0x166F, 0x167F},
+  {0x1681, 0x169A}, {0x16A0, 0x16EA}, {0x16EE, 0x16F8}, {0x1700, 0x1711}, {0x171F, 0x1731},
+  {0x1740, 0x1751}, {0x1760, 0x176C}, {0x176E, 0x1770}, {0x1780, 0x17B3}, {0x17D7, 0x17D7},
+  {0x17DC, 0x17DC}, {0x1820, 0x1878}, {0x1880, 0x18A8}, {0x18AA, 0x18AA}, {0x18B0, 0x18F5},
+  {0x1900, 0x191E}, {0x1950, 0x196D}, {0x1970, 0x1974}, {0x1980, 0x19AB}, {0x19B0, 0x19C9},
+  {0x1A00, 0x1A16}, {0x1A20, 0x1A54}, {0x1AA7, 0x1AA7}, {0x1B05, 0x1B33}, {0x1B45, 0x1B4C},
+  {0x1B83, 0x1BA0}, {0x1BAE, 0x1BAF}, {0x1BBA, 0x1BE5}, {0x1C00, 0x1C23}, {0x1C4D, 0x1C4F},
+  {0x1C5A, 0x1C7D}, {0x1C80, 0x1C8A}, {0x1C90, 0x1CBA}, {0x1CBD, 0x1CBF}, {0x1CE9, 0x1CEC},
+  {0x1CEE, 0x1CF3}, {0x1CF5, 0x1CF6}, {0x1CFA, 0x1CFA}, {0x1D00, 0x1DBF}, {0x1E00, 0x1F15},
+  {0x1F18, 0x1F1D}, {0x1F20, 0x1F45}, {0x1F48, 0x1F4D}, {0x1F50, 0x1F57}, {0x1F59, 0x1F59},
+  {0x1F5B, 0x1F5B}, {0x1F5D, 0x1F5D}, {0x1F5F, 0x1F7D}, {0x1F80, 0x1FB4}, {0x1FB6, 0x1FBC},
+  {0x1FBE, 0x1FBE}, {0x1FC2, 0x1FC4}, {0x1FC6, 0x1FCC}, {0x1FD0, 0x1FD3}, {0x1FD6, 0x1FDB},
+  {0x1FE0, 0x1FEC}, {0x1FF2, 0x1FF4}, {0x1FF6, 0x1FFC}, {0x2071, 0x2071}, {0x207F, 0x207F},
+  {0x2090, 0x209C}, {0x2102, 0x2102}, {0x2107, 0x2107}, {0x210A, 0x2113}, {0x2115, 0x2115},
+  {0x2118, 0x211D}, {0x2124, 0x2124}, {0x2126, 0x2126}, {0x2128, 0x2128}, {0x212A, 0x2139},
+  {0x213C, 0x213F}, {0x2145, 0x2149}, {0x214E, 0x214E}, {0x2160, 0x2188}, {0x2C00, 0x2CE4},
+  {0x2CEB, 0x2CEE}, {0x2CF2, 0x2CF3}, {0x2D00, 0x2D25}, {0x2D27, 0x2D27}, {0x2D2D, 0x2D2D},
+  {0x2D30, 0x2D67}, {0x2D6F, 0x2D6F}, {0x2D80, 0x2D96}, {0x2DA0, 0x2DA6}, {0x2DA8, 0x2DAE},
+  {0x2DB0, 0x2DB6}, {0x2DB8, 0x2DBE}, {0x2DC0, 0x2DC6}, {0x2DC8, 0x2DCE}, {0x2DD0, 0x2DD6},
+  {0x2DD8, 0x2DDE}, {0x3005, 0x3007}, {0x3021, 0x3029}, {0x3031, 0x3035}, {0x3038, 0x303C},
+  {0x3041, 0x3096}, {0x309D, 0x309F}, {0x30A1, 0x30FA}, {0x30FC, 0x30FF}, {0x3105, 0x312F},
+  {0x3131, 0x318E}, {0x31A0, 0x31BF}, {0x31F0, 0x31FF}, {0x3400, 0x4DBF}, {0x4E00, 0xA48C},
+  {0xA4D0, 0xA4FD}, {0xA500, 0xA60C}, {0xA610, 0xA61F}, {0xA62A, 0xA62B}, {0xA640, 0xA66E},
+  {0xA67F, 0xA69D}, {0xA6A0, 0xA6EF}, {0xA717, 0xA71F}, {0xA722, 0xA788}, {0xA78B, 0xA7DC},
+  {0xA7F1, 0xA801}, {0xA803, 0xA805}, {0xA807, 0xA80A}, {0xA80C, 0xA822}, {0xA840, 0xA873},
+  {0xA882, 0xA8B3}, {0xA8F2, 0xA8F7}, {0xA8FB, 0xA8FB}, {0xA8FD, 0xA8FE}, {0xA90A, 0xA925},
+  {0xA930, 0xA946}, {0xA960, 0xA97C}, {0xA984, 0xA9B2}, {0xA9CF, 0xA9CF}, {0xA9E0, 0xA9E4},
+  {0xA9E6, 0xA9EF}, {0xA9FA, 0xA9FE}, {0xAA00, 0xAA28}, {0xAA40, 0xAA42}, {0xAA44, 0xAA4B},
+  {0xAA60, 0xAA76}, {0xAA7A, 0xAA7A}, {0xAA7E, 0xAAAF}, {0xAAB1, 0xAAB1}, {0xAAB5, 0xAAB6},
+  {0xAAB9, 0xAABD}, {0xAAC0, 0xAAC0}, {0xAAC2, 0xAAC2}, {0xAADB, 0xAADD}, {0xAAE0, 0xAAEA},
+  {0xAAF2, 0xAAF4}, {0xAB01, 0xAB06}, {0xAB09, 0xAB0E}, {0xAB11, 0xAB16}, {0xAB20, 0xAB26},
+  {0xAB28, 0xAB2E}, {0xAB30, 0xAB5A}, {0xAB5C, 0xAB69}, {0xAB70, 0xABE2}, {0xAC00, 0xD7A3},
+  {0xD7B0, 0xD7C6}, {0xD7CB, 0xD7FB}, {0xF900, 0xFA6D}, {0xFA70, 0xFAD9}, {0xFB00, 0xFB06},
+  {0xFB13, 0xFB17}, {0xFB1D, 0xFB1D}, {0xFB1F, 0xFB28}, {0xFB2A, 0xFB36}, {0xFB38, 0xFB3C},
+  {0xFB3E, 0xFB3E}, {0xFB40, 0xFB41}, {0xFB43, 0xFB44}, {0xFB46, 0xFBB1}, {0xFBD3, 0xFC5D},
+  {0xFC64, 0xFD3D}, {0xFD50, 0xFD8F}, {0xFD92, 0xFDC7}, {0xFDF0, 0xFDF9}, {0xFE71, 0xFE71},
+  {0xFE73, 0xFE73}, {0xFE77, 0xFE77}, {0xFE79, 0xFE79}, {0xFE7B, 0xFE7B}, {0xFE7D, 0xFE7D},
+  {0xFE7F, 0xFEFC}, {0xFF21, 0xFF3A}, {0xFF41, 0xFF5A}, {0xFF66, 0xFF9D}, {0xFFA0, 0xFFBE},
+  {0xFFC2, 0xFFC7}, {0xFFCA, 0xFFCF}, {0xFFD2, 0xFFD7}, {0xFFDA, 0xFFDC}, {0x10000, 0x1000B},
+  {0x1000D, 0x10026}, {0x10028, 0x1003A}, {0x1003C, 0x1003D}, {0x1003F, 0x1004D},
+  {0x10050, 0x1005D}, {0x10080, 0x100FA}, {0x10140, 0x10174}, {0x10280, 0x1029C},
+  {0x102A0, 0x102D0}, {0x10300, 0x1031F}, {0x1032D, 0x1034A}, {0x10350, 0x10375},
+  {0x10380, 0x1039D}, {0x103A0, 0x103C3}, {0x103C8, 0x103CF}, {0x103D1, 0x103D5},
+  {0x10400, 0x1049D}, {0x104B0, 0x104D3}, {0x104D8, 0x104FB}, {0x10500, 0x10527},
+  {0x10530, 0x10563}, {0x10570, 0x1057A}, {0x1057C, 0x1058A}, {0x1058C, 0x10592},
+  {0x10594, 0x10595}, {0x10597, 0x105A1}, {0x105A3, 0x105B1}, {0x105B3, 0x105B9},
+  {0x105BB, 0x105BC}, {0x105C0, 0x105F3}, {0x10600, 0x10736}, {0x10740, 0x10755},
+  {0x10760, 0x10767}, {0x10780, 0x10785}, {0x10787, 0x107B0}, {0x107B2, 0x107BA},
+  {0x10800, 0x10805}, {0x10808, 0x10808}, {0x1080A, 0x10835}, {0x10837, 0x10838},
+  {0x1083C, 0x1083C}, {0x1083F, 0x10855}, {0x10860, 0x10876}, {0x10880, 0x1089E},
+  {0x108E0, 0x108F2}, {0x108F4, 0x108F5}, {0x10900, 0x10915}, {0x10920, 0x10939},
+  {0x10940, 0x10959}, {0x10980, 0x109B7}, {0x109BE, 0x109BF}, {0x10A00, 0x10A00},
+  {0x10A10, 0x10A13}, {0x10A15, 0x10A17}, {0x10A19, 0x10A35}, {0x10A60, 0x10A7C},
+  {0x10A80, 0x10A9C}, {0x10AC0, 0x10AC7}, {0x10AC9, 0x10AE4}, {0x10B00, 0x10B35},
+  {0x10B40, 0x10B55}, {0x10B60, 0x10B72}, {0x10B80, 0x10B91}, {0x10C00, 0x10C48},
+  {0x10C80, 0x10CB2}, {0x10CC0, 0x10CF2}, {0x10D00, 0x10D23}, {0x10D4A, 0x10D65},
+  {0x10D6F, 0x10D85}, {0x10E80, 0x10EA9}, {0x10EB0, 0x10EB1}, {0x10EC2, 0x10EC7},
+  {0x10F00, 0x10F1C}, {0x10F27, 0x10F27}, {0x10F30, 0x10F45}, {0x10F70, 0x10F81},
+  {0x10FB0, 0x10FC4}, {0x10FE0, 0x10FF6}, {0x11003, 0x11037}, {0x11071, 0x11072},
+  {0x11075, 0x11075}, {0x11083, 0x110AF}, {0x110D0, 0x110E8}, {0x11103, 0x11126},
+  {0x11144, 0x11144}, {0x11147, 0x11147}, {0x11150, 0x11172}, {0x11176, 0x11176},
+  {0x11183, 0x111B2}, {0x111C1, 0x111C4}, {0x111DA, 0x111DA}, {0x111DC, 0x111DC},
+  {0x11200, 0x11211}, {0x11213, 0x1122B}, {0x1123F, 0x11240}, {0x11280, 0x11286},
+  {0x11288, 0x11288}, {0x1128A, 0x1128D}, {0x1128F, 0x1129D}, {0x1129F, 0x112A8},
+  {0x112B0, 0x112DE}, {0x11305, 0x1130C}, {0x1130F, 0x11310}, {0x11313, 0x11328},
+  {0x1132A, 0x11330}, {0x11332, 0x11333}, {0x11335, 0x11339}, {0x1133D, 0x1133D},
+  {0x11350, 0x11350}, {0x1135D, 0x11361}, {0x11380, 0x11389}, {0x1138B, 0x1138B},
+  {0x1138E, 0x1138E}, {0x11390, 0x113B5}, {0x113B7, 0x113B7}, {0x113D1, 0x113D1},
+  {0x113D3, 0x113D3}, {0x11400, 0x11434}, {0x11447, 0x1144A}, {0x1145F, 0x11461},
+  {0x11480, 0x114AF}, {0x114C4, 0x114C5}, {0x114C7, 0x114C7}, {0x11580, 0x115AE},
+  {0x115D8, 0x115DB}, {0x11600, 0x1162F}, {0x11644, 0x11644}, {0x11680, 0x116AA},
+  {0x116B8, 0x116B8}, {0x11700, 0x1171A}, {0x11740, 0x11746}, {0x11800, 0x1182B},
+  {0x118A0, 0x118DF}, {0x118FF, 0x11906}, {0x11909, 0x11909}, {0x1190C, 0x11913},
+  {0x11915, 0x11916}, {0x11918, 0x1192F}, {0x1193F, 0x1193F}, {0x11941, 0x11941},
+  {0x119A0, 0x119A7}, {0x119AA, 0x119D0}, {0x119E1, 0x119E1}, {0x119E3, 0x119E3},
+  {0x11A00, 0x11A00}, {0x11A0B, 0x11A32}, {0x11A3A, 0x11A3A}, {0x11A50, 0x11A50},
+  {0x11A5C, 0x11A89}, {0x11A9D, 0x11A9D}, {0x11AB0, 0x11AF8}, {0x11BC0, 0x11BE0},
+  {0x11C00, 0x11C08}, {0x11C0A, 0x11C2E}, {0x11C40, 0x11C40}, {0x11C72, 0x11C8F},
+  {0x11D00, 0x11D06}, {0x11D08, 0x11D09}, {0x11D0B, 0x11D30}, {0x11D46, 0x11D46},
+  {0x11D60, 0x11D65}, {0x11D67, 0x11D68}, {0x11D6A, 0x11D89}, {0x11D98, 0x11D98},
+  {0x11DB0, 0x11DDB}, {0x11EE0, 0x11EF2}, {0x11F02, 0x11F02}, {0x11F04, 0x11F10},
+  {0x11F12, 0x11F33}, {0x11FB0, 0x11FB0}, {0x12000, 0x12399}, {0x12400, 0x1246E},
+  {0x12480, 0x12543}, {0x12F90, 0x12FF0}, {0x13000, 0x1342F}, {0x13441, 0x13446},
+  {0x13460, 0x143FA}, {0x14400, 0x14646}, {0x16100, 0x1611D}, {0x16800, 0x16A38},
+  {0x16A40, 0x16A5E}, {0x16A70, 0x16ABE}, {0x16AD0, 0x16AED}, {0x16B00, 0x16B2F},
+  {0x16B40, 0x16B43}, {0x16B63, 0x16B77}, {0x16B7D, 0x16B8F}, {0x16D40, 0x16D6C},
+  {0x16E40, 0x16E7F}, {0x16EA0, 0x16EB8}, {0x16EBB, 0x16ED3}, {0x16F00, 0x16F4A},
+  {0x16F50, 0x16F50}, {0x16F93, 0x16F9F}, {0x16FE0, 0x16FE1}, {0x16FE3, 0x16FE3},
+  {0x16FF2, 0x16FF6}, {0x17000, 0x18CD5}, {0x18CFF, 0x18D1E}, {0x18D80, 0x18DF2},
+  {0x1AFF0, 0x1AFF3}, {0x1AFF5, 0x1AFFB}, {0x1AFFD, 0x1AFFE}, {0x1B000, 0x1B122},
+  {0x1B132, 0x1B132}, {0x1B150, 0x1B152}, {0x1B155, 0x1B155}, {0x1B164, 0x1B167},
+  {0x1B170, 0x1B2FB}, {0x1BC00, 0x1BC6A}, {0x1BC70, 0x1BC7C}, {0x1BC80, 0x1BC88},
+  {0x1BC90, 0x1BC99}, {0x1D400, 0x1D454}, {0x1D456, 0x1D49C}, {0x1D49E, 0x1D49F},
+  {0x1D4A2, 0x1D4A2}, {0x1D4A5, 0x1D4A6}, {0x1D4A9, 0x1D4AC}, {0x1D4AE, 0x1D4B9},
+  {0x1D4BB, 0x1D4BB}, {0x1D4BD, 0x1D4C3}, {0x1D4C5, 0x1D505}, {0x1D507, 0x1D50A},
+  {0x1D50D, 0x1D514}, {0x1D516, 0x1D51C}, {0x1D51E, 0x1D539}, {0x1D53B, 0x1D53E},
+  {0x1D540, 0x1D544}, {0x1D546, 0x1D546}, {0x1D54A, 0x1D550}, {0x1D552, 0x1D6A5},
+  {0x1D6A8, 0x1D6C0}, {0x1D6C2, 0x1D6DA}, {0x1D6DC, 0x1D6FA}, {0x1D6FC, 0x1D714},
+  {0x1D716, 0x1D734}, {0x1D736, 0x1D74E}, {0x1D750, 0x1D76E}, {0x1D770, 0x1D788},
+  {0x1D78A, 0x1D7A8}, {0x1D7AA, 0x1D7C2}, {0x1D7C4, 0x1D7CB}, {0x1DF00, 0x1DF1E},
+  {0x1DF25, 0x1DF2A}, {0x1E030, 0x1E06D}, {0x1E100, 0x1E12C}, {0x1E137, 0x1E13D},
+  {0x1E14E, 0x1E14E}, {0x1E290, 0x1E2AD}, {0x1E2C0, 0x1E2EB}, {0x1E4D0, 0x1E4EB},
+  {0x1E5D0, 0x1E5ED}, {0x1E5F0, 0x1E5F0}, {0x1E6C0, 0x1E6DE}, {0x1E6E0, 0x1E6E2},
+  {0x1E6E4, 0x1E6E5}, {0x1E6E7, 0x1E6ED}, {0x1E6F0, 0x1E6F4}, {0x1E6FE, 0x1E6FF},
+  {0x1E7E0, 0x1E7E6}, {0x1E7E8, 0x1E7EB}, {0x1E7ED, 0x1E7EE}, {0x1E7F0, 0x1E7FE},
+  {0x1E800, 0x1E8C4}, {0x1E900, 0x1E943}, {0x1E94B, 0x1E94B}, {0x1EE00, 0x1EE03},
+  {0x1EE05, 0x1EE1F}, {0x1EE21, 0x1EE22}, {0x1EE24, 0x1EE24}, {0x1EE27, 0x1EE27},
+  {0x1EE29, 0x1EE32}, {0x1EE34, 0x1EE37}, {0x1EE39, 0x1EE39}, {0x1EE3B, 0x1EE3B},
+  {0x1EE42, 0x1EE42}, {0x1EE47, 0x1EE47}, {0x1EE49, 0x1EE49}, {0x1EE4B, 0x1EE4B},
+  {0x1EE4D, 0x1EE4F}, {0x1EE51, 0x1EE52}, {0x1EE54, 0x1EE54}, {0x1EE57, 0x1EE57},
+  {0x1EE59, 0x1EE59}, {0x1EE5B, 0x1EE5B}, {0x1EE5D, 0x1EE5D}, {0x1EE5F, 0x1EE5F},
+  {0x1EE61, 0x1EE62}, {0x1EE64, 0x1EE64}, {0x1EE67, 0x1EE6A}, {0x1EE6C, 0x1EE72},
+  {0x1EE74, 0x1EE77}, {0x1EE79, 0x1EE7C}, {0x1EE7E, 0x1EE7E}, {0x1EE80, 0x1EE89},
+  {0x1EE8B, 0x1EE9B}, {0x1EEA1, 0x1EEA3}, {0x1EEA5, 0x1EEA9}, {0x1EEAB, 0x1EEBB},
+  {0x1F6D8, 0x1F6D8}, {0x1FA89, 0x1FA8A}, {0x1FA8E, 0x1FA8F}, {0x1FABE, 0x1FABE},
+  {0x1FAC6, 0x1FAC6}, {0x1FAC8, 0x1FAC8}, {0x1FACD, 0x1FACD}, {0x1FADC, 0x1FADC},
+  {0x1FADF, 0x1FADF}, {0x1FAE9, 0x1FAEA}, {0x1FAEF, 0x1FAEF}, {0x20000, 0x2A6DF},
+  {0x2A700, 0x2B81D}, {0x2B820, 0x2CEAD}, {0x2CEB0, 0x2EBE0}, {0x2EBF0, 0x2EE5D},
+  {0x2F800, 0x2FA1D}, {0x30000, 0x3134A}, {0x31350, 0x33479},
+};
+// XID_Continue but not XID_Start, above ASCII.
+constexpr CodeRange XID_CONTINUE_ONLY[] = {
+  {0xB7, 0xB7}, {0x300, 0x36F}, {0x387, 0x387}, {0x483, 0x487}, {0x591, 0x5BD}, {0x5BF, 0x5BF},
+  {0x5C1, 0x5C2}, {0x5C4, 0x5C5}, {0x5C7, 0x5C7}, {0x610, 0x61A}, {0x64B, 0x669}, {0x670, 0x670},
+  {0x6D6, 0x6DC}, {0x6DF, 0x6E4}, {0x6E7, 0x6E8}, {0x6EA, 0x6ED}, {0x6F0, 0x6F9}, {0x711, 0x711},
+  {0x730, 0x74A}, {0x7A6, 0x7B0}, {0x7C0, 0x7C9}, {0x7EB, 0x7F3}, {0x7FD, 0x7FD}, {0x816, 0x819},
+  {0x81B, 0x823}, {0x825, 0x827}, {0x829, 0x82D}, {0x859, 0x85B}, {0x897, 0x89F}, {0x8CA, 0x8E1},
+  {0x8E3, 0x903}, {0x93A, 0x93C}, {0x93E, 0x94F}, {0x951, 0x957}, {0x962, 0x963}, {0x966, 0x96F},
+  {0x981, 0x983}, {0x9BC, 0x9BC}, {0x9BE, 0x9C4}, {0x9C7, 0x9C8}, {0x9CB, 0x9CD}, {0x9D7, 0x9D7},
+  {0x9E2, 0x9E3}, {0x9E6, 0x9EF}, {0x9FE, 0x9FE}, {0xA01, 0xA03}, {0xA3C, 0xA3C}, {0xA3E, 0xA42},
+  {0xA47, 0xA48}, {0xA4B, 0xA4D}, {0xA51, 0xA51}, {0xA66, 0xA71}, {0xA75, 0xA75}, {0xA81, 0xA83},
+  {0xABC, 0xABC}, {0xABE, 0xAC5}, {0xAC7, 0xAC9}, {0xACB, 0xACD}, {0xAE2, 0xAE3}, {0xAE6, 0xAEF},
+  {0xAFA, 0xAFF}, {0xB01, 0xB03}, {0xB3C, 0xB3C}, {0xB3E, 0xB44}, {0xB47, 0xB48}, {0xB4B, 0xB4D},
+  {0xB55, 0xB57}, {0xB62, 0xB63}, {0xB66, 0xB6F}, {0xB82, 0xB82}, {0xBBE, 0xBC2}, {0xBC6, 0xBC8},
+  {0xBCA, 0xBCD}, {0xBD7, 0xBD7}, {0xBE6, 0xBEF}, {0xC00, 0xC04}, {0xC3C, 0xC3C}, {0xC3E, 0xC44},
+  {0xC46, 0xC48}, {0xC4A, 0xC4D}, {0xC55, 0xC56}, {0xC62, 0xC63}, {0xC66, 0xC6F}, {0xC81, 0xC83},
+  {0xCBC, 0xCBC}, {0xCBE, 0xCC4}, {0xCC6, 0xCC8}, {0xCCA, 0xCCD}, {0xCD5, 0xCD6}, {0xCE2, 0xCE3},
+  {0xCE6, 0xCEF}, {0xCF3, 0xCF3}, {0xD00, 0xD03}, {0xD3B, 0xD3C}, {0xD3E, 0xD44}, {0xD46, 0xD48},
+  {0xD4A, 0xD4D}, {0xD57, 0xD57}, {0xD62, 0xD63}, {0xD66, 0xD6F}, {0xD81, 0xD83}, {0xDCA, 0xDCA},
+  {0xDCF, 0xDD4}, {0xDD6, 0xDD6}, {0xDD8, 0xDDF}, {0xDE6, 0xDEF}, {0xDF2, 0xDF3}, {0xE31, 0xE31},
+  {0xE33, 0xE3A}, {0xE47, 0xE4E}, {0xE50, 0xE59}, {0xEB1, 0xEB1}, {0xEB3, 0xEBC}, {0xEC8, 0xECE},
+  {0xED0, 0xED9}, {0xF18, 0xF19}, {0xF20, 0xF29}, {0xF35, 0xF35}, {0xF37, 0xF37}, {0xF39, 0xF39},
+  {0xF3E, 0xF3F}, {0xF71, 0xF84}, {0xF86, 0xF87}, {0xF8D, 0xF97}, {0xF99, 0xFBC}, {0xFC6, 0xFC6},
+  {0x102B, 0x103E}, {0x1040, 0x1049}, {0x1056, 0x1059}, {0x105E, 0x1060}, {0x1062, 0x1064},
+  {0x1067, 0x106D}, {0x1071, 0x1074}, {0x1082, 0x108D}, {0x108F, 0x109D}, {0x135D, 0x135F},
+  {0x1369, 0x1371}, {0x1712, 0x1715}, {0x1732, 0x1734}, {0x1752, 0x1753}, {0x1772, 0x1773},
+  {0x17B4, 0x17D3}, {0x17DD, 0x17DD}, {0x17E0, 0x17E9}, {0x180B, 0x180D}, {0x180F, 0x1819},
+  {0x18A9, 0x18A9}, {0x1920, 0x192B}, {0x1930, 0x193B}, {0x1946, 0x194F}, {0x19D0, 0x19DA},
+  {0x1A17, 0x1A1B}, {0x1A55, 0x1A5E}, {0x1A60, 0x1A7C}, {0x1A7F, 0x1A89}, {0x1A90, 0x1A99},
+  {0x1AB0, 0x1ABD}, {0x1ABF, 0x1ADD}, {0x1AE0, 0x1AEB}, {0x1B00, 0x1B04}, {0x1B34, 0x1B44},
+  {0x1B50, 0x1B59}, {0x1B6B, 0x1B73}, {0x1B80, 0x1B82}, {0x1BA1, 0x1BAD}, {0x1BB0, 0x1BB9},
+  {0x1BE6, 0x1BF3}, {0x1C24, 0x1C37}, {0x1C40, 0x1C49}, {0x1C50, 0x1C59}, {0x1CD0, 0x1CD2},
+  {0x1CD4, 0x1CE8}, {0x1CED, 0x1CED}, {0x1CF4, 0x1CF4}, {0x1CF7, 0x1CF9}, {0x1DC0, 0x1DFF},
+  {0x203F, 0x2040}, {0x2054, 0x2054}, {0x20D0, 0x20DC}, {0x20E1, 0x20E1}, {0x20E5, 0x20F0},
+  {0x2CEF, 0x2CF1}, {0x2D7F, 0x2D7F}, {0x2DE0, 0x2DFF}, {0x302A, 0x302F}, {0x3099, 0x309A},
+  {0xA620, 0xA629}, {0xA66F, 0xA66F}, {0xA674, 0xA67D}, {0xA69E, 0xA69F}, {0xA6F0, 0xA6F1},
+  {0xA802, 0xA802}, {0xA806, 0xA806}, {0xA80B, 0xA80B}, {0xA823, 0xA827}, {0xA82C, 0xA82C},
+  {0xA880, 0xA881}, {0xA8B4, 0xA8C5}, {0xA8D0, 0xA8D9}, {0xA8E0, 0xA8F1}, {0xA8FF, 0xA909},
+  {0xA926, 0xA92D}, {0xA947, 0xA953}, {0xA980, 0xA983}, {0xA9B3, 0xA9C0}, {0xA9D0, 0xA9D9},
+  {0xA9E5, 0xA9E5}, {0xA9F0, 0xA9F9}, {0xAA29, 0xAA36}, {0xAA43, 0xAA43}, {0xAA4C, 0xAA4D},
+  {0xAA50, 0xAA59}, {0xAA7B, 0xAA7D}, {0xAAB0, 0xAAB0}, {0xAAB2, 0xAAB4}, {0xAAB7, 0xAAB8},
+  {0xAABE, 0xAABF}, {0xAAC1, 0xAAC1}, {0xAAEB, 0xAAEF}, {0xAAF5, 0xAAF6}, {0xABE3, 0xABEA},
+  {0xABEC, 0xABED}, {0xABF0, 0xABF9}, {0xFB1E, 0xFB1E}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
+  {0xFE33, 0xFE34}, {0xFE4D, 0xFE4F}, {0xFF10, 0xFF19}, {0xFF3F, 0xFF3F}, {0xFF9E, 0xFF9F},
+  {0x101FD, 0x101FD}, {0x102E0, 0x102E0}, {0x10376, 0x1037A}, {0x104A0, 0x104A9},
+  {0x10A01, 0x10A03}, {0x10A05, 0x10A06}, {0x10A0C, 0x10A0F}, {0x10A38, 0x10A3A},
+  {0x10A3F, 0x10A3F}, {0x10AE5, 0x10AE6}, {0x10D24, 0x10D27}, {0x10D30, 0x10D39},
+  {0x10D40, 0x10D49}, {0x10D69, 0x10D6D}, {0x10EAB, 0x10EAC}, {0x10EFA, 0x10EFF},
+  {0x10F46, 0x10F50}, {0x10F82, 0x10F85}, {0x11000, 0x11002}, {0x11038, 0x11046},
+  {0x11066, 0x11070}, {0x11073, 0x11074}, {0x1107F, 0x11082}, {0x110B0, 0x110BA},
+  {0x110C2, 0x110C2}, {0x110F0, 0x110F9}, {0x11100, 0x11102}, {0x11127, 0x11134},
+  {0x11136, 0x1113F}, {0x11145, 0x11146}, {0x11173, 0x11173}, {0x11180, 0x11182},
+  {0x111B3, 0x111C0}, {0x111C9, 0x111CC}, {0x111CE, 0x111D9}, {0x1122C, 0x11237},
+  {0x1123E, 0x1123E}, {0x11241, 0x11241}, {0x112DF, 0x112EA}, {0x112F0, 0x112F9},
+  {0x11300, 0x11303}, {0x1133B, 0x1133C}, {0x1133E, 0x11344}, {0x11347, 0x11348},
+  {0x1134B, 0x1134D}, {0x11357, 0x11357}, {0x11362, 0x11363}, {0x11366, 0x1136C},
+  {0x11370, 0x11374}, {0x113B8, 0x113C0}, {0x113C2, 0x113C2}, {0x113C5, 0x113C5},
+  {0x113C7, 0x113CA}, {0x113CC, 0x113D0}, {0x113D2, 0x113D2}, {0x113E1, 0x113E2},
+  {0x11435, 0x11446}, {0x11450, 0x11459}, {0x1145E, 0x1145E}, {0x114B0, 0x114C3},
+  {0x114D0, 0x114D9}, {0x115AF, 0x115B5}, {0x115B8, 0x115C0}, {0x115DC, 0x115DD},
+  {0x11630, 0x11640}, {0x11650, 0x11659}, {0x116AB, 0x116B7}, {0x116C0, 0x116C9},
+  {0x116D0, 0x116E3}, {0x1171D, 0x1172B}, {0x11730, 0x11739}, {0x1182C, 0x1183A},
+  {0x118E0, 0x118E9}, {0x11930, 0x11935}, {0x11937, 0x11938}, {0x1193B, 0x1193E},
+  {0x11940, 0x11940}, {0x11942, 0x11943}, {0x11950, 0x11959}, {0x119D1, 0x119D7},
+  {0x119DA, 0x119E0}, {0x119E4, 0x119E4}, {0x11A01, 0x11A0A}, {0x11A33, 0x11A39},
+  {0x11A3B, 0x11A3E}, {0x11A47, 0x11A47}, {0x11A51, 0x11A5B}, {0x11A8A, 0x11A99},
+  {0x11B60, 0x11B67}, {0x11BF0, 0x11BF9}, {0x11C2F, 0x11C36}, {0x11C38, 0x11C3F},
+  {0x11C50, 0x11C59}, {0x11C92, 0x11CA7}, {0x11CA9, 0x11CB6}, {0x11D31, 0x11D36},
+  {0x11D3A, 0x11D3A}, {0x11D3C, 0x11D3D}, {0x11D3F, 0x11D45}, {0x11D47, 0x11D47},
+  {0x11D50, 0x11D59}, {0x11D8A, 0x11D8E}, {0x11D90, 0x11D91}, {0x11D93, 0x11D97},
+  {0x11DA0, 0x11DA9}, {0x11DE0, 0x11DE9}, {0x11EF3, 0x11EF6}, {0x11F00, 0x11F01},
+  {0x11F03, 0x11F03}, {0x11F34, 0x11F3A}, {0x11F3E, 0x11F42}, {0x11F50, 0x11F5A},
+  {0x13440, 0x13440}, {0x13447, 0x13455}, {0x1611E, 0x16139}, {0x16A60, 0x16A69},
+  {0x16AC0, 0x16AC9}, {0x16AF0, 0x16AF4}, {0x16B30, 0x16B36}, {0x16B50, 0x16B59},
+  {0x16D70, 0x16D79}, {0x16F4F, 0x16F4F}, {0x16F51, 0x16F87}, {0x16F8F, 0x16F92},
+  {0x16FE4, 0x16FE4}, {0x16FF0, 0x16FF1}, {0x1BC9D, 0x1BC9E}, {0x1CCF0, 0x1CCF9},
+  {0x1CF00, 0x1CF2D}, {0x1CF30, 0x1CF46}, {0x1D165, 0x1D169}, {0x1D16D, 0x1D172},
+  {0x1D17B, 0x1D182}, {0x1D185, 0x1D18B}, {0x1D1AA, 0x1D1AD}, {0x1D242, 0x1D244},
+  {0x1D7CE, 0x1D7FF}, {0x1DA00, 0x1DA36}, {0x1DA3B, 0x1DA6C}, {0x1DA75, 0x1DA75},
+  {0x1DA84, 0x1DA84}, {0x1DA9B, 0x1DA9F}, {0x1DAA1, 0x1DAAF}, {0x1E000, 0x1E006},
+  {0x1E008, 0x1E018}, {0x1E01B, 0x1E021}, {0x1E023, 0x1E024}, {0x1E026, 0x1E02A},
+  {0x1E08F, 0x1E08F}, {0x1E130, 0x1E136}, {0x1E140, 0x1E149}, {0x1E2AE, 0x1E2AE},
+  {0x1E2EC, 0x1E2F9}, {0x1E4EC, 0x1E4F9}, {0x1E5EE, 0x1E5EF}, {0x1E5F1, 0x1E5FA},
+  {0x1E6E3, 0x1E6E3}, {0x1E6E6, 0x1E6E6}, {0x1E6EE, 0x1E6EF}, {0x1E6F5, 0x1E6F5},
+  {0x1E8D0, 0x1E8D6}, {0x1E944, 0x1E94A}, {0x1E950, 0x1E959}, {0x1FBF0, 0x1FBF9},
+  {0xE0100, 0xE01EF},
+};
+
+template <size_t N>
+bool in_ranges(const CodeRange (&ranges)[N], uint32_t c) {
+  size_t lo = 0, hi = N;  // the answer is the last range whose lo <= c
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (ranges[mid].lo <= c) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo > 0 && c <= ranges[lo - 1].hi;
+}
+
+bool is_xid_start(uint32_t c) { return in_ranges(XID_START, c); }
+bool is_xid_continue(uint32_t c) {
+  return in_ranges(XID_START, c) || in_ranges(XID_CONTINUE_ONLY, c);
+}
+
+// White space above ASCII (Pattern_White_Space).
+bool is_unicode_space(uint32_t c) {
+  return c == 0x85 || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029;
+}
+
+struct CodePoint {
+  uint32_t value;
+  uint32_t len;
+};
+
+// The character at s[at], in text already checked to be UTF-8.
+CodePoint decode(std::string_view s, uint32_t at) {
+  const auto b = [&](uint32_t k) { return static_cast<unsigned char>(s[at + k]); };
+  const unsigned char c = b(0);
+  if (c < 0x80) return {c, 1};
+  if (c < 0xE0) return {(c & 0x1Fu) << 6 | (b(1) & 0x3Fu), 2};
+  if (c < 0xF0) return {(c & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu), 3};
+  return {(c & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3Fu), 4};
+}
+
+// Offset of the first byte that does not begin a well-formed UTF-8 character
+// (no overlong forms, no surrogates, nothing above U+10FFFF); s.size() when
+// all of s is UTF-8.
+size_t first_invalid_utf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t len = c >= 0xC2 && c <= 0xDF   ? 2
+                       : c >= 0xE0 && c <= 0xEF ? 3
+                       : c >= 0xF0 && c <= 0xF4 ? 4
+                                                : 0;
+    if (len == 0 || i + len > s.size()) return i;
+    for (size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
+    }
+    const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) ||
+        (c == 0xF4 && c1 > 0x8F)) {
+      return i;
+    }
+    i += len;
+  }
+  return s.size();
+}
+
+Delimiter delimiter_of(char open) {
+  return open == '(' ? Delimiter::Parenthesis : open == '[' ? Delimiter::Bracket : Delimiter::Brace;
+}
+
+char closing_of(char open) { return open == '(' ? ')' : open == '[' ? ']' : '}'; }
+
+// The comment text as rustc presents it: line breaks as LF.
+std::string without_cr(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  }
+  return out;
+}
+
+bool can_be_raw(std::string_view word) {
+  return !(word == "_" || word == "crate" || word == "self" || word == "super" || word == "Self");
+}
+
+class Lexer {
+ public:
+  Lexer(std::string_view src, SourceMap* map, SpanId span) : src_(src), map_(map), span_(span) {}
+
+  Result<TokenStream> run();
+
+ private:
+  struct OpenGroup {
+    char close;
+    uint32_t begin;
+    SpanId whole, open, close_span;
+  };
+
+  uint32_t size() const { return static_cast<uint32_t>(src_.size()); }
+  // The byte at p; '\0' past the end (a NUL inside the text starts no token
+  // of interest to the look-ahead either).
+  char at(uint32_t p) const { return p < src_.size() ? src_[p] : '\0'; }
+  uint8_t class_at(uint32_t p) const {
+    return p < src_.size() ? CHAR_CLASS[static_cast<unsigned char>(src_[p])] : 0;
+  }
+  // Length of the identifier-start (or -continue) character at p; 0 if none.
+  uint32_t ident_start_len(uint32_t p) const;
+  uint32_t ident_continue_len(uint32_t p) const;
+  // End of the run of identifier-continue characters from p.
+  uint32_t ident_end(uint32_t p) const;
+  uint32_t digits_end(uint32_t p, uint8_t cls, bool* any) const;
+  // Doc comments: `///` (not `////`), `//!`, `/**` (not `/***`, `/**/`), `/*!`.
+  bool is_line_doc(uint32_t p) const {
+    return at(p + 2) == '!' || (at(p + 2) == '/' && at(p + 3) != '/');
+  }
+  bool is_block_doc(uint32_t p) const {
+    return at(p + 2) == '!' || (at(p + 2) == '*' && at(p + 3) != '*' && at(p + 3) != '/');
+  }
+  // End of the (nested) block comment at p; 0 when it is unterminated.
+  uint32_t block_comment_end(uint32_t p) const;
+  uint32_t line_end(uint32_t p) const;
+  uint32_t after_shebang(uint32_t p) const;
+
+  SpanId span_of(uint32_t begin, uint32_t end);
+  Error fail(uint32_t begin, uint32_t end, std::string message);
+
+  Status token();
+  Status comment();
+  void push_doc(uint32_t begin, uint32_t end, std::string_view content, bool inner);
+  void open_group();
+  Status close_group();
+  Status ident();
+  Status raw_ident();
+  Status lifetime_or_char();
+  Status number();
+  Status single_quoted(uint32_t begin, uint32_t body, const char* unterminated);
+  Status double_quoted(uint32_t begin, uint32_t body, const char* unterminated);
+  Status raw_string(uint32_t begin, uint32_t hashes);
+  Status finish_literal(uint32_t begin, uint32_t end);
+  void punct();
+  Error unknown_token(uint32_t p, uint32_t len);
+  Error unknown_prefix(uint32_t begin, uint32_t end) {
+    const std::string prefix(src_.substr(begin, end - begin));
+    return fail(begin, end, "prefix `" + prefix + "` is unknown");
+  }
+
+  std::string_view src_;
+  SourceMap* map_;
+  SpanId span_;
+  uint32_t pos_ = 0;
+  TokenStream out_;
+  Vec<OpenGroup> groups_;
+};
+
+uint32_t Lexer::ident_start_len(uint32_t p) const {
+  const uint8_t k = class_at(p);
+  if (k & ID_START) return 1;
+  if (!(k & NON_ASCII)) return 0;
+  const CodePoint c = decode(src_, p);
+  return is_xid_start(c.value) ? c.len : 0;
+}
+
+uint32_t Lexer::ident_continue_len(uint32_t p) const {
+  const uint8_t k = class_at(p);
+  if (k & ID_CONT) return 1;
+  if (!(k & NON_ASCII)) return 0;
+  const CodePoint c = decode(src_, p);
+  return is_xid_continue(c.value) ? c.len : 0;
+}
+
+uint32_t Lexer::ident_end(uint32_t p) const {
+  while (uint32_t len = ident_continue_len(p)) p += len;
+  return p;
+}
+
+uint32_t Lexer::digits_end(uint32_t p, uint8_t cls, bool* any) const {
+  *any = false;
+  for (; at(p) == '_' || (class_at(p) & cls); ++p) {
+    if (at(p) != '_') *any = true;
+  }
+  return p;
+}
+
+SpanId Lexer::span_of(uint32_t begin, uint32_t end) {
+  return map_ ? map_->add(begin, end) : span_;
+}
+
+Error Lexer::fail(uint32_t begin, uint32_t end, std::string message) {
+  return error_at(span_of(begin, end < begin ? begin : end), std::move(message));
+}
+
+Result<TokenStream> Lexer::run() {
+  if (src_.size() >= UINT32_MAX) return error_at(span_, E_TOO_LARGE);
+  const size_t bad = first_invalid_utf8(src_);
+  if (bad < src_.size()) {
+    const uint32_t at = static_cast<uint32_t>(bad);
+    return fail(at, at + 1, E_BAD_UTF8);
+  }
+  if (src_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a byte order mark
+  pos_ = after_shebang(pos_);
+  out_.reserve(size() / 3 + 8, size() + 8);
+  while (pos_ < size()) {
+    Status s = token();
+    if (!s) return std::move(s).error();
+  }
+  if (!groups_.empty()) return error_at(groups_.back().open, E_UNCLOSED);
+  return std::move(out_);
+}
+
+// One token, comment or white-space character at pos_.
+Status Lexer::token() {
+  const uint32_t p = pos_;
+  const char c = src_[p];
+  const uint8_t k = class_at(p);
+  if (k & SPACE) {
+    ++pos_;
+    return {};
+  }
+  if (c == '/' && (at(p + 1) == '/' || at(p + 1) == '*')) return comment();
+  if (k & DELIM) {
+    if (c == '(' || c == '[' || c == '{') {
+      open_group();
+      return {};
+    }
+    return close_group();
+  }
+  if (k & DIGIT) return number();
+  switch (c) {
+    case '\'': return lifetime_or_char();
+    case '"': return double_quoted(p, p + 1, E_UNTERMINATED_STR);
+    case 'r':
+      if (at(p + 1) == '#' && ident_start_len(p + 2)) return raw_ident();
+      if (at(p + 1) == '#' || at(p + 1) == '"') return raw_string(p, p + 1);
+      break;
+    case 'b':
+      if (at(p + 1) == '\'') return single_quoted(p, p + 2, E_UNTERMINATED_BYTE);
+      if (at(p + 1) == '"') return double_quoted(p, p + 2, E_UNTERMINATED_BYTE_STR);
+      if (at(p + 1) == 'r' && (at(p + 2) == '"' || at(p + 2) == '#')) return raw_string(p, p + 2);
+      break;
+    case 'c':
+      if (at(p + 1) == '"') return double_quoted(p, p + 2, E_UNTERMINATED_C_STR);
+      if (at(p + 1) == 'r' && (at(p + 2) == '"' || at(p + 2) == '#')) return raw_string(p, p + 2);
+      break;
+    default: break;
+  }
+  if (k & ID_START) return ident();
+  if (k & PUNCT) {
+    punct();
+    return {};
+  }
+  if (k & NON_ASCII) {
+    const CodePoint cp = decode(src_, p);
+    if (is_unicode_space(cp.value)) {
+      pos_ += cp.len;
+      return {};
+    }
+    if (is_xid_start(cp.value)) return ident();
+    return unknown_token(p, cp.len);
+  }
+  return unknown_token(p, 1);
+}
+
+Error Lexer::unknown_token(uint32_t p, uint32_t len) {
+  std::string message = E_UNKNOWN_TOKEN;
+  const unsigned char c = static_cast<unsigned char>(src_[p]);
+  if (c < 0x20 || c == 0x7F) {
+    static constexpr char HEX_DIGITS[] = "0123456789abcdef";
+    message += "\\u{";
+    if (c >= 0x10) message += HEX_DIGITS[c >> 4];
+    message += HEX_DIGITS[c & 15];
+    message += '}';
+  } else {
+    message += src_.substr(p, len);
+  }
+  return fail(p, p + len, std::move(message));
+}
+
+uint32_t Lexer::block_comment_end(uint32_t p) const {
+  uint32_t depth = 1;
+  for (p += 2; p < size();) {
+    if (src_[p] == '/' && at(p + 1) == '*') {
+      ++depth;
+      p += 2;
+    } else if (src_[p] == '*' && at(p + 1) == '/') {
+      p += 2;
+      if (--depth == 0) return p;
+    } else {
+      ++p;
+    }
+  }
+  return 0;
+}
+
+uint32_t Lexer::line_end(uint32_t p) const {
+  const size_t nl = src_.find('\n', p);
+  return nl == std::string_view::npos ? size() : static_cast<uint32_t>(nl);
+}
+
+// A first line `#!...` is a shebang, skipped, unless what follows the `#!`
+// (past white space and plain comments) is `[`: then it is an attribute.
+uint32_t Lexer::after_shebang(uint32_t p) const {
+  if (src_.substr(p, 2) != "#!") return p;
+  uint32_t q = p + 2;
+  while (q < size()) {
+    if (class_at(q) & SPACE) {
+      ++q;
+    } else if ((class_at(q) & NON_ASCII) && is_unicode_space(decode(src_, q).value)) {
+      q += decode(src_, q).len;
+    } else if (at(q) == '/' && at(q + 1) == '/' && !is_line_doc(q)) {
+      q = line_end(q);
+    } else if (at(q) == '/' && at(q + 1) == '*' && !is_block_doc(q)) {
+      const uint32_t e = block_comment_end(q);
+      q = e ? e : size();
+    } else {
+      break;
+    }
+  }
+  return at(q) == '[' ? p : line_end(p);
+}
+
+// `//...` or `/*...*/` at pos_; doc comments become attributes.
+Status Lexer::comment() {
+  const uint32_t b = pos_;
+  const bool inner = at(b + 2) == '!';
+  if (at(b + 1) == '/') {
+    uint32_t e = line_end(b);
+    pos_ = e;
+    if (is_line_doc(b)) {
+      if (e > b + 3 && src_[e - 1] == '\r') --e;
+      push_doc(b, e, src_.substr(b + 3, e - (b + 3)), inner);
+    }
+    return {};
+  }
+  const bool doc = is_block_doc(b);
+  const uint32_t e = block_comment_end(b);
+  if (e == 0) return fail(b, size(), doc ? E_UNTERMINATED_DOC : E_UNTERMINATED_COMMENT);
+  pos_ = e;
+  if (doc) push_doc(b, e, src_.substr(b + 3, e - 2 - (b + 3)), inner);
+  return {};
+}
+
+// `#[doc = "..."]` (`#![doc = "..."]` when inner), all with the comment's span.
+void Lexer::push_doc(uint32_t begin, uint32_t end, std::string_view content, bool inner) {
+  const SpanId s = span_of(begin, end);
+  out_.push_punct('#', false, s);
+  if (inner) out_.push_punct('!', false, s);
+  out_.open(Delimiter::Bracket, s);
+  out_.push_ident("doc", s);
+  out_.push_punct('=', false, s);
+  out_.push_literal(make_string_literal(without_cr(content)), s);
+  out_.close();
+}
+
+void Lexer::open_group() {
+  const uint32_t p = pos_++;
+  // The whole and closing spans are completed when the group closes.
+  const SpanId whole = span_of(p, p + 1);
+  const SpanId open = span_of(p, p + 1);
+  const SpanId close = span_of(p, p + 1);
+  groups_.push_back(OpenGroup{closing_of(src_[p]), p, whole, open, close});
+  out_.open(delimiter_of(src_[p]), whole, open, close);
+}
+
+Status Lexer::close_group() {
+  const uint32_t p = pos_;
+  const char c = src_[p];
+  if (groups_.empty()) return fail(p, p + 1, std::string(E_UNEXPECTED_CLOSE) + c + '`');
+  const OpenGroup g = groups_.back();
+  if (g.close != c) return fail(p, p + 1, std::string(E_MISMATCHED_CLOSE) + c + '`');
+  if (map_) {
+    map_->set_range(g.whole, g.begin, p + 1);
+    map_->set_range(g.close_span, p, p + 1);
+  }
+  groups_.pop_back();
+  out_.close();
+  ++pos_;
+  return {};
+}
+
+// An identifier; one followed at once by `#`, `"` or `'` is a reserved prefix.
+Status Lexer::ident() {
+  const uint32_t b = pos_;
+  const uint32_t e = ident_end(b + ident_start_len(b));
+  const char next = at(e);
+  if (next == '#' || next == '"' || next == '\'') {
+    return unknown_prefix(b, e);
+  }
+  out_.push_ident(src_.substr(b, e - b), span_of(b, e));
+  pos_ = e;
+  return {};
+}
+
+// `r#name`: one identifier whose text keeps the `r#`.
+Status Lexer::raw_ident() {
+  const uint32_t b = pos_;
+  const uint32_t e = ident_end(b + 2 + ident_start_len(b + 2));
+  const std::string_view word = src_.substr(b + 2, e - b - 2);
+  if (!can_be_raw(word)) {
+    return fail(b, e, "`" + std::string(word) + "` cannot be a raw identifier");
+  }
+  out_.push_ident(src_.substr(b, e - b), span_of(b, e));
+  pos_ = e;
+  return {};
+}
+
+// At `'`: a lifetime or label (`'` joined to an identifier), or a character
+// literal. Follows rustc: `'ab'` is a (bad) character literal, `'ab` a
+// lifetime.
+Status Lexer::lifetime_or_char() {
+  const uint32_t b = pos_;
+  const uint32_t p = b + 1;
+  if (p >= size()) return fail(b, p, E_UNTERMINATED_CHAR);
+  const uint32_t first_len = decode(src_, p).len;
+  const bool starts_with_digit = (class_at(p) & DIGIT) != 0;
+  if (at(p + first_len) == '\'' || (!ident_start_len(p) && !starts_with_digit)) {
+    return single_quoted(b, p, E_UNTERMINATED_CHAR);
+  }
+  uint32_t e;
+  if (at(p) == 'r' && at(p + 1) == '#' && ident_start_len(p + 2)) {
+    e = ident_end(p + 2 + ident_start_len(p + 2));
+    const std::string_view word = src_.substr(p + 2, e - p - 2);
+    if (at(e) == '\'') return finish_literal(b, e + 1);
+    if (!can_be_raw(word)) {
+      return fail(b, e, "`" + std::string(word) + "` cannot be a raw lifetime");
+    }
+  } else {
+    e = ident_end(p + first_len);
+    if (at(e) == '\'') return finish_literal(b, e + 1);
+    if (starts_with_digit) return fail(b, e, E_LIFETIME_NUMBER);
+    if (at(e) == '#') return unknown_prefix(b, e);
+  }
+  out_.push_punct('\'', true, span_of(b, p));
+  out_.push_ident(src_.substr(p, e - p), span_of(p, e));
+  pos_ = e;
+  return {};
+}
+
+// A number, following rustc's lexer: `1..2` and `1.foo` end the number at the
+// `.`, `1.` and `0.1` are floats. Malformed digits are judged afterwards.
+Status Lexer::number() {
+  const uint32_t b = pos_;
+  uint32_t p = b + 1;
+  bool any = false;
+  if (src_[b] == '0' && (at(p) == 'b' || at(p) == 'o' || at(p) == 'x')) {
+    p = digits_end(p + 1, at(p) == 'x' ? HEX : DIGIT, &any);
+    if (!any) return finish_literal(b, p);
+  } else {
+    p = digits_end(p, DIGIT, &any);
+  }
+  const auto exponent = [&](uint32_t q) {
+    ++q;
+    if (at(q) == '+' || at(q) == '-') ++q;
+    return digits_end(q, DIGIT, &any);
+  };
+  if (at(p) == '.' && at(p + 1) != '.' && !ident_start_len(p + 1)) {
+    ++p;
+    if (class_at(p) & DIGIT) {
+      p = digits_end(p, DIGIT, &any);
+      if (at(p) == 'e' || at(p) == 'E') p = exponent(p);
+    }
+  } else if (at(p) == 'e' || at(p) == 'E') {
+    p = exponent(p);
+  }
+  return finish_literal(b, p);
+}
+
+// `'...'` or `b'...'`: the body starts at `body`.
+Status Lexer::single_quoted(uint32_t begin, uint32_t body, const char* unterminated) {
+  uint32_t p = body;
+  if (p < size() && src_[p] != '\\') {
+    const uint32_t len = decode(src_, p).len;
+    if (at(p + len) == '\'') return finish_literal(begin, p + len + 1);
+  }
+  for (;;) {
+    if (p >= size()) return fail(begin, size(), unterminated);
+    const char c = src_[p];
+    if (c == '\'') return finish_literal(begin, p + 1);
+    if (c == '/' || (c == '\n' && at(p + 1) != '\'')) return fail(begin, p, unterminated);
+    p += c == '\\' ? 2 : 1;
+  }
+}
+
+// `"..."`, `b"..."` or `c"..."`: the body starts at `body`.
+Status Lexer::double_quoted(uint32_t begin, uint32_t body, const char* unterminated) {
+  for (uint32_t p = body; p < size(); ++p) {
+    if (src_[p] == '"') return finish_literal(begin, p + 1);
+    if (src_[p] == '\\') ++p;
+  }
+  return fail(begin, size(), unterminated);
+}
+
+// `r#"..."#` and its byte and C forms: the `#`s start at `hashes`.
+Status Lexer::raw_string(uint32_t begin, uint32_t hashes) {
+  uint32_t p = hashes;
+  while (at(p) == '#') ++p;
+  const uint32_t count = p - hashes;
+  if (at(p) != '"') {
+    const uint32_t len = p < size() ? decode(src_, p).len : 0;
+    return fail(p, p + len, E_RAW_DELIMITER);
+  }
+  if (count > 255) return fail(begin, p, E_TOO_MANY_HASHES);
+  for (++p;;) {
+    const size_t quote = src_.find('"', p);
+    if (quote == std::string_view::npos) return fail(begin, size(), E_UNTERMINATED_RAW);
+    const uint32_t q = static_cast<uint32_t>(quote);
+    uint32_t h = 0;
+    while (h < count && at(q + 1 + h) == '#') ++h;
+    if (h == count) return finish_literal(begin, q + 1 + count);
+    p = q + 1;
+  }
+}
+
+// A literal ending at `end`, before its suffix: takes the suffix, checks
+// escapes and digits, and pushes the literal.
+Status Lexer::finish_literal(uint32_t begin, uint32_t end) {
+  if (uint32_t len = ident_start_len(end)) end = ident_end(end + len);
+  const std::string_view text = src_.substr(begin, end - begin);
+  if (const char* problem = literal_error(text)) return fail(begin, end, problem);
+  out_.push_literal(text, span_of(begin, end));
+  pos_ = end;
+  return {};
+}
+
+// One punctuation character, joined to the next when that is punctuation too
+// (not a comment, a lifetime or a character literal).
+void Lexer::punct() {
+  const uint32_t p = pos_++;
+  const char next = at(p + 1);
+  const bool comment = next == '/' && (at(p + 2) == '/' || at(p + 2) == '*');
+  const bool joint = (class_at(p + 1) & PUNCT) && !comment;
+  out_.push_punct(src_[p], joint, span_of(p, p + 1));
+}
+
+}  // namespace
+}  // namespace lexer_impl
+
+SourceMap::SourceMap(std::string_view text) : text_(text), begins_{0}, ends_{0}, line_starts_{0} {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') line_starts_.push_back(static_cast<uint32_t>(i + 1));
+  }
+}
+
+SpanId SourceMap::add(uint32_t begin, uint32_t end) {
+  begins_.push_back(begin);
+  ends_.push_back(end);
+  return SpanId{static_cast<uint32_t>(begins_.size() - 1)};
+}
+
+namespace lexer_impl {
+namespace {
+
+// Index of the line holding `offset`: the last line start <= offset.
+size_t line_index(const Vec<uint32_t>& starts, uint32_t offset) {
+  size_t lo = 0, hi = starts.size();
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (starts[mid] <= offset) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo - 1;  // starts[0] == 0 <= offset
+}
+
+}  // namespace
+}  // namespace lexer_impl
+
+LineCol SourceMap::line_col(uint32_t offset) const {
+  if (offset > text_.size()) offset = static_cast<uint32_t>(text_.size());
+  const size_t line = lexer_impl::line_index(line_starts_, offset);
+  uint32_t column = 1;
+  for (uint32_t i = line_starts_[line]; i < offset; ++i) {
+    if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;
+  }
+  return LineCol{static_cast<uint32_t>(line + 1), column};
+}
+
+std::string_view SourceMap::line_text(uint32_t offset) const {
+  if (offset > text_.size()) offset = static_cast<uint32_t>(text_.size());
+  const uint32_t start = line_starts_[lexer_impl::line_index(line_starts_, offset)];
+  size_t end = text_.find('\n', start);
+  if (end == std::string_view::npos) end = text_.size();
+  if (end > start && text_[end - 1] == '\r') --end;
+  return text_.substr(start, end - start);
+}
+
+Result<TokenStream> lex(std::string_view text, SourceMap* map, SpanId span) {
+  return lexer_impl::Lexer(text, map, span).run();
+}
+
+}  // namespace marrow::syntax

@@ -1,0 +1,487 @@
+#include "syntax/literals.hpp"
+
+#include <array>
+
+namespace marrow::syntax {
+
+namespace literals_impl {
+namespace {
+
+// Why a literal is malformed. The wording follows rustc's lexer.
+constexpr const char* E_NOT_LITERAL = "not a literal";
+constexpr const char* E_NO_DIGITS = "no valid digits found for number";
+constexpr const char* E_BASE2_DIGIT = "invalid digit for a base 2 literal";
+constexpr const char* E_BASE8_DIGIT = "invalid digit for a base 8 literal";
+constexpr const char* E_EMPTY_EXPONENT = "expected at least one digit in exponent";
+constexpr const char* E_HEX_FLOAT = "hexadecimal float literal is not supported";
+constexpr const char* E_OCTAL_FLOAT = "octal float literal is not supported";
+constexpr const char* E_BINARY_FLOAT = "binary float literal is not supported";
+constexpr const char* E_UNKNOWN_ESCAPE = "unknown character escape";
+constexpr const char* E_HEX_ESCAPE_SHORT = "numeric character escape is too short";
+constexpr const char* E_HEX_ESCAPE_CHAR = "invalid character in numeric character escape";
+constexpr const char* E_HEX_ESCAPE_RANGE = "out of range hex escape";
+constexpr const char* E_UNICODE_BRACE = "incorrect unicode escape sequence";
+constexpr const char* E_UNICODE_EMPTY = "empty unicode escape";
+constexpr const char* E_UNICODE_UNDERSCORE = "invalid start of unicode escape: `_`";
+constexpr const char* E_UNICODE_CHAR = "invalid character in unicode escape";
+constexpr const char* E_UNICODE_OVERLONG = "overlong unicode escape";
+constexpr const char* E_UNICODE_UNTERMINATED = "unterminated unicode escape";
+constexpr const char* E_UNICODE_VALUE = "invalid unicode character escape";
+constexpr const char* E_UNICODE_IN_BYTES = "unicode escape in byte string";
+constexpr const char* E_NON_ASCII_BYTE = "non-ASCII character in byte string literal";
+constexpr const char* E_NUL_IN_C_STR = "null characters in C string literals are not supported";
+constexpr const char* E_MUST_ESCAPE = "character constant must be escaped";
+constexpr const char* E_EMPTY_CHAR = "empty character literal";
+constexpr const char* E_LONG_CHAR = "character literal may only contain one codepoint";
+constexpr const char* E_BARE_CR = "bare CR not allowed in string, use `\\r` instead";
+constexpr const char* E_BAD_UTF8 = "invalid UTF-8";
+constexpr const char* E_UNDERSCORE_SUFFIX = "underscore literal suffix is not allowed";
+
+// Byte classes of literal text.
+constexpr uint8_t DEC = 1;       // 0-9
+constexpr uint8_t HEX = 2;       // 0-9 a-f A-F
+constexpr uint8_t ID_START = 4;  // a-z A-Z _, and every byte of a non-ASCII character
+constexpr uint8_t ID_CONT = 8;   // ID_START and 0-9
+
+constexpr std::array<uint8_t, 256> make_byte_classes() {
+  std::array<uint8_t, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[c] = DEC | HEX | ID_CONT;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = ID_START | ID_CONT;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = ID_START | ID_CONT;
+  for (int c = 'a'; c <= 'f'; ++c) t[c] |= HEX;
+  for (int c = 'A'; c <= 'F'; ++c) t[c] |= HEX;
+  t['_'] = ID_START | ID_CONT;
+  // The lexer has judged non-ASCII identifier characters already.
+  for (int c = 0x80; c < 256; ++c) t[c] = ID_START | ID_CONT;
+  return t;
+}
+constexpr std::array<uint8_t, 256> BYTE_CLASS = make_byte_classes();
+
+bool has_class(std::string_view t, size_t i, uint8_t cls) {
+  return i < t.size() && (BYTE_CLASS[static_cast<unsigned char>(t[i])] & cls) != 0;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A literal suffix: empty, or an identifier.
+bool is_suffix(std::string_view s) {
+  if (s.empty()) return true;
+  if (!has_class(s, 0, ID_START)) return false;
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (!has_class(s, i, ID_CONT)) return false;
+  }
+  return true;
+}
+
+// A numeric literal, split as rustc's lexer reads it.
+struct Number {
+  unsigned base = 10;
+  std::string_view digits;  // the integer part, underscores kept
+  bool is_float = false;    // has a fraction or an exponent
+  bool empty_exponent = false;
+  std::string_view suffix;
+};
+
+// Digits and underscores of `cls` from `p` on; returns the end and whether a
+// digit (not only underscores) was seen.
+size_t eat_digits(std::string_view t, size_t p, uint8_t cls, bool* any) {
+  *any = false;
+  while (p < t.size() && (t[p] == '_' || has_class(t, p, cls))) {
+    if (t[p] != '_') *any = true;
+    ++p;
+  }
+  return p;
+}
+
+size_t eat_exponent(std::string_view t, size_t p, Number& n) {
+  ++p;  // e or E
+  if (p < t.size() && (t[p] == '+' || t[p] == '-')) ++p;
+  bool any = false;
+  p = eat_digits(t, p, DEC, &any);
+  n.is_float = true;
+  n.empty_exponent = !any;
+  return p;
+}
+
+Maybe<Number> split_number(std::string_view t) {
+  if (!has_class(t, 0, DEC)) return NOTHING;
+  Number n;
+  size_t p = 0;
+  if (t[0] == '0' && t.size() > 1) {
+    if (t[1] == 'x') n.base = 16;
+    if (t[1] == 'o') n.base = 8;
+    if (t[1] == 'b') n.base = 2;
+    if (n.base != 10) p = 2;
+  }
+  bool any = false;
+  size_t digits_end = eat_digits(t, p, n.base == 16 ? HEX : DEC, &any);
+  n.digits = t.substr(p, digits_end - p);
+  p = digits_end;
+  // A base prefix without digits ends the number (`0x` then the suffix).
+  if (any || n.base == 10) {
+    bool fraction = p < t.size() && t[p] == '.' &&
+                    (p + 1 == t.size() || (t[p + 1] != '.' && !has_class(t, p + 1, ID_START)));
+    if (fraction) {
+      n.is_float = true;
+      ++p;
+      if (has_class(t, p, DEC)) {
+        p = eat_digits(t, p, DEC, &any);
+        if (p < t.size() && (t[p] == 'e' || t[p] == 'E')) p = eat_exponent(t, p, n);
+      }
+    } else if (p < t.size() && (t[p] == 'e' || t[p] == 'E')) {
+      p = eat_exponent(t, p, n);
+    }
+  }
+  n.suffix = t.substr(p);
+  if (!is_suffix(n.suffix)) return NOTHING;
+  return n;
+}
+
+bool is_float_suffix(std::string_view s) {
+  return s == "f16" || s == "f32" || s == "f64" || s == "f128";
+}
+
+const char* number_error(const Number& n) {
+  bool any_digit = n.digits.find_first_not_of('_') != std::string_view::npos;
+  if (!any_digit) return E_NO_DIGITS;
+  if (n.is_float) {
+    if (n.empty_exponent) return E_EMPTY_EXPONENT;
+    if (n.base == 16) return E_HEX_FLOAT;
+    if (n.base == 8) return E_OCTAL_FLOAT;
+    if (n.base == 2) return E_BINARY_FLOAT;
+    return nullptr;
+  }
+  if (n.base == 2 || n.base == 8) {
+    for (char c : n.digits) {
+      if (c != '_' && static_cast<unsigned>(c - '0') >= n.base) {
+        return n.base == 2 ? E_BASE2_DIGIT : E_BASE8_DIGIT;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// A quoted literal: its kind, whether raw, the text between the quotes and
+// the suffix.
+struct Quoted {
+  LiteralKind kind = LiteralKind::Str;
+  bool raw = false;
+  std::string_view body;
+  std::string_view suffix;
+};
+
+Maybe<Quoted> split_raw(std::string_view t, size_t p, Quoted q) {
+  size_t hashes = 0;
+  while (p < t.size() && t[p] == '#') ++hashes, ++p;
+  if (p >= t.size() || t[p] != '"') return NOTHING;
+  const size_t body = ++p;
+  for (; p < t.size(); ++p) {
+    if (t[p] != '"') continue;
+    size_t h = 0;
+    while (h < hashes && p + 1 + h < t.size() && t[p + 1 + h] == '#') ++h;
+    if (h < hashes) continue;
+    q.body = t.substr(body, p - body);
+    q.suffix = t.substr(p + 1 + hashes);
+    if (!is_suffix(q.suffix)) return NOTHING;
+    return q;
+  }
+  return NOTHING;
+}
+
+Maybe<Quoted> split_quoted(std::string_view t) {
+  Quoted q;
+  size_t p = 0;
+  if (!t.empty() && (t[0] == 'b' || t[0] == 'c')) {
+    q.kind = t[0] == 'b' ? LiteralKind::ByteStr : LiteralKind::CStr;
+    p = 1;
+  }
+  if (p < t.size() && t[p] == 'r') {
+    q.raw = true;
+    return split_raw(t, p + 1, q);
+  }
+  if (p >= t.size()) return NOTHING;
+  const char quote = t[p];
+  if (quote == '\'') {
+    if (q.kind == LiteralKind::CStr) return NOTHING;
+    q.kind = q.kind == LiteralKind::ByteStr ? LiteralKind::Byte : LiteralKind::Char;
+  } else if (quote != '"') {
+    return NOTHING;
+  }
+  const size_t body = ++p;
+  for (; p < t.size(); ++p) {
+    if (t[p] == '\\') {
+      ++p;
+    } else if (t[p] == quote) {
+      q.body = t.substr(body, p - body);
+      q.suffix = t.substr(p + 1);
+      if (!is_suffix(q.suffix)) return NOTHING;
+      return q;
+    }
+  }
+  return NOTHING;
+}
+
+void append_utf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The code point at t[i] and its length in bytes; length 0 when the bytes
+// there are not UTF-8.
+struct CodePoint {
+  uint32_t value;
+  uint32_t len;
+};
+
+CodePoint decode_at(std::string_view t, size_t i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
+  const unsigned char c = b(i);
+  if (c < 0x80) return {c, 1};
+  uint32_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+  if (len == 0 || i + len > t.size()) return {0, 0};
+  uint32_t v = c & (0x3F >> (len - 1));
+  for (uint32_t k = 1; k < len; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return {0, 0};
+    v = (v << 6) | (b(i + k) & 0x3F);
+  }
+  return {v, len};
+}
+
+// `\u{...}` at b[i] (just after the `u`).
+const char* unicode_escape(std::string_view b, size_t& i, uint32_t& value) {
+  if (i >= b.size() || b[i] != '{') return E_UNICODE_BRACE;
+  ++i;
+  if (i < b.size() && b[i] == '}') return E_UNICODE_EMPTY;
+  if (i < b.size() && b[i] == '_') return E_UNICODE_UNDERSCORE;
+  uint32_t v = 0;
+  int digits = 0;
+  for (;;) {
+    if (i >= b.size()) return E_UNICODE_UNTERMINATED;
+    const char h = b[i++];
+    if (h == '}') break;
+    if (h == '_') continue;
+    const int d = hex_value(h);
+    if (d < 0) return E_UNICODE_CHAR;
+    if (++digits > 6) return E_UNICODE_OVERLONG;
+    v = v * 16 + static_cast<uint32_t>(d);
+  }
+  if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return E_UNICODE_VALUE;
+  value = v;
+  return nullptr;
+}
+
+// `\xHH` at b[i] (just after the `x`).
+const char* hex_escape(std::string_view b, size_t& i, bool bytes, uint32_t& value) {
+  if (i + 2 > b.size()) return E_HEX_ESCAPE_SHORT;
+  const int hi = hex_value(b[i]);
+  const int lo = hex_value(b[i + 1]);
+  if (hi < 0 || lo < 0) return E_HEX_ESCAPE_CHAR;
+  value = static_cast<uint32_t>(hi * 16 + lo);
+  if (!bytes && value > 0x7F) return E_HEX_ESCAPE_RANGE;
+  i += 2;
+  return nullptr;
+}
+
+bool is_skipped_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// One escape sequence at b[i] (just after the backslash). Sets `value`, or
+// `skipped` for a line continuation.
+const char* escape(std::string_view b, size_t& i, const Quoted& q, uint32_t& value,
+                   bool& skipped) {
+  const bool single = q.kind == LiteralKind::Char || q.kind == LiteralKind::Byte;
+  const bool bytes = q.kind == LiteralKind::ByteStr || q.kind == LiteralKind::Byte;
+  const char e = b[i++];
+  skipped = false;
+  switch (e) {
+    case 'n': value = '\n'; return nullptr;
+    case 'r': value = '\r'; return nullptr;
+    case 't': value = '\t'; return nullptr;
+    case '\\': value = '\\'; return nullptr;
+    case '0': value = 0; return nullptr;
+    case '\'': value = '\''; return nullptr;
+    case '"': value = '"'; return nullptr;
+    case 'x': return hex_escape(b, i, bytes || q.kind == LiteralKind::CStr, value);
+    case 'u': return bytes ? E_UNICODE_IN_BYTES : unicode_escape(b, i, value);
+    case '\r':
+    case '\n':
+      if (single || (e == '\r' && (i >= b.size() || b[i] != '\n'))) return E_UNKNOWN_ESCAPE;
+      while (i < b.size() && is_skipped_space(b[i])) ++i;
+      skipped = true;
+      return nullptr;
+    default: return E_UNKNOWN_ESCAPE;
+  }
+}
+
+// Resolves the escapes of a quoted literal's body, appending the value to
+// `out` when given (as UTF-8; byte values only arise in byte literals, whose
+// value nobody asks for). CRLF reads as LF, as rustc normalises it.
+const char* unescape(const Quoted& q, std::string* out) {
+  const std::string_view b = q.body;
+  const bool single = q.kind == LiteralKind::Char || q.kind == LiteralKind::Byte;
+  const bool bytes = q.kind == LiteralKind::ByteStr || q.kind == LiteralKind::Byte;
+  size_t count = 0;
+  for (size_t i = 0; i < b.size();) {
+    uint32_t value = 0;
+    if (b[i] == '\\' && !q.raw) {
+      if (i + 1 >= b.size()) return E_UNKNOWN_ESCAPE;
+      ++i;
+      bool skipped = false;
+      if (const char* e = escape(b, i, q, value, skipped)) return e;
+      if (skipped) continue;
+    } else if (b[i] == '\r') {
+      if (i + 1 >= b.size() || b[i + 1] != '\n') return E_BARE_CR;
+      value = '\n';
+      i += 2;
+      if (single) return E_MUST_ESCAPE;
+    } else {
+      const CodePoint c = decode_at(b, i);
+      if (c.len == 0) return E_BAD_UTF8;
+      value = c.value;
+      i += c.len;
+      if (single && (value == '\'' || value == '\n' || value == '\t')) return E_MUST_ESCAPE;
+      if (bytes && value >= 0x80) return E_NON_ASCII_BYTE;
+    }
+    if (q.kind == LiteralKind::CStr && value == 0) return E_NUL_IN_C_STR;
+    ++count;
+    if (out) append_utf8(*out, value);
+  }
+  if (single && count == 0) return E_EMPTY_CHAR;
+  if (single && count > 1) return E_LONG_CHAR;
+  return nullptr;
+}
+
+// Whether `c` (one byte) is a control character to write as `\u{..}`.
+bool is_other_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// The digits of n in `base` (at most 16; lowercase letters), no leading zeros.
+std::string digits_of(uint64_t n, unsigned base) {
+  char buf[20];
+  size_t at = sizeof buf;
+  do {
+    buf[--at] = "0123456789abcdef"[n % base];
+    n /= base;
+  } while (n != 0);
+  return std::string(buf + at, sizeof buf - at);
+}
+
+void append_unicode_escape(std::string& out, uint32_t c) {
+  out += "\\u{";
+  out += digits_of(c, 16);
+  out += '}';
+}
+
+}  // namespace
+}  // namespace literals_impl
+
+LiteralKind literal_kind(std::string_view text) {
+  using namespace literals_impl;
+  std::string_view t = text;
+  if (t.size() > 1 && t[0] == '-') t.remove_prefix(1);  // a negative number made by a macro
+  if (auto n = split_number(t)) {
+    if (n->is_float || (n->base == 10 && is_float_suffix(n->suffix))) return LiteralKind::Float;
+    return LiteralKind::Int;
+  }
+  if (t.size() != text.size()) return LiteralKind::Invalid;
+  if (auto q = split_quoted(text)) return q->kind;
+  return LiteralKind::Invalid;
+}
+
+const char* literal_error(std::string_view text) {
+  using namespace literals_impl;
+  if (has_class(text, 0, DEC)) {
+    auto n = split_number(text);
+    if (!n) return E_NOT_LITERAL;
+    return n->suffix == "_" ? E_UNDERSCORE_SUFFIX : number_error(*n);
+  }
+  auto q = split_quoted(text);
+  if (!q) return E_NOT_LITERAL;
+  return q->suffix == "_" ? E_UNDERSCORE_SUFFIX : unescape(*q, nullptr);
+}
+
+Maybe<std::string> string_value(std::string_view text) {
+  using namespace literals_impl;
+  auto q = split_quoted(text);
+  if (!q || q->kind != LiteralKind::Str || !q->suffix.empty()) return NOTHING;
+  std::string value;
+  value.reserve(q->body.size());
+  if (unescape(*q, &value)) return NOTHING;
+  return value;
+}
+
+std::string make_string_literal(std::string_view value) {
+  using namespace literals_impl;
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += '"';
+  for (size_t i = 0; i < value.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(value[i]);
+    switch (c) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\t': out += "\\t"; continue;
+      case '\0': out += "\\0"; continue;
+      default: break;
+    }
+    if (is_other_control(c)) {
+      append_unicode_escape(out, c);
+    } else if (c == 0xC2 && i + 1 < value.size() &&
+               static_cast<unsigned char>(value[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(value[i + 1]) <= 0x9F) {
+      // U+0080..U+009F, the C1 controls.
+      append_unicode_escape(out, static_cast<unsigned char>(value[++i]));
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+Maybe<IntLiteral> split_int_literal(std::string_view text) {
+  using namespace literals_impl;
+  auto n = split_number(text);
+  if (!n || n->is_float || number_error(*n)) return NOTHING;
+  if (n->base == 10 && is_float_suffix(n->suffix)) return NOTHING;
+  IntLiteral out;
+  out.base = n->base;
+  out.suffix = n->suffix;
+  for (char c : n->digits) {
+    if (c != '_') out.digits += c;
+  }
+  return out;
+}
+
+Maybe<uint32_t> parse_u32(std::string_view digits) {
+  if (digits.empty()) return NOTHING;
+  uint64_t v = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return NOTHING;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+    if (v > UINT32_MAX) return NOTHING;
+  }
+  return static_cast<uint32_t>(v);
+}
+
+std::string decimal(uint64_t n) { return literals_impl::digits_of(n, 10); }
+
+}  // namespace marrow::syntax

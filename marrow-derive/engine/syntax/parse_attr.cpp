@@ -1,0 +1,113 @@
+// Outer attributes `#[path]`, `#[path(...)]`, `#[path = value]`, and string
+// literals as values.
+#include <utility>
+
+#include "base/maybe.hpp"
+#include "syntax/grammar.hpp"
+#include "syntax/literals.hpp"
+#include "syntax/parser.hpp"
+
+namespace marrow::syntax {
+
+namespace attr_parse {
+namespace {
+
+// A literal whose text ends in a quote or a `#` has no suffix.
+bool has_suffix(std::string_view text) {
+  return !text.empty() && text.back() != '"' && text.back() != '#';
+}
+
+// The path of an attribute: `a`, `a::b`, `::a::b`; keywords allowed
+// (`#[unsafe(...)]`, `#[crate::x]`).
+Status parse_attr_path(TokenCursor& c, AttributeNode& a) {
+  const uint32_t begin = c.pos();
+  c.consume_puncts("::");
+  Result<uint32_t> first = c.parse_ident();
+  if (!first) return std::move(first).error();
+  while (grammar::peek_path_sep(c) && c.peek_ident(2)) {
+    c.consume_puncts("::");
+    c.next_tree();
+  }
+  a.path = grammar::range_from(c, begin);
+  return {};
+}
+
+// What follows the path inside the brackets.
+Status parse_attr_args(TokenCursor& c, AttributeNode& a) {
+  if (c.at_end()) {
+    a.args_kind = AttrArgs::None;
+    return {};
+  }
+  if (c.peek_group(Delimiter::Parenthesis) || c.peek_group(Delimiter::Bracket) ||
+      c.peek_group(Delimiter::Brace)) {
+    a.args_kind = AttrArgs::List;
+    a.args = c.next_tree();
+    return c.expect_end();
+  }
+  if (c.peek_punct('=')) {
+    a.args_kind = AttrArgs::NameValue;
+    a.args = c.next_tree();
+    if (c.at_end()) return c.error("expected value");
+    const uint32_t begin = c.pos();
+    while (!c.at_end()) c.next_tree();
+    a.value = grammar::range_from(c, begin);
+    return {};
+  }
+  return c.error("expected `(` or `=`");
+}
+
+Result<AttributeNode> parse_attribute(TokenCursor& c) {
+  const uint32_t begin = c.pos();
+  AttributeNode a;
+  a.pound = c.next_tree();
+  a.bracket = c.next_tree();
+  TokenCursor inner = TokenCursor::inside(c.stream(), a.bracket);
+  // `#[$m]` with `$m:meta` arrives as an invisible group holding the meta.
+  if (inner.peek_group(Delimiter::None) && inner.peek_index(1) == NO_TOKEN) {
+    inner = TokenCursor::inside(c.stream(), inner.pos());
+  }
+  a.path = TokenRange{&c.stream(), inner.pos(), inner.pos()};
+  a.value = a.path;
+  Status path = parse_attr_path(inner, a);
+  if (!path) return std::move(path).error();
+  Status args = parse_attr_args(inner, a);
+  if (!args) return std::move(args).error();
+  a.tokens = grammar::range_from(c, begin);
+  return a;
+}
+
+}  // namespace
+}  // namespace attr_parse
+
+Result<Vec<AttributeNode>> parse_outer_attributes(TokenCursor& c) {
+  Vec<AttributeNode> out;
+  while (c.peek_punct('#') && c.peek_group(Delimiter::Bracket, 1)) {
+    Result<AttributeNode> a = attr_parse::parse_attribute(c);
+    if (!a) return std::move(a).error();
+    out.push_back(a.take());
+  }
+  return out;
+}
+
+uint32_t AttributeNode::name_index() const {
+  if (path.stream == nullptr || path.end != path.begin + 1) return NO_TOKEN;
+  return (*path.stream)[path.begin].kind == TokenKind::Ident ? path.begin : NO_TOKEN;
+}
+
+std::string_view AttributeNode::name() const {
+  uint32_t i = name_index();
+  return i == NO_TOKEN ? std::string_view() : path.stream->text(i);
+}
+
+Result<StringLit> parse_string_lit(TokenCursor& c) {
+  if (!c.peek_string_literal()) return c.error("expected string literal");
+  const uint32_t i = c.peek_through_invisible();
+  std::string_view text = c.stream().text(i);
+  if (attr_parse::has_suffix(text)) return c.error("unexpected suffix on string literal");
+  Maybe<std::string> value = string_value(text);
+  if (!value) return c.error("invalid string literal");
+  c.next_tree();
+  return StringLit{std::move(*value), std::string(text), c.stream()[i].span};
+}
+
+}  // namespace marrow::syntax

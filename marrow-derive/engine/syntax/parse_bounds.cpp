@@ -1,0 +1,153 @@
+// Trait and lifetime bounds: `'a + Trait<A> + ?Sized + for<'b> Fn(&'b u8)`,
+// as written after `dyn`, `impl`, a generic parameter's `:` or in a
+// where-predicate. Bounds are checked for shape and kept as token runs.
+#include <utility>
+
+#include "syntax/grammar.hpp"
+#include "syntax/parser.hpp"
+
+namespace marrow::syntax {
+
+namespace bound_parse {
+namespace {
+
+// `use<'a, T>`, the precise capturing bound of `impl Trait`.
+Status parse_capture_list(TokenCursor& c) {
+  c.consume_word("use");
+  Result<uint32_t> lt = c.parse_punct('<');
+  if (!lt) return std::move(lt).error();
+  for (;;) {
+    if (c.consume_punct('>')) return {};
+    if (c.peek_lifetime()) {
+      Result<uint32_t> l = grammar::parse_lifetime(c);
+      if (!l) return std::move(l).error();
+    } else if (c.peek_ident()) {
+      c.next_tree();
+    } else {
+      return c.error("expected lifetime or identifier");
+    }
+    if (c.consume_punct('>')) return {};
+    if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
+  }
+}
+
+// `?`, `~const`, `const`, `async` and `!` before a trait.
+void skip_modifiers(TokenCursor& c) {
+  for (;;) {
+    if (c.consume_punct('?') || c.consume_word("const") || c.consume_word("async")) continue;
+    if (c.peek_punct('~') && c.peek_word("const", 1)) {
+      c.next_tree();
+      c.next_tree();
+      continue;
+    }
+    if (c.peek_punct('!') && c.peek_ident(1)) {
+      c.next_tree();
+      continue;
+    }
+    return;
+  }
+}
+
+Status parse_bound(TokenCursor& c, uint32_t depth) {
+  if (depth >= grammar::MAX_DEPTH) return c.error(grammar::NESTING_TOO_DEEP);
+  if (c.peek_lifetime()) {
+    Result<uint32_t> lt = grammar::parse_lifetime(c);
+    if (!lt) return std::move(lt).error();
+    return {};
+  }
+  if (c.peek_group(Delimiter::None)) {
+    c.next_tree();
+    return {};
+  }
+  if (c.peek_group(Delimiter::Parenthesis)) {
+    TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
+    if (!grammar::peek_bound_start(inner)) return inner.error("expected trait bound");
+    Result<uint32_t> n = grammar::parse_bounds(inner, true, depth + 1);
+    if (!n) return std::move(n).error();
+    return inner.expect_end();
+  }
+  skip_modifiers(c);
+  if (c.peek_word("use") && c.peek_punct('<', 1)) return parse_capture_list(c);
+  if (c.peek_word("for")) {
+    Status binder = grammar::parse_for_binder(c, depth);
+    if (!binder) return binder;
+  }
+  if (!grammar::peek_path_segment(c) && !grammar::peek_path_sep(c)) {
+    return c.error("expected trait bound");
+  }
+  Result<TypeExpr> path = grammar::parse_path_at(c, depth);
+  if (!path) return std::move(path).error();
+  return {};
+}
+
+}  // namespace
+}  // namespace bound_parse
+
+namespace grammar {
+
+bool peek_bound_start(const TokenCursor& c) {
+  if (c.at_end()) return false;
+  if (c.peek_lifetime() || c.peek_group(Delimiter::Parenthesis) || c.peek_group(Delimiter::None)) {
+    return true;
+  }
+  if (c.peek_punct('?') || c.peek_punct('~') || peek_path_sep(c)) return true;
+  if (c.peek_punct('!')) return c.peek_ident(1);
+  return c.peek_word("for") || c.peek_word("const") || c.peek_word("async") ||
+         c.peek_word("use") || peek_path_segment(c);
+}
+
+Result<uint32_t> parse_bounds(TokenCursor& c, bool allow_plus, uint32_t depth) {
+  uint32_t n = 0;
+  while (peek_bound_start(c)) {
+    Status b = bound_parse::parse_bound(c, depth);
+    if (!b) return std::move(b).error();
+    ++n;
+    if (!allow_plus || !c.consume_punct('+')) break;
+  }
+  return n;
+}
+
+Status parse_lifetime_bounds(TokenCursor& c) {
+  while (c.peek_lifetime()) {
+    Result<uint32_t> lt = parse_lifetime(c);
+    if (!lt) return std::move(lt).error();
+    if (!c.consume_punct('+')) break;
+  }
+  return {};
+}
+
+Status parse_for_binder(TokenCursor& c, uint32_t depth) {
+  Result<uint32_t> kw = c.parse_word("for");
+  if (!kw) return std::move(kw).error();
+  Result<uint32_t> lt = c.parse_punct('<');
+  if (!lt) return std::move(lt).error();
+  for (;;) {
+    if (c.consume_punct('>')) return {};
+    Status st;
+    if (c.peek_lifetime()) {
+      Result<uint32_t> l = parse_lifetime(c);
+      if (!l) return std::move(l).error();
+      if (peek_single_colon(c)) {
+        c.consume_punct(':');
+        st = parse_lifetime_bounds(c);
+      }
+    } else if (c.peek_ident()) {
+      // A type binder (`for<T>`), accepted as written.
+      c.next_tree();
+      if (peek_single_colon(c)) {
+        c.consume_punct(':');
+        Result<uint32_t> n = parse_bounds(c, true, depth + 1);
+        if (!n) return std::move(n).error();
+      }
+    } else {
+      return c.error("expected lifetime");
+    }
+    if (!st) return st;
+    if (c.consume_punct('>')) return {};
+    if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
+  }
+}
+
+}  // namespace grammar
+
+}  // namespace marrow::syntax

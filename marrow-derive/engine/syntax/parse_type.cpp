@@ -1,0 +1,292 @@
+// Types: the first token decides the shape; paths, bounds and generic
+// arguments live in parse_path.cpp and parse_bounds.cpp.
+#include <utility>
+
+#include "syntax/grammar.hpp"
+#include "syntax/parser.hpp"
+
+namespace marrow::syntax {
+
+namespace type_parse {
+namespace {
+
+using grammar::range_from;
+
+constexpr std::string_view EXPECTED_TYPE = "expected type";
+
+TypeExpr shape(TypeKind kind) {
+  TypeExpr t;
+  t.kind = kind;
+  return t;
+}
+
+// `(T)`, `(A, B)`, `(T,)` and `()`; `(Bound) + Other` in `+` position.
+Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t depth) {
+  const uint32_t begin = c.pos();
+  TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
+  TypeExpr t = shape(TypeKind::Tuple);
+  if (!inner.at_end()) {
+    Result<TypeExpr> first = grammar::parse_type_at(inner, true, depth + 1);
+    if (!first) return std::move(first).error();
+    t.elems.push_back(first.take());
+    if (inner.at_end()) {
+      t.kind = TypeKind::Paren;
+    } else {
+      while (!inner.at_end()) {
+        if (!inner.consume_punct(',')) return inner.error("expected `,` or `)`");
+        if (inner.at_end()) break;
+        Result<TypeExpr> next = grammar::parse_type_at(inner, true, depth + 1);
+        if (!next) return std::move(next).error();
+        t.elems.push_back(next.take());
+      }
+    }
+  }
+  if (t.kind == TypeKind::Paren && allow_plus && c.peek_punct('+')) {
+    c.consume_punct('+');
+    Result<uint32_t> more = grammar::parse_bounds(c, true, depth);
+    if (!more) return std::move(more).error();
+    t.kind = TypeKind::TraitObject;
+    t.elems.clear();
+  }
+  t.tokens = range_from(c, begin);
+  return t;
+}
+
+// `[T]` and `[T; N]`.
+Result<TypeExpr> parse_bracketed(TokenCursor& c, uint32_t depth) {
+  const uint32_t begin = c.pos();
+  TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
+  Result<TypeExpr> elem = grammar::parse_type_at(inner, true, depth + 1);
+  if (!elem) return std::move(elem).error();
+  TypeExpr t = shape(TypeKind::Slice);
+  if (!inner.at_end()) {
+    if (!inner.consume_punct(';')) return inner.error("expected `;` or `]`");
+    if (inner.at_end()) return inner.error("expected array length");
+    t.kind = TypeKind::Array;
+  }
+  t.elems.push_back(elem.take());
+  t.tokens = range_from(c, begin);
+  return t;
+}
+
+// An invisibly delimited group, as a declarative macro passes a `$t:ty`. Its
+// contents are parsed as a type when they are one; a path inside may go on
+// after the group (`$T::Assoc`).
+Result<TypeExpr> parse_invisible(TokenCursor& c, bool allow_plus, uint32_t depth) {
+  const uint32_t begin = c.pos();
+  TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
+  TypeExpr t = shape(TypeKind::Group);
+  Result<TypeExpr> elem = grammar::parse_type_at(inner, true, depth + 1);
+  if (!elem && elem.error().message == grammar::NESTING_TOO_DEEP) {
+    return std::move(elem).error();
+  }
+  if (elem && inner.at_end()) {
+    if (elem->kind == TypeKind::Path && !elem->qself && grammar::peek_path_sep(c) &&
+        grammar::peek_path_segment(c, 2)) {
+      return grammar::finish_path_type(c, elem.take(), begin, allow_plus, depth);
+    }
+    t.elems.push_back(elem.take());
+  }
+  if (allow_plus && c.peek_punct('+')) {
+    c.consume_punct('+');
+    Result<uint32_t> more = grammar::parse_bounds(c, true, depth);
+    if (!more) return std::move(more).error();
+    t.kind = TypeKind::TraitObject;
+    t.elems.clear();
+  }
+  t.tokens = range_from(c, begin);
+  return t;
+}
+
+// `&'a mut T`. Without `+`: `&A + B` is not a type.
+Result<TypeExpr> parse_reference(TokenCursor& c, uint32_t depth) {
+  const uint32_t begin = c.pos();
+  c.consume_punct('&');
+  TypeExpr t = shape(TypeKind::Reference);
+  if (c.peek_lifetime()) {
+    Result<uint32_t> lt = grammar::parse_lifetime(c);
+    if (!lt) return std::move(lt).error();
+    t.lifetime = *lt;
+  }
+  t.mut_ = c.consume_word("mut");
+  Result<TypeExpr> elem = grammar::parse_type_at(c, false, depth + 1);
+  if (!elem) return std::move(elem).error();
+  t.elems.push_back(elem.take());
+  t.tokens = range_from(c, begin);
+  return t;
+}
+
+// `*const T`, `*mut T`.
+Result<TypeExpr> parse_pointer(TokenCursor& c, uint32_t depth) {
+  const uint32_t begin = c.pos();
+  c.consume_punct('*');
+  TypeExpr t = shape(TypeKind::Pointer);
+  if (c.consume_word("mut")) {
+    t.mut_ = true;
+  } else if (!c.consume_word("const")) {
+    return c.error("expected `const` or `mut`");
+  }
+  Result<TypeExpr> elem = grammar::parse_type_at(c, false, depth + 1);
+  if (!elem) return std::move(elem).error();
+  t.elems.push_back(elem.take());
+  t.tokens = range_from(c, begin);
+  return t;
+}
+
+// One parameter of a function pointer: attributes, an optional `name:` or
+// `_:`, then a type or the variadic `...`.
+Status parse_fn_param(TokenCursor& c, uint32_t depth, bool& variadic) {
+  Result<Vec<AttributeNode>> attrs = parse_outer_attributes(c);
+  if (!attrs) return std::move(attrs).error();
+  if (c.peek_ident() && grammar::peek_single_colon(c, 1)) {
+    c.next_tree();
+    c.next_tree();
+  }
+  if (c.consume_puncts("...")) {
+    variadic = true;
+    return {};
+  }
+  Result<TypeExpr> ty = grammar::parse_type_at(c, true, depth + 1);
+  if (!ty) return std::move(ty).error();
+  return {};
+}
+
+// `unsafe extern "C" fn(A, ...) -> R`, after the `for<...>` binder if any;
+// the type began at `begin`.
+Result<TypeExpr> finish_fn_ptr(TokenCursor& c, uint32_t begin, uint32_t depth) {
+  c.consume_word("unsafe");
+  if (c.consume_word("extern") && c.peek_literal()) c.next_tree();
+  Result<uint32_t> fn = c.parse_word("fn");
+  if (!fn) return std::move(fn).error();
+  Result<uint32_t> params = c.parse_group(Delimiter::Parenthesis, "`(`");
+  if (!params) return std::move(params).error();
+  TokenCursor inner = TokenCursor::inside(c.stream(), *params);
+  bool variadic = false;
+  while (!inner.at_end()) {
+    if (variadic) return inner.error("expected `)`");
+    Status p = parse_fn_param(inner, depth, variadic);
+    if (!p) return std::move(p).error();
+    if (inner.at_end()) break;
+    if (!inner.consume_punct(',')) return inner.error("expected `,` or `)`");
+  }
+  if (c.consume_puncts("->")) {
+    Result<TypeExpr> ret = grammar::parse_type_at(c, false, depth + 1);
+    if (!ret) return std::move(ret).error();
+  }
+  TypeExpr t = shape(TypeKind::FnPtr);
+  t.tokens = range_from(c, begin);
+  return t;
+}
+
+// `dyn A + B`, `impl A + B`: the keyword, then at least one bound.
+Result<TypeExpr> parse_bounded(TokenCursor& c, TypeKind kind, bool allow_plus, uint32_t depth) {
+  const uint32_t begin = c.pos();
+  c.next_tree();
+  if (!grammar::peek_bound_start(c)) return c.error("expected trait bound");
+  Result<uint32_t> n = grammar::parse_bounds(c, allow_plus, depth);
+  if (!n) return std::move(n).error();
+  TypeExpr t = shape(kind);
+  t.tokens = range_from(c, begin);
+  return t;
+}
+
+// After `for<...>`: a function pointer, or a bare higher-ranked trait object
+// whose first bound is the path after the binder. The binder is read once:
+// binders nest inside binders, and reading each twice would cost 2^depth.
+Result<TypeExpr> parse_for(TokenCursor& c, bool allow_plus, uint32_t depth) {
+  const uint32_t begin = c.pos();
+  Status binder = grammar::parse_for_binder(c, depth);
+  if (!binder) return std::move(binder).error();
+  if (c.peek_word("fn") || c.peek_word("unsafe") || c.peek_word("extern")) {
+    return finish_fn_ptr(c, begin, depth);
+  }
+  if (!grammar::peek_path_segment(c) && !grammar::peek_path_sep(c)) {
+    return c.error("expected trait bound");
+  }
+  Result<TypeExpr> first = grammar::parse_path_at(c, depth);
+  if (!first) return std::move(first).error();
+  if (allow_plus && c.consume_punct('+')) {
+    Result<uint32_t> more = grammar::parse_bounds(c, true, depth);
+    if (!more) return std::move(more).error();
+  }
+  TypeExpr t = shape(TypeKind::TraitObject);
+  t.tokens = range_from(c, begin);
+  return t;
+}
+
+Result<TypeExpr> parse_single(TokenCursor& c, TypeKind kind) {
+  const uint32_t begin = c.pos();
+  c.next_tree();
+  TypeExpr t = shape(kind);
+  t.tokens = range_from(c, begin);
+  return t;
+}
+
+Result<TypeExpr> parse_word_type(TokenCursor& c, bool allow_plus, uint32_t depth) {
+  std::string_view w = c.stream().text(c.pos());
+  if (w == "_") return parse_single(c, TypeKind::Infer);
+  if (w == "fn" || w == "unsafe" || w == "extern") return finish_fn_ptr(c, c.pos(), depth);
+  if (w == "for") return parse_for(c, allow_plus, depth);
+  if (w == "impl") return parse_bounded(c, TypeKind::ImplTrait, allow_plus, depth);
+  if (w == "dyn") return parse_bounded(c, TypeKind::TraitObject, allow_plus, depth);
+  if (!grammar::peek_path_segment(c)) return c.error(EXPECTED_TYPE);
+  const uint32_t begin = c.pos();
+  Result<TypeExpr> path = grammar::parse_path_at(c, depth);
+  if (!path) return path;
+  return grammar::finish_path_type(c, path.take(), begin, allow_plus, depth);
+}
+
+Result<TypeExpr> parse_punct_type(TokenCursor& c, bool allow_plus, uint32_t depth) {
+  switch (c.stream().punct(c.pos())) {
+    case '&': return parse_reference(c, depth);
+    case '*': return parse_pointer(c, depth);
+    case '!': return parse_single(c, TypeKind::Never);
+    case '<':
+    case ':': {
+      if (c.peek_punct(':') && !grammar::peek_path_sep(c)) break;
+      const uint32_t begin = c.pos();
+      Result<TypeExpr> path = grammar::parse_path_at(c, depth);
+      if (!path) return path;
+      return grammar::finish_path_type(c, path.take(), begin, allow_plus, depth);
+    }
+    default: break;
+  }
+  return c.error(EXPECTED_TYPE);
+}
+
+}  // namespace
+}  // namespace type_parse
+
+namespace grammar {
+
+Result<TypeExpr> parse_type_at(TokenCursor& c, bool allow_plus, uint32_t depth) {
+  if (c.at_end()) return c.error(type_parse::EXPECTED_TYPE);
+  if (depth >= MAX_DEPTH) return c.error(NESTING_TOO_DEEP);
+  const Token& t = c.stream()[c.pos()];
+  switch (t.kind) {
+    case TokenKind::Open:
+      if (t.delim == Delimiter::Parenthesis) {
+        return type_parse::parse_parenthesized(c, allow_plus, depth);
+      }
+      if (t.delim == Delimiter::Bracket) return type_parse::parse_bracketed(c, depth);
+      if (t.delim == Delimiter::None) return type_parse::parse_invisible(c, allow_plus, depth);
+      break;
+    case TokenKind::Punct: return type_parse::parse_punct_type(c, allow_plus, depth);
+    case TokenKind::Ident: return type_parse::parse_word_type(c, allow_plus, depth);
+    default: break;
+  }
+  return c.error(type_parse::EXPECTED_TYPE);
+}
+
+}  // namespace grammar
+
+Result<TypeExpr> parse_type(TokenCursor& c, bool allow_plus) {
+  return grammar::parse_type_at(c, allow_plus, 0);
+}
+
+std::string_view TypeExpr::last_segment_name() const {
+  const PathSegment* seg = last_segment();
+  return seg ? tokens.stream->text(seg->ident) : std::string_view();
+}
+
+}  // namespace marrow::syntax

@@ -1,0 +1,114 @@
+#include "syntax/quote.hpp"
+
+#include <cassert>
+
+#include "syntax/lexer.hpp"
+
+namespace marrow::syntax {
+
+namespace {
+
+bool hole_starts_at(const TokenStream& s, uint32_t i) {
+  return s.is_punct(i, '#') && i + 1 < s.size() && s[i + 1].kind == TokenKind::Ident;
+}
+
+// Copies the template token `i` of `src` into `out` with `span`. Groups are
+// rebuilt with open()/close() so that holes can sit inside them.
+void copy_template_token(const TokenStream& src, uint32_t i, SpanId span, TokenStream& out) {
+  const Token& t = src[i];
+  switch (t.kind) {
+    case TokenKind::Ident: out.push_ident(src.text(i), span); break;
+    case TokenKind::Punct: out.push_punct(src.punct(i), src.is_joint(i), span); break;
+    case TokenKind::Literal: out.push_literal(src.text(i), span); break;
+    case TokenKind::Open: out.open(t.delim, span); break;
+    case TokenKind::Close: out.close(); break;
+  }
+}
+
+// Index of the hole named `name` among the given ones, or `count`.
+size_t find_given_hole(const Hole* given, size_t count, std::string_view name) {
+  for (size_t k = 0; k < count; ++k) {
+    if (given[k].name == name) return k;
+  }
+  return count;
+}
+
+// Whether a punctuation that directly precedes token `i` of `s` is joined to
+// it, as the lexer decides: only punctuation joins, and never a lifetime's
+// apostrophe.
+bool joins_onto(const TokenStream& s, uint32_t i) {
+  return s[i].kind == TokenKind::Punct && !s.is_punct(i, '\'');
+}
+
+}  // namespace
+
+// The lexed template keeps each hole as its identifier alone: the `#` is
+// dropped, the identifier's index goes into `holes_`, and its JOINT flag says
+// whether punctuation follows it with no space between. The written runs
+// between holes are the segments that fill_into() copies.
+//
+// Spacing at a hole is decided when it is filled, so that the output reads as
+// the template's text with the filled tokens written in place: a punctuation
+// written right before a hole (`<#ty`, `&#x`) joins onto the filled tokens
+// only if they begin with punctuation, and the filled tokens' last
+// punctuation joins onto the template's next token only if the template wrote
+// it right after the hole (`#ty>`, `#step.x`).
+Template::Template(std::string_view source) {
+  SourceMap map(source);
+  Result<TokenStream> lexed = lex(source, &map);
+  assert(lexed.ok() && "a template must lex");
+  if (!lexed.ok()) return;
+  const TokenStream& raw = *lexed;
+  // Holes are dropped from the copy one `#` at a time, so the copy is built
+  // token by token; groups are balanced in the source and stay so.
+  for (uint32_t i = 0; i < raw.size(); ++i) {
+    if (hole_starts_at(raw, i)) {
+      const uint32_t name = i + 1;
+      const bool glued_after = name + 1 < raw.size() && joins_onto(raw, name + 1) &&
+                               map.begin(raw[name + 1].span) == map.end(raw[name].span);
+      holes_.push_back(tokens_.size());
+      tokens_.push_ident(raw.text(name), CALL_SITE);
+      tokens_.set_last_joint(glued_after);
+      ++i;
+      continue;
+    }
+    copy_template_token(raw, i, CALL_SITE, tokens_);
+  }
+  assert(tokens_.balanced());
+}
+
+void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, SpanId span) const {
+  span = resolved_at_call_site(span);
+  const Hole* given = holes.begin();
+  const size_t count = holes.size();
+#ifndef NDEBUG
+  // Every given hole must be used; a name the template lacks is a typo.
+  for (size_t k = 0; k < count; ++k) {
+    bool used = false;
+    for (uint32_t h : holes_) used = used || tokens_.text(h) == given[k].name;
+    assert(used && "a filled hole is not in the template");
+  }
+#endif
+  uint32_t pos = 0;
+  for (uint32_t h : holes_) {
+    out.append_run(tokens_, pos, h, span);
+    pos = h + 1;
+    size_t k = find_given_hole(given, count, tokens_.text(h));
+    assert(k < count && "a hole of the template is not filled");
+    const bool filled = k < count && given[k].begin < given[k].end;
+    const bool glued_after = tokens_.is_joint(h);
+    // A written punctuation right before the hole was joined to its `#`.
+    const bool glued_before =
+        h > 0 && tokens_[h - 1].kind == TokenKind::Punct && tokens_.is_joint(h - 1);
+    if (glued_before) {
+      out.set_last_joint(filled ? joins_onto(*given[k].stream, given[k].begin) : glued_after);
+    }
+    if (!filled) continue;
+    const Hole& hole = given[k];
+    out.append(*hole.stream, hole.begin, hole.end);
+    if (out[out.size() - 1].kind == TokenKind::Punct) out.set_last_joint(glued_after);
+  }
+  out.append_run(tokens_, pos, tokens_.size(), span);
+}
+
+}  // namespace marrow::syntax

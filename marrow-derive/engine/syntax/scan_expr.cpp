@@ -1,0 +1,848 @@
+// Skipping one expression without parsing it: a state machine over constant
+// tables. Each state is an ordered list of rows; the first row whose input
+// test matches (consuming what the test takes) performs its action. One
+// counter tracks the conditions of `if`, `match`, `while` and `for` that are
+// still open, so that a brace group after an operand is known to be the
+// block of a condition rather than a struct literal.
+#include "syntax/scan_expr.hpp"
+#include "base/vec.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "attr/attr.hpp"
+#include "syntax/literals.hpp"
+#include "syntax/parser.hpp"
+
+namespace marrow::scan_expr {
+namespace {
+
+using syntax::Delimiter;
+using syntax::Status;
+using syntax::TokenCursor;
+using syntax::TokenKind;
+using syntax::TokenStream;
+
+constexpr std::string_view UNSUPPORTED_EXPRESSION = "unsupported expression";
+
+// ---- the tables -------------------------------------------------------------
+
+enum class State : uint8_t {
+  INIT,
+  POSTFIX,
+  ASYNC,
+  BREAK_LABEL,
+  BREAK_VALUE,
+  CONST,
+  CONTINUE,
+  FOR,
+  PATTERN,
+  BLOCK,
+  CLOSURE,
+  RETURN,
+  ATTR,
+  REFERENCE,
+  RAW,
+  RANGE,
+  CLOSURE_ARGS,
+  CLOSURE_RET,
+  CLOSURE_RET_TYPE,
+  LABEL,
+  PATH,
+  CAST,
+  DOT,
+  METHOD,
+  IF_THEN,
+  IF_ELSE,
+};
+constexpr std::size_t STATE_COUNT = static_cast<std::size_t>(State::IF_ELSE) + 1;
+
+enum class Test : uint8_t {
+  Word,
+  Symbol,
+  AnyTokenTree,
+  BinaryOperator,
+  Block,
+  BlockInCondition,
+  AnyGroup,
+  Identifier,
+  AnyLifetime,
+  AnyLiteral,
+  PathExpression,
+  OptionalTurbofish,
+  PlainType,
+  OperandAhead,
+  Always,
+  ArgumentEnd,
+};
+
+// An input test; `text` is the word of Word and the punctuation of Symbol.
+struct Input {
+  Test test;
+  std::string_view text;
+};
+
+enum class Effect : uint8_t { GoTo, EnterCondition, LeaveCondition, Stop };
+
+struct Action {
+  Effect effect;
+  State target;  // GoTo
+};
+
+struct Row {
+  Input input;
+  Action action;
+};
+
+constexpr Input Word(std::string_view w) { return {Test::Word, w}; }
+constexpr Input Symbol(std::string_view s) { return {Test::Symbol, s}; }
+constexpr Input ANY_TOKEN_TREE{Test::AnyTokenTree, {}};
+constexpr Input BINARY_OPERATOR{Test::BinaryOperator, {}};
+constexpr Input BRACE_BLOCK{Test::Block, {}};
+constexpr Input BLOCK_IN_CONDITION{Test::BlockInCondition, {}};
+constexpr Input ANY_GROUP{Test::AnyGroup, {}};
+constexpr Input IDENTIFIER{Test::Identifier, {}};
+constexpr Input ANY_LIFETIME{Test::AnyLifetime, {}};
+constexpr Input ANY_LITERAL{Test::AnyLiteral, {}};
+constexpr Input PATH_EXPRESSION{Test::PathExpression, {}};
+constexpr Input OPTIONAL_TURBOFISH{Test::OptionalTurbofish, {}};
+constexpr Input PLAIN_TYPE{Test::PlainType, {}};
+constexpr Input OPERAND_AHEAD{Test::OperandAhead, {}};
+constexpr Input ALWAYS{Test::Always, {}};
+constexpr Input ARGUMENT_END{Test::ArgumentEnd, {}};
+
+constexpr Action GoTo(State s) { return {Effect::GoTo, s}; }
+constexpr Action ENTER_CONDITION{Effect::EnterCondition, State::INIT};
+constexpr Action LEAVE_CONDITION{Effect::LeaveCondition, State::POSTFIX};
+constexpr Action STOP{Effect::Stop, State::INIT};
+
+// The start of an expression.
+constexpr Row INIT[] = {
+    {ANY_GROUP, GoTo(State::POSTFIX)},
+    {Word("async"), GoTo(State::ASYNC)},
+    {Word("break"), GoTo(State::BREAK_LABEL)},
+    {Word("const"), GoTo(State::CONST)},
+    {Word("continue"), GoTo(State::CONTINUE)},
+    {Word("for"), GoTo(State::FOR)},
+    {Word("if"), ENTER_CONDITION},
+    {Word("let"), GoTo(State::PATTERN)},
+    {Word("loop"), GoTo(State::BLOCK)},
+    {Word("match"), ENTER_CONDITION},
+    {Word("move"), GoTo(State::CLOSURE)},
+    {Word("return"), GoTo(State::RETURN)},
+    {Word("static"), GoTo(State::CLOSURE)},
+    {Word("unsafe"), GoTo(State::BLOCK)},
+    {Word("while"), ENTER_CONDITION},
+    {Word("yield"), GoTo(State::RETURN)},
+    {Word("_"), GoTo(State::POSTFIX)},
+    {Symbol("!"), GoTo(State::INIT)},
+    {Symbol("#"), GoTo(State::ATTR)},
+    {Symbol("&"), GoTo(State::REFERENCE)},
+    {Symbol("*"), GoTo(State::INIT)},
+    {Symbol("-"), GoTo(State::INIT)},
+    {Symbol("..="), GoTo(State::INIT)},
+    {Symbol(".."), GoTo(State::RANGE)},
+    {Symbol("|"), GoTo(State::CLOSURE_ARGS)},
+    {ANY_LIFETIME, GoTo(State::LABEL)},
+    {ANY_LITERAL, GoTo(State::POSTFIX)},
+    {PATH_EXPRESSION, GoTo(State::PATH)},
+};
+
+// After a complete operand.
+constexpr Row POSTFIX[] = {
+    {Word("as"), GoTo(State::CAST)},
+    {Symbol("..="), GoTo(State::INIT)},
+    {Symbol(".."), GoTo(State::RANGE)},
+    {Symbol("."), GoTo(State::DOT)},
+    {Symbol("?"), GoTo(State::POSTFIX)},
+    {BINARY_OPERATOR, GoTo(State::INIT)},
+    {Symbol("="), GoTo(State::INIT)},
+    {BLOCK_IN_CONDITION, GoTo(State::IF_THEN)},
+    {ANY_GROUP, GoTo(State::POSTFIX)},
+    {ARGUMENT_END, STOP},
+};
+
+// After `async`.
+constexpr Row ASYNC[] = {
+    {Word("move"), GoTo(State::ASYNC)},
+    {Symbol("|"), GoTo(State::CLOSURE_ARGS)},
+    {BRACE_BLOCK, GoTo(State::POSTFIX)},
+};
+
+// After `break`.
+constexpr Row BREAK_LABEL[] = {
+    {ANY_LIFETIME, GoTo(State::BREAK_VALUE)},
+    {ALWAYS, GoTo(State::BREAK_VALUE)},
+};
+
+// After `break` and its optional label.
+constexpr Row BREAK_VALUE[] = {
+    {BLOCK_IN_CONDITION, GoTo(State::IF_THEN)},
+    {OPERAND_AHEAD, GoTo(State::INIT)},
+    {ALWAYS, GoTo(State::POSTFIX)},
+};
+
+// After `const`.
+constexpr Row CONST[] = {
+    {Symbol("|"), GoTo(State::CLOSURE_ARGS)},
+    {BRACE_BLOCK, GoTo(State::POSTFIX)},
+};
+
+// After `continue`.
+constexpr Row CONTINUE[] = {
+    {ANY_LIFETIME, GoTo(State::POSTFIX)},
+    {ALWAYS, GoTo(State::POSTFIX)},
+};
+
+// After `for`: a closure's `for<...>` binder, or a loop's pattern.
+constexpr Row FOR[] = {
+    {Symbol("<"), GoTo(State::CLOSURE)},
+    {ALWAYS, GoTo(State::PATTERN)},
+};
+
+// The pattern of `let` or of a `for` loop.
+constexpr Row PATTERN[] = {
+    {ANY_GROUP, GoTo(State::PATTERN)},
+    {Word("box"), GoTo(State::PATTERN)},
+    {Word("in"), ENTER_CONDITION},
+    {Word("mut"), GoTo(State::PATTERN)},
+    {Word("ref"), GoTo(State::PATTERN)},
+    {Word("_"), GoTo(State::PATTERN)},
+    {Symbol("!"), GoTo(State::PATTERN)},
+    {Symbol("&"), GoTo(State::PATTERN)},
+    {Symbol("..="), GoTo(State::PATTERN)},
+    {Symbol(".."), GoTo(State::PATTERN)},
+    {Symbol("="), GoTo(State::INIT)},
+    {Symbol("@"), GoTo(State::PATTERN)},
+    {Symbol("|"), GoTo(State::PATTERN)},
+    {ANY_LITERAL, GoTo(State::PATTERN)},
+    {PATH_EXPRESSION, GoTo(State::PATTERN)},
+};
+
+// A block must follow: after `loop`, `unsafe` or a closure's return type.
+constexpr Row BLOCK[] = {
+    {BRACE_BLOCK, GoTo(State::POSTFIX)},
+};
+
+// After `move`, `static` or `for<`.
+constexpr Row CLOSURE[] = {
+    {Word("async"), GoTo(State::CLOSURE)},
+    {Word("move"), GoTo(State::CLOSURE)},
+    {Symbol(","), GoTo(State::CLOSURE)},
+    {Symbol(">"), GoTo(State::CLOSURE)},
+    {Symbol("|"), GoTo(State::CLOSURE_ARGS)},
+    {ANY_LIFETIME, GoTo(State::CLOSURE)},
+};
+
+// After `return` or `yield`.
+constexpr Row RETURN[] = {
+    {OPERAND_AHEAD, GoTo(State::INIT)},
+    {ALWAYS, GoTo(State::POSTFIX)},
+};
+
+// After `#` (an outer attribute on the expression).
+constexpr Row ATTR[] = {
+    {ANY_GROUP, GoTo(State::INIT)},
+};
+
+// After `&`.
+constexpr Row REFERENCE[] = {
+    {Word("mut"), GoTo(State::INIT)},
+    {Word("raw"), GoTo(State::RAW)},
+    {ALWAYS, GoTo(State::INIT)},
+};
+
+// After `&raw`; without `const` or `mut`, `raw` was the operand itself.
+constexpr Row RAW[] = {
+    {Word("const"), GoTo(State::INIT)},
+    {Word("mut"), GoTo(State::INIT)},
+    {ALWAYS, GoTo(State::POSTFIX)},
+};
+
+// After `..`: the end of the range is optional.
+constexpr Row RANGE[] = {
+    {Symbol("..="), GoTo(State::INIT)},
+    {Symbol(".."), GoTo(State::RANGE)},
+    {Symbol("."), GoTo(State::DOT)},
+    {BLOCK_IN_CONDITION, GoTo(State::IF_THEN)},
+    {ARGUMENT_END, STOP},
+    {ALWAYS, GoTo(State::INIT)},
+};
+
+// Inside a closure's parameter list, taken token tree by token tree.
+constexpr Row CLOSURE_ARGS[] = {
+    {Symbol("|"), GoTo(State::CLOSURE_RET)},
+    {ANY_TOKEN_TREE, GoTo(State::CLOSURE_ARGS)},
+};
+
+// After the closing `|` of a closure's parameters.
+constexpr Row CLOSURE_RET[] = {
+    {Symbol("->"), GoTo(State::CLOSURE_RET_TYPE)},
+    {ALWAYS, GoTo(State::INIT)},
+};
+
+// After the `->` of a closure: its return type, then its block.
+constexpr Row CLOSURE_RET_TYPE[] = {
+    {PLAIN_TYPE, GoTo(State::BLOCK)},
+};
+
+// After a lifetime in operand position: a loop label.
+constexpr Row LABEL[] = {
+    {Symbol(":"), GoTo(State::INIT)},
+};
+
+// After a path.
+constexpr Row PATH[] = {
+    {Symbol("!="), GoTo(State::INIT)},
+    {Symbol("!"), GoTo(State::INIT)},  // a macro call; its group follows as an operand
+    {BLOCK_IN_CONDITION, GoTo(State::IF_THEN)},
+    {ALWAYS, GoTo(State::POSTFIX)},
+};
+
+// After `as`.
+constexpr Row CAST[] = {
+    {PLAIN_TYPE, GoTo(State::POSTFIX)},
+};
+
+// After `.`.
+constexpr Row DOT[] = {
+    {Word("await"), GoTo(State::POSTFIX)},
+    {IDENTIFIER, GoTo(State::METHOD)},
+    {ANY_LITERAL, GoTo(State::POSTFIX)},
+};
+
+// After `.name`.
+constexpr Row METHOD[] = {
+    {OPTIONAL_TURBOFISH, GoTo(State::POSTFIX)},
+};
+
+// After the block that closes a condition.
+constexpr Row IF_THEN[] = {
+    {Word("else"), GoTo(State::IF_ELSE)},
+    {ALWAYS, LEAVE_CONDITION},
+};
+
+// After `else`.
+constexpr Row IF_ELSE[] = {
+    {Word("if"), GoTo(State::INIT)},
+    {BRACE_BLOCK, LEAVE_CONDITION},
+};
+
+struct StateRows {
+  const Row* rows;
+  std::size_t count;
+};
+
+template <std::size_t N>
+constexpr StateRows rows_of(const Row (&rows)[N]) {
+  return {rows, N};
+}
+
+// Indexed by State.
+constexpr StateRows STATES[] = {
+    rows_of(INIT), rows_of(POSTFIX), rows_of(ASYNC), rows_of(BREAK_LABEL),
+    rows_of(BREAK_VALUE), rows_of(CONST), rows_of(CONTINUE), rows_of(FOR),
+    rows_of(PATTERN), rows_of(BLOCK), rows_of(CLOSURE), rows_of(RETURN),
+    rows_of(ATTR), rows_of(REFERENCE), rows_of(RAW), rows_of(RANGE),
+    rows_of(CLOSURE_ARGS), rows_of(CLOSURE_RET), rows_of(CLOSURE_RET_TYPE), rows_of(LABEL),
+    rows_of(PATH), rows_of(CAST), rows_of(DOT), rows_of(METHOD),
+    rows_of(IF_THEN), rows_of(IF_ELSE),
+};
+static_assert(std::size(STATES) == STATE_COUNT, "one row list per state");
+
+constexpr bool states_in_order() {
+  return STATES[static_cast<std::size_t>(State::INIT)].rows == INIT &&
+         STATES[static_cast<std::size_t>(State::CLOSURE_RET_TYPE)].rows == CLOSURE_RET_TYPE &&
+         STATES[static_cast<std::size_t>(State::IF_ELSE)].rows == IF_ELSE;
+}
+static_assert(states_in_order(), "STATES must follow the order of State");
+
+constexpr std::size_t total_rows() {
+  std::size_t n = 0;
+  for (const StateRows& s : STATES) n += s.count;
+  return n;
+}
+static_assert(STATE_COUNT == 26, "the scanner has 26 states");
+static_assert(total_rows() == 108, "the scanner's states hold 108 rows");
+
+// Binary operators, longest first where one is a prefix of another.
+constexpr std::string_view BINARY_OPERATORS[] = {
+    "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>=", "&&", "||", "<<", ">>",
+    "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",  "^",   "&",   "|",  "<",  ">",
+};
+
+// Path segments may also be these words, which are otherwise reserved.
+constexpr std::string_view PATH_KEYWORDS[] = {"self", "Self", "super", "crate"};
+
+// ---- token access -------------------------------------------------------------
+
+enum class Outcome : uint8_t { NoMatch, Match, Fail };
+
+bool is_open(const TokenStream& s, uint32_t i, Delimiter d) {
+  return s[i].kind == TokenKind::Open && s[i].delim == d;
+}
+bool is_invisible_open(const TokenStream& s, uint32_t i) {
+  return is_open(s, i, Delimiter::None);
+}
+bool is_invisible_close(const TokenStream& s, uint32_t i) {
+  return s[i].kind == TokenKind::Close && s[i].delim == Delimiter::None;
+}
+
+bool is_numeric_literal(std::string_view text) {
+  syntax::LiteralKind k = syntax::literal_kind(text);
+  return k == syntax::LiteralKind::Int || k == syntax::LiteralKind::Float;
+}
+
+bool is_path_segment_word(const TokenStream& s, uint32_t i) {
+  if (s[i].kind != TokenKind::Ident) return false;
+  std::string_view w = s.text(i);
+  for (std::string_view k : PATH_KEYWORDS) {
+    if (w == k) return true;
+  }
+  return !attr::is_reserved_word(w);
+}
+
+// The scanner's view of the tokens: a position in [pos, end) of the stream.
+// Invisible groups are entered when a test looks through them; their closing
+// tokens are then stepped over as if they were not there.
+class Scanner {
+ public:
+  explicit Scanner(const TokenCursor& c)
+      : s_(c.stream()), pos_(c.pos()), end_(c.end()), scope_(c.scope()) {}
+
+  uint32_t pos() const { return pos_; }
+  uint32_t depth() const { return depth_; }
+  TokenCursor cursor() const { return TokenCursor(s_, pos_, end_, scope_); }
+  void move_to(const TokenCursor& c) { pos_ = c.pos(); }
+
+  // Steps out of invisible groups that were entered and are now used up.
+  void settle() {
+    while (pos_ < end_ && is_invisible_close(s_, pos_)) ++pos_;
+  }
+
+  Outcome run(const Input& in, syntax::Error& error);
+
+  void enter_condition() { ++depth_; }
+  void leave_condition() {
+    // LeaveCondition follows a block taken by BlockInCondition, so a
+    // condition is open.
+    if (depth_ > 0) --depth_;
+  }
+
+ private:
+  // The first token at or after `i` once invisible groups are looked
+  // through, or NO_TOKEN at the end.
+  uint32_t see(uint32_t i) const {
+    while (i < end_ && (is_invisible_open(s_, i) || is_invisible_close(s_, i))) ++i;
+    return i < end_ ? i : syntax::NO_TOKEN;
+  }
+  // The next token without looking through anything.
+  uint32_t next() const { return pos_ < end_ ? pos_ : syntax::NO_TOKEN; }
+
+  // Whether the punctuation run `p` starts at `i` (looking through invisible
+  // groups before each character); on a match, `after` is one past it.
+  bool symbol_at(uint32_t i, std::string_view p, uint32_t& after) const;
+
+  bool word(std::string_view w);
+  bool symbol(std::string_view p);
+  bool any_token_tree();
+  bool binary_operator();
+  bool block();
+  bool block_in_condition() { return depth_ > 0 && block(); }
+  bool any_group();
+  bool identifier();
+  bool any_lifetime();
+  bool any_literal();
+  bool lifetime_at(uint32_t i) const;
+  bool literal_at(uint32_t i, uint32_t& after) const;
+  bool operand_ahead() const;
+  bool argument_end() const {
+    uint32_t i = next();
+    return i == syntax::NO_TOKEN || s_.is_punct(i, ',');
+  }
+
+  // Parser-backed tests: they match or fail, never miss.
+  syntax::Status path_expression();
+  syntax::Status optional_turbofish();
+  syntax::Status plain_type();
+
+  const TokenStream& s_;
+  uint32_t pos_;
+  uint32_t end_;
+  syntax::SpanId scope_;
+  uint32_t depth_ = 0;
+};
+
+bool Scanner::symbol_at(uint32_t i, std::string_view p, uint32_t& after) const {
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    uint32_t t = see(i);
+    if (t == syntax::NO_TOKEN || s_.punct(t) != p[k]) return false;
+    if (k + 1 < p.size() && !s_.is_joint(t)) return false;
+    i = t + 1;
+  }
+  after = i;
+  return true;
+}
+
+bool Scanner::word(std::string_view w) {
+  uint32_t i = see(pos_);
+  if (i == syntax::NO_TOKEN || !s_.is_ident(i, w)) return false;
+  pos_ = i + 1;
+  return true;
+}
+
+bool Scanner::symbol(std::string_view p) {
+  uint32_t after = 0;
+  if (!symbol_at(pos_, p, after)) return false;
+  pos_ = after;
+  return true;
+}
+
+bool Scanner::any_token_tree() {
+  uint32_t i = next();
+  if (i == syntax::NO_TOKEN) return false;
+  pos_ = s_.tree_end(i);
+  return true;
+}
+
+bool Scanner::binary_operator() {
+  for (std::string_view op : BINARY_OPERATORS) {
+    if (symbol(op)) return true;
+  }
+  return false;
+}
+
+bool Scanner::block() {
+  uint32_t i = see(pos_);
+  if (i == syntax::NO_TOKEN || !is_open(s_, i, Delimiter::Brace)) return false;
+  pos_ = s_.tree_end(i);
+  return true;
+}
+
+bool Scanner::any_group() {
+  uint32_t i = next();
+  if (i == syntax::NO_TOKEN || s_[i].kind != TokenKind::Open) return false;
+  pos_ = s_.tree_end(i);
+  return true;
+}
+
+bool Scanner::identifier() {
+  uint32_t i = see(pos_);
+  if (i == syntax::NO_TOKEN || s_[i].kind != TokenKind::Ident) return false;
+  if (attr::is_reserved_word(s_.text(i))) return false;
+  pos_ = i + 1;
+  return true;
+}
+
+bool Scanner::lifetime_at(uint32_t i) const {
+  return i + 1 < end_ && s_.is_punct(i, '\'') && s_.is_joint(i) &&
+         s_[i + 1].kind == TokenKind::Ident;
+}
+
+bool Scanner::any_lifetime() {
+  uint32_t i = see(pos_);
+  if (i == syntax::NO_TOKEN || !lifetime_at(i)) return false;
+  pos_ = i + 2;
+  return true;
+}
+
+bool Scanner::literal_at(uint32_t i, uint32_t& after) const {
+  uint32_t t = see(i);
+  if (t == syntax::NO_TOKEN) return false;
+  if (s_[t].kind == TokenKind::Literal || s_.is_ident(t, "true") || s_.is_ident(t, "false")) {
+    after = t + 1;
+    return true;
+  }
+  if (!s_.is_punct(t, '-')) return false;
+  uint32_t n = see(t + 1);
+  if (n == syntax::NO_TOKEN || s_[n].kind != TokenKind::Literal || !is_numeric_literal(s_.text(n))) {
+    return false;
+  }
+  after = n + 1;
+  return true;
+}
+
+bool Scanner::any_literal() {
+  uint32_t after = 0;
+  if (!literal_at(pos_, after)) return false;
+  pos_ = after;
+  return true;
+}
+
+bool Scanner::operand_ahead() const {
+  uint32_t i = next();
+  if (i == syntax::NO_TOKEN) return false;
+  uint32_t ignored = 0;
+  if (literal_at(pos_, ignored)) return true;
+  const syntax::Token& t = s_[i];
+  switch (t.kind) {
+    case TokenKind::Ident:
+      return !s_.is_ident(i, "as");
+    case TokenKind::Open:
+      return t.delim != Delimiter::None;
+    case TokenKind::Literal:
+      return true;
+    case TokenKind::Close:
+      return false;
+    case TokenKind::Punct:
+      break;
+  }
+  auto forms = [&](std::string_view p) { return symbol_at(pos_, p, ignored); };
+  switch (s_.punct(i)) {
+    case '!': return !forms("!=");
+    case '-': return !forms("-=") && !forms("->");
+    case '*': return !forms("*=");
+    case '|': return !forms("|=");
+    case '&': return !forms("&=");
+    case '.': return forms("..");
+    case '<': return !forms("<=") && !forms("<<=");
+    case ':': return forms("::");
+    case '\'': return lifetime_at(i);
+    case '#': return true;
+    default: return false;
+  }
+}
+
+// ---- paths, generic arguments and types ------------------------------------------
+
+// Generic arguments inside generic arguments are skipped by recursion, so
+// their nesting is bounded. The bound is low because each argument may be a
+// type, which the type parser reads with a nesting budget of its own; a
+// failed scan only sends the caller to its fallback.
+constexpr uint32_t MAX_ARGS_DEPTH = 64;
+constexpr std::string_view NESTING_TOO_DEEP = "nesting too deep";
+
+Status skip_generic_args(TokenCursor& c, uint32_t depth);
+
+// A const generic argument: a literal, `-` and a numeric literal, or a block.
+bool consume_const_arg(TokenCursor& c) {
+  const TokenStream& s = c.stream();
+  if (c.peek_literal() || c.peek_word("true") || c.peek_word("false") ||
+      c.peek_group(Delimiter::Brace)) {
+    c.next_tree();
+    return true;
+  }
+  if (c.peek_punct('-') && c.peek_literal(1) && is_numeric_literal(s.text(c.peek_index(1)))) {
+    c.next_tree();
+    c.next_tree();
+    return true;
+  }
+  return false;
+}
+
+bool consume_lifetime(TokenCursor& c) {
+  if (!c.peek_lifetime()) return false;
+  c.next_tree();
+  c.next_tree();
+  return true;
+}
+
+// Bounds after `Name:` in generic arguments: lifetimes and `?`-prefixed or
+// plain trait paths, separated by `+`.
+Status skip_bounds(TokenCursor& c) {
+  do {
+    if (consume_lifetime(c)) continue;
+    c.consume_punct('?');
+    syntax::Result<syntax::TypeExpr> bound = syntax::parse_type(c, /*allow_plus=*/false);
+    if (!bound) return std::move(bound).error();
+  } while (c.consume_punct('+'));
+  return {};
+}
+
+// `Name = Type`, `Name<A> = 3`, `Name: Bound` in generic arguments, when one
+// is next; `found` says whether one was.
+Status skip_associated_arg(TokenCursor& c, uint32_t depth, bool& found) {
+  found = false;
+  if (!c.peek_ident()) return {};
+  TokenCursor f = c.fork();
+  f.next_tree();
+  if (f.peek_punct('<') && !skip_generic_args(f, depth + 1)) return {};
+  const bool eq = f.peek_punct('=') && !f.peek_puncts("==");
+  const bool colon = f.peek_punct(':') && !f.peek_puncts("::");
+  if (!eq && !colon) return {};
+  f.next_tree();
+  found = true;
+  if (colon) {
+    Status st = skip_bounds(f);
+    if (!st) return st;
+  } else if (!consume_const_arg(f)) {
+    syntax::Result<syntax::TypeExpr> ty = syntax::parse_type(f, /*allow_plus=*/true);
+    if (!ty) return std::move(ty).error();
+  }
+  c.advance_to(f);
+  return {};
+}
+
+Status skip_generic_arg(TokenCursor& c, uint32_t depth) {
+  if (consume_lifetime(c) || consume_const_arg(c)) return {};
+  bool associated = false;
+  Status st = skip_associated_arg(c, depth, associated);
+  if (!st || associated) return st;
+  syntax::Result<syntax::TypeExpr> ty = syntax::parse_type(c, /*allow_plus=*/true);
+  if (!ty) return std::move(ty).error();
+  return {};
+}
+
+// `<A, 'b, C = D, 3>`, the cursor at `<`; `depth` counts the lists around it.
+Status skip_generic_args(TokenCursor& c, uint32_t depth) {
+  if (depth >= MAX_ARGS_DEPTH) return c.error(NESTING_TOO_DEEP);
+  syntax::Result<uint32_t> lt = c.parse_punct('<');
+  if (!lt) return std::move(lt).error();
+  while (!c.consume_punct('>')) {
+    Status st = skip_generic_arg(c, depth);
+    if (!st) return st;
+    if (c.consume_punct(',')) continue;
+    if (c.consume_punct('>')) break;
+    return c.error("expected `,` or `>`");
+  }
+  return {};
+}
+
+Status parse_path_segment(TokenCursor& c) {
+  if (c.at_end() || !is_path_segment_word(c.stream(), c.pos())) {
+    return c.error("expected identifier");
+  }
+  c.next_tree();
+  return {};
+}
+
+// `<Type as Trait>::` or `<Type>::`, the cursor at `<`.
+Status skip_qualified_self(TokenCursor& c) {
+  c.next_tree();
+  syntax::Result<syntax::TypeExpr> self_type = syntax::parse_type(c, /*allow_plus=*/false);
+  if (!self_type) return std::move(self_type).error();
+  if (c.consume_word("as")) {
+    syntax::Result<syntax::TypeExpr> trait_path = syntax::parse_type(c, /*allow_plus=*/false);
+    if (!trait_path) return std::move(trait_path).error();
+  }
+  syntax::Result<uint32_t> gt = c.parse_punct('>');
+  if (!gt) return std::move(gt).error();
+  syntax::Result<uint32_t> sep = c.parse_puncts("::");
+  if (!sep) return std::move(sep).error();
+  return {};
+}
+
+// A path in expression form: `#[attr] <T as Tr>::a::<B>::c`.
+Status skip_path_expression(TokenCursor& c) {
+  syntax::Result<Vec<syntax::AttributeNode>> attrs = syntax::parse_outer_attributes(c);
+  if (!attrs) return std::move(attrs).error();
+  if (c.peek_punct('<')) {
+    Status st = skip_qualified_self(c);
+    if (!st) return st;
+  } else {
+    c.consume_puncts("::");
+  }
+  Status st = parse_path_segment(c);
+  if (!st) return st;
+  bool has_args = false;
+  while (c.consume_puncts("::")) {
+    if (!has_args && c.peek_punct('<')) {
+      st = skip_generic_args(c, 0);
+      has_args = true;
+    } else {
+      st = parse_path_segment(c);
+      has_args = false;
+    }
+    if (!st) return st;
+  }
+  return {};
+}
+
+Status Scanner::path_expression() {
+  TokenCursor c = cursor();
+  Status st = skip_path_expression(c);
+  move_to(c);
+  return st;
+}
+
+Status Scanner::optional_turbofish() {
+  TokenCursor c = cursor();
+  if (!c.consume_puncts("::")) return {};
+  Status st = skip_generic_args(c, 0);
+  move_to(c);
+  return st;
+}
+
+Status Scanner::plain_type() {
+  TokenCursor c = cursor();
+  syntax::Result<syntax::TypeExpr> ty = syntax::parse_type(c, /*allow_plus=*/false);
+  move_to(c);
+  if (!ty) return std::move(ty).error();
+  return {};
+}
+
+Outcome matched(bool hit) { return hit ? Outcome::Match : Outcome::NoMatch; }
+
+Outcome Scanner::run(const Input& in, syntax::Error& error) {
+  switch (in.test) {
+    case Test::Word: return matched(word(in.text));
+    case Test::Symbol: return matched(symbol(in.text));
+    case Test::AnyTokenTree: return matched(any_token_tree());
+    case Test::BinaryOperator: return matched(binary_operator());
+    case Test::Block: return matched(block());
+    case Test::BlockInCondition: return matched(block_in_condition());
+    case Test::AnyGroup: return matched(any_group());
+    case Test::Identifier: return matched(identifier());
+    case Test::AnyLifetime: return matched(any_lifetime());
+    case Test::AnyLiteral: return matched(any_literal());
+    case Test::OperandAhead: return matched(operand_ahead());
+    case Test::Always: return Outcome::Match;
+    case Test::ArgumentEnd: return matched(argument_end());
+    case Test::PathExpression:
+    case Test::OptionalTurbofish:
+    case Test::PlainType: break;
+  }
+  Status st = in.test == Test::PathExpression      ? path_expression()
+              : in.test == Test::OptionalTurbofish ? optional_turbofish()
+                                                   : plain_type();
+  if (st) return Outcome::Match;
+  error = std::move(st).error();
+  return Outcome::Fail;
+}
+
+}  // namespace
+
+Status scan_expr(TokenCursor& input) {
+  Scanner sc(input);
+  State state = State::INIT;
+  for (;;) {
+    sc.settle();
+    const StateRows& rows = STATES[static_cast<std::size_t>(state)];
+    const Row* hit = nullptr;
+    syntax::Error error;
+    for (std::size_t r = 0; r < rows.count && hit == nullptr; ++r) {
+      Outcome o = sc.run(rows.rows[r].input, error);
+      if (o == Outcome::Fail) {
+        input.advance_to(sc.cursor());
+        return error;
+      }
+      if (o == Outcome::Match) hit = &rows.rows[r];
+    }
+    if (hit == nullptr) {
+      input.advance_to(sc.cursor());
+      return input.error(UNSUPPORTED_EXPRESSION);
+    }
+    const Action& a = hit->action;
+    switch (a.effect) {
+      case Effect::GoTo:
+        state = a.target;
+        break;
+      case Effect::EnterCondition:
+        sc.enter_condition();
+        state = State::INIT;
+        break;
+      case Effect::LeaveCondition:
+        sc.leave_condition();
+        state = State::POSTFIX;
+        break;
+      case Effect::Stop:
+        input.advance_to(sc.cursor());
+        if (sc.depth() == 0) return {};
+        return input.error(UNSUPPORTED_EXPRESSION);
+    }
+  }
+}
+
+}  // namespace marrow::scan_expr
