@@ -1,192 +1,82 @@
 // marrow-expand FILE.rs: expands every `#[derive(Error)]` of a Rust file with
 // the engine, without rustc, and prints the generated code or the errors.
 //
-//   marrow-expand [--model] [--raw] FILE.rs
+//   marrow-expand [--model] [--raw | --layout=auto|rustfmt|builtin] FILE.rs
 //
-// --model  also prints the input model each derive built (format text and
-//          arguments after shorthand expansion, trait pairs, field roles)
-// --raw    prints the generated tokens in their one-line text form
+// --model   also prints the input model each derive built (format text and
+//           arguments after shorthand expansion, trait pairs, field roles)
+// --raw     prints the generated tokens in their one-line text form
+// --layout  how the generated code is laid out: by `rustfmt` (found on PATH),
+//           by the `builtin` layout, or `auto` (the default): rustfmt when it
+//           runs and succeeds, else the built-in layout
 //
 // Exit status: 0 when every derive expanded, 1 when any failed, 2 on a usage
-// or read error.
-#include <cstdio>
+// or read error, or when --layout=rustfmt could not format.
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "derives.hpp"
 #include "entry/lib.hpp"
+#include "layout.hpp"
 #include "model_dump.hpp"
+#include "rustfmt.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/tokens.hpp"
 
 namespace {
 
-using marrow::syntax::Delimiter;
 using marrow::syntax::SourceMap;
-using marrow::syntax::SpanId;
-using marrow::syntax::TokenKind;
 using marrow::syntax::TokenStream;
 
-// A derive found in the file: the item's tokens (derive attributes removed)
-// and the span to use as the call site.
-struct Item {
-  uint32_t begin = 0, end = 0;
-  std::vector<std::pair<uint32_t, uint32_t>> skipped;  // derive attributes
-  uint32_t call_begin = 0, call_end = 0;                // byte range of `Error`
+constexpr const char* USAGE =
+    "usage: marrow-expand [--model] [--raw | --layout=auto|rustfmt|builtin] FILE.rs\n";
+
+enum class Output { Raw, Auto, Rustfmt, Builtin };
+
+// Prints expansions. Consecutive expansions go to one rustfmt run (each run
+// costs a process), so flush() must come before anything else is printed.
+class Printer {
+ public:
+  explicit Printer(Output mode) : mode_(mode) {}
+
+  void add(TokenStream tokens) {
+    if (mode_ == Output::Raw) {
+      std::cout << marrow::syntax::text_form(tokens) << "\n";
+    } else if (mode_ == Output::Builtin) {
+      std::cout << marrow::tools::layout(tokens);
+    } else {
+      batch_.push_back(std::move(tokens));
+    }
+  }
+
+  // False when --layout=rustfmt was asked for and rustfmt did not format.
+  bool flush() {
+    if (batch_.empty()) return true;
+    std::string text;
+    for (const TokenStream& t : batch_) text += marrow::syntax::text_form(t) + "\n";
+    std::optional<std::string> formatted = marrow::tools::rustfmt(text);
+    bool ok = true;
+    if (formatted) {
+      std::cout << *formatted;
+    } else if (mode_ == Output::Rustfmt) {
+      std::cerr << "marrow-expand: rustfmt did not run or failed (--layout=rustfmt)\n";
+      ok = false;
+    } else {
+      for (const TokenStream& t : batch_) std::cout << marrow::tools::layout(t);
+    }
+    batch_.clear();
+    return ok;
+  }
+
+ private:
+  Output mode_;
+  std::vector<TokenStream> batch_;
 };
-
-bool is_punct(const TokenStream& s, uint32_t i, char c) { return i < s.size() && s.is_punct(i, c); }
-
-// Whether the attribute group at `open` (`[...]`) is `derive(..., Error, ...)`
-// naming `Error` or `marrow::Error`; sets `at` to the `Error` token.
-bool derives_error(const TokenStream& s, uint32_t open, uint32_t& at) {
-  uint32_t i = open + 1;
-  if (!s.is_ident(i, "derive")) return false;
-  ++i;
-  if (s[i].kind != TokenKind::Open || s[i].delim != Delimiter::Parenthesis) return false;
-  uint32_t close = s.partner(i);
-  for (uint32_t j = i + 1; j < close; j = s.tree_end(j)) {
-    if (!s.is_ident(j, "Error")) continue;
-    // `Error` alone, or the last segment of a path ending in `marrow::Error`.
-    bool path_start = j == i + 1 || is_punct(s, j - 1, ',');
-    bool marrow_path = j >= i + 4 && is_punct(s, j - 1, ':') && is_punct(s, j - 2, ':') &&
-                       s.is_ident(j - 3, "marrow");
-    bool ends = j + 1 == close || is_punct(s, j + 1, ',');
-    if ((path_start || marrow_path) && ends) {
-      at = j;
-      return true;
-    }
-  }
-  return false;
-}
-
-// The end of the item starting after its attributes at `i`: past its brace
-// body, or past its `;`.
-uint32_t item_end(const TokenStream& s, uint32_t i, uint32_t limit) {
-  int angle = 0;
-  while (i < limit) {
-    const auto& t = s[i];
-    if (t.kind == TokenKind::Punct) {
-      char c = s.punct(i);
-      if (c == '<') ++angle;
-      if (c == '>' && !(i > 0 && s.is_punct(i - 1, '-') && s.is_joint(i - 1)) && angle > 0) --angle;
-      if (c == ';' && angle == 0) return i + 1;
-    }
-    if (t.kind == TokenKind::Open && t.delim == Delimiter::Brace && angle == 0) return s.partner(i) + 1;
-    i = s.tree_end(i);
-  }
-  return limit;
-}
-
-// Finds the derives in [begin, end), descending into brace groups (modules,
-// functions).
-void find_items(const TokenStream& s, const SourceMap& map, uint32_t begin, uint32_t end,
-                std::vector<Item>& out) {
-  uint32_t i = begin;
-  while (i < end) {
-    if (is_punct(s, i, '#') && i + 1 < end && s[i + 1].kind == TokenKind::Open &&
-        s[i + 1].delim == Delimiter::Bracket) {
-      Item item;
-      item.begin = i;
-      bool found = false;
-      uint32_t j = i;
-      while (is_punct(s, j, '#') && j + 1 < end && s[j + 1].kind == TokenKind::Open &&
-             s[j + 1].delim == Delimiter::Bracket) {
-        uint32_t at = 0;
-        uint32_t after = s.partner(j + 1) + 1;
-        if (derives_error(s, j + 1, at)) {
-          found = true;
-          item.skipped.push_back({j, after});
-          item.call_begin = map.begin(s[at].span);
-          item.call_end = map.end(s[at].span);
-        }
-        j = after;
-      }
-      if (found) {
-        item.end = item_end(s, j, end);
-        out.push_back(item);
-        i = item.end;
-        continue;
-      }
-      i = j;
-      continue;
-    }
-    if (s[i].kind == TokenKind::Open && s[i].delim == Delimiter::Brace) {
-      find_items(s, map, i + 1, s.partner(i), out);
-    }
-    i = s.tree_end(i);
-  }
-}
-
-// Generated tokens with line breaks and indentation: one statement, item or
-// match arm per line.
-std::string pretty(const TokenStream& s) {
-  std::string out;
-  int depth = 0;
-  bool line_start = true;
-  auto newline = [&] {
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    out += '\n';
-    line_start = true;
-  };
-  auto indent = [&] {
-    if (line_start) out.append(static_cast<size_t>(depth) * 4, ' ');
-    line_start = false;
-  };
-  for (uint32_t i = 0; i < s.size(); ++i) {
-    const auto& t = s[i];
-    if (t.kind == TokenKind::Open && t.delim == Delimiter::Brace) {
-      indent();
-      if (t.payload == i + 1) {  // `{}`
-        out += "{}";
-        ++i;
-        out += ' ';
-        if (i + 1 < s.size() && s.is_punct(i + 1, ',')) continue;
-        if (depth == 0 || (i + 1 < s.size() && s[i + 1].kind == TokenKind::Close)) newline();
-        continue;
-      }
-      out += '{';
-      ++depth;
-      newline();
-      continue;
-    }
-    if (t.kind == TokenKind::Close && t.delim == Delimiter::Brace) {
-      if (!line_start) newline();
-      --depth;
-      indent();
-      out += '}';
-      bool comma = i + 1 < s.size() && s.is_punct(i + 1, ',');
-      if (comma) {
-        out += ',';
-        ++i;
-      }
-      newline();
-      continue;
-    }
-    if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
-      // Other groups on one line.
-      uint32_t close = t.kind == TokenKind::Open ? t.payload : i;
-      indent();
-      out += marrow::syntax::text_form(s, i, close + 1);
-      out += ' ';
-      i = close;
-      // An attribute stands on its own line.
-      if (s[close].delim == Delimiter::Bracket && close > 0 && i >= 1 && s.partner(close) >= 1 &&
-          s.is_punct(s.partner(close) - 1, '#'))
-        newline();
-      continue;
-    }
-    indent();
-    out += s.text(i);
-    bool joint = t.kind == TokenKind::Punct && s.is_joint(i);
-    if (!joint) out += ' ';
-    if (t.kind == TokenKind::Punct && s.punct(i) == ';') newline();
-  }
-  if (!line_start) newline();
-  return out;
-}
 
 void print_error(const std::string& file, const SourceMap& map, const marrow::ExpansionError& e) {
   uint32_t b = map.begin(e.start);
@@ -206,19 +96,26 @@ void print_error(const std::string& file, const SourceMap& map, const marrow::Ex
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool model = false, raw = false;
+  bool model = false;
+  Output mode = Output::Auto;
   std::string file;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--model") model = true;
-    else if (a == "--raw") raw = true;
+    else if (a == "--raw") mode = Output::Raw;
+    else if (a == "--layout=auto") mode = Output::Auto;
+    else if (a == "--layout=rustfmt") mode = Output::Rustfmt;
+    else if (a == "--layout=builtin") mode = Output::Builtin;
     else if (a == "--help" || a == "-h") {
-      std::cout << "usage: marrow-expand [--model] [--raw] FILE.rs\n";
+      std::cout << USAGE;
       return 0;
+    } else if (a.size() > 1 && a[0] == '-') {
+      std::cerr << "marrow-expand: unknown option " << a << "\n" << USAGE;
+      return 2;
     } else file = a;
   }
   if (file.empty()) {
-    std::cerr << "usage: marrow-expand [--model] [--raw] FILE.rs\n";
+    std::cerr << USAGE;
     return 2;
   }
   std::ifstream in(file, std::ios::binary);
@@ -233,29 +130,22 @@ int main(int argc, char** argv) {
     print_error(file, map, lexed.error());
     return 1;
   }
-  const TokenStream& all = *lexed;
-  std::vector<Item> items;
-  find_items(all, map, 0, all.size(), items);
-
   int status = 0;
-  for (const Item& item : items) {
-    TokenStream input;
-    uint32_t at = item.begin;
-    for (const auto& skip : item.skipped) {
-      input.append(all, at, skip.first);
-      at = skip.second;
+  Printer printer(mode);
+  for (marrow::tools::Derive& d : marrow::tools::find_derives(*lexed, map)) {
+    map.set_call_site(d.call_begin, d.call_end);
+    if (model) {
+      if (!printer.flush()) return 2;
+      std::cout << marrow::tools::model_dump(d.input);
     }
-    input.append(all, at, item.end);
-    map.set_call_site(item.call_begin, item.call_end);
-
-    if (model) std::cout << marrow::tools::model_dump(input);
-    marrow::Expansion e = marrow::expand_input(input);
+    marrow::Expansion e = marrow::expand_input(d.input);
     if (e.error) {
+      if (!printer.flush()) return 2;
       print_error(file, map, *e.error);
       status = 1;
       continue;
     }
-    std::cout << (raw ? marrow::syntax::text_form(e.tokens) + "\n" : pretty(e.tokens));
+    printer.add(std::move(e.tokens));
   }
-  return status;
+  return printer.flush() ? status : 2;
 }
