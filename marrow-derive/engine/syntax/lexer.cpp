@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "syntax/keywords.hpp"
 #include "syntax/literals.hpp"
 
 namespace marrow::syntax {
@@ -388,10 +389,6 @@ std::string without_cr(std::string_view text) {
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
   }
   return out;
-}
-
-bool can_be_raw(std::string_view word) {
-  return !(word == "_" || word == "crate" || word == "self" || word == "super" || word == "Self");
 }
 
 class Lexer {

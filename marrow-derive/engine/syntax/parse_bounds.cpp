@@ -68,9 +68,11 @@ Status parse_bound(TokenCursor& c, uint32_t depth) {
   }
   skip_modifiers(c);
   if (c.peek_word("use") && c.peek_punct('<', 1)) return parse_capture_list(c);
-  if (c.peek_word("for")) {
-    Status binder = grammar::parse_for_binder(c, depth);
-    if (!binder) return binder;
+  if (c.peek_word("for")) MARROW_RETURN_IF_ERROR(grammar::parse_for_binder(c, depth));
+  // A `$p:path` or `$b:ty` fragment after `?` or `for<...>`.
+  if (c.peek_group(Delimiter::None)) {
+    c.next_tree();
+    return {};
   }
   if (!grammar::peek_path_segment(c) && !grammar::peek_path_sep(c)) {
     return c.error("expected trait bound");

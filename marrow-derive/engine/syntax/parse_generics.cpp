@@ -15,12 +15,11 @@ using grammar::range_from;
 TokenRange empty_at(const TokenCursor& c) { return TokenRange{&c.stream(), c.pos(), c.pos()}; }
 
 Status parse_lifetime_param(TokenCursor& c, GenericParam& p) {
-  const uint32_t begin = c.pos();
   p.kind = GenericParamKind::Lifetime;
-  Result<uint32_t> ident = grammar::parse_lifetime(c);
-  if (!ident) return std::move(ident).error();
-  p.ident = *ident;
-  p.name = range_from(c, begin);
+  MARROW_ASSIGN_OR_RETURN(p.ident, grammar::parse_lifetime(c));
+  // The apostrophe and the identifier, without the invisible group of a
+  // fragment around them.
+  p.name = TokenRange{&c.stream(), p.ident - 1, p.ident + 1};
   if (grammar::peek_single_colon(c)) {
     p.colon = c.next_tree();
     const uint32_t bounds = c.pos();
@@ -35,7 +34,7 @@ Status parse_const_param(TokenCursor& c, GenericParam& p) {
   p.kind = GenericParamKind::Const;
   c.next_tree();  // `const`
   if (!grammar::peek_name(c)) return c.error("expected identifier");
-  p.ident = c.next_tree();
+  p.ident = c.next_through_invisible();
   p.name = TokenRange{&c.stream(), p.ident, p.ident + 1};
   Result<uint32_t> colon = c.parse_punct(':');
   if (!colon) return std::move(colon).error();
@@ -58,7 +57,7 @@ Status parse_const_param(TokenCursor& c, GenericParam& p) {
 
 Status parse_type_param(TokenCursor& c, GenericParam& p) {
   p.kind = GenericParamKind::Type;
-  p.ident = c.next_tree();
+  p.ident = c.next_through_invisible();
   p.name = TokenRange{&c.stream(), p.ident, p.ident + 1};
   if (grammar::peek_single_colon(c)) {
     p.colon = c.next_tree();

@@ -52,7 +52,7 @@ TokenRange parse_visibility(TokenCursor& c) {
 
 Result<uint32_t> parse_name(TokenCursor& c) {
   if (!grammar::peek_name(c)) return c.error("expected identifier");
-  return c.next_tree();
+  return c.next_through_invisible();
 }
 
 // Attributes and visibility of a field.

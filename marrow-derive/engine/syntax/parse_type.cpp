@@ -155,7 +155,7 @@ Status parse_fn_param(TokenCursor& c, uint32_t depth, bool& variadic) {
 // the type began at `begin`.
 Result<TypeExpr> finish_fn_ptr(TokenCursor& c, uint32_t begin, uint32_t depth) {
   c.consume_word("unsafe");
-  if (c.consume_word("extern") && c.peek_literal()) c.next_tree();
+  if (c.consume_word("extern") && grammar::peek_literal_fragment(c)) c.next_tree();
   Result<uint32_t> fn = c.parse_word("fn");
   if (!fn) return std::move(fn).error();
   Result<uint32_t> params = c.parse_group(Delimiter::Parenthesis, "`(`");
@@ -200,11 +200,14 @@ Result<TypeExpr> parse_for(TokenCursor& c, bool allow_plus, uint32_t depth) {
   if (c.peek_word("fn") || c.peek_word("unsafe") || c.peek_word("extern")) {
     return finish_fn_ptr(c, begin, depth);
   }
-  if (!grammar::peek_path_segment(c) && !grammar::peek_path_sep(c)) {
-    return c.error("expected trait bound");
+  if (c.peek_group(Delimiter::None)) {
+    c.next_tree();  // a `$p:path` fragment
+  } else {
+    if (!grammar::peek_path_segment(c) && !grammar::peek_path_sep(c)) {
+      return c.error("expected trait bound");
+    }
+    MARROW_RETURN_IF_ERROR(grammar::parse_path_at(c, depth));
   }
-  Result<TypeExpr> first = grammar::parse_path_at(c, depth);
-  if (!first) return std::move(first).error();
   if (allow_plus && c.consume_punct('+')) {
     Result<uint32_t> more = grammar::parse_bounds(c, true, depth);
     if (!more) return std::move(more).error();
