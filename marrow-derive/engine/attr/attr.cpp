@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "syntax/expr_depth.hpp"
 #include "syntax/keywords.hpp"
 #include "syntax/literals.hpp"
 #include "syntax/quote.hpp"
@@ -112,6 +113,7 @@ Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attr
   } else if (c.peek_punct(',') && c.peek(1) == nullptr) {
     c.consume_punct(',');  // `#[error("...",)]`
   } else {
+    MARROW_RETURN_IF_ERROR(syntax::check_expression_depth(c));
     syntax::Result<TokenStream> collected = parse_token_expr(c, false);
     if (!collected) return std::move(collected).error();
     args = collected.take();
