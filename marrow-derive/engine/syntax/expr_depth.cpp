@@ -30,7 +30,9 @@ bool is_delimited(const TokenStream& s, uint32_t i) {
 // The next token of a level: a delimited group is stepped over whole, while
 // invisible groups are walked through, as rustc's parser reads them without
 // recursion.
-uint32_t step(const TokenStream& s, uint32_t i) { return is_delimited(s, i) ? s.tree_end(i) : i + 1; }
+uint32_t step(const TokenStream& s, uint32_t i) {
+  return is_delimited(s, i) ? s.tree_end(i) : i + 1;
+}
 
 Error too_deep(const TokenStream& s, uint32_t i, uint32_t end, SpanId scope) {
   return TokenCursor(s, i, end, scope).error(grammar::NESTING_TOO_DEEP);

@@ -508,8 +508,7 @@ Result<TokenStream> Lexer::run() {
   pos_ = after_shebang(pos_);
   out_.reserve(size() / 3 + 8, size() + 8);
   while (pos_ < size()) {
-    Status s = token();
-    if (!s) return std::move(s).error();
+    MARROW_RETURN_IF_ERROR(token());
   }
   if (!groups_.empty()) return error_at(groups_.back().open, E_UNCLOSED);
   return std::move(out_);

@@ -22,14 +22,12 @@ Status parse_paren_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
   seg.args_kind = PathArgsKind::Paren;
   TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
   while (!inner.at_end()) {
-    Result<TypeExpr> arg = grammar::parse_type_at(inner, true, depth + 1);
-    if (!arg) return std::move(arg).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_type_at(inner, true, depth + 1));
     if (inner.at_end()) break;
     if (!inner.consume_punct(',')) return inner.error("expected `,` or `)`");
   }
   if (c.consume_puncts("->")) {
-    Result<TypeExpr> ret = grammar::parse_type_at(c, false, depth + 1);
-    if (!ret) return std::move(ret).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_type_at(c, false, depth + 1));
   }
   seg.paren = range_from(c, begin);
   return {};
@@ -41,10 +39,9 @@ Status parse_binding_value(TokenCursor& c, GenericArg& arg, uint32_t depth) {
     arg.kind = GenericArgKind::AssocConst;
     return {};
   }
-  Result<TypeExpr> ty = grammar::parse_type_at(c, true, depth);
-  if (!ty) return std::move(ty).error();
+  MARROW_ASSIGN_OR_RETURN(TypeExpr ty, grammar::parse_type_at(c, true, depth));
   arg.kind = GenericArgKind::AssocType;
-  arg.type = Box<TypeExpr>(ty.take());
+  arg.type = Box<TypeExpr>(std::move(ty));
   return {};
 }
 
@@ -67,17 +64,16 @@ Status parse_word_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
     c.consume_punct(':');
     arg.kind = GenericArgKind::Constraint;
     arg.ident = begin;
-    Result<uint32_t> bounds = grammar::parse_bounds(c, true, depth);
-    if (!bounds) return std::move(bounds).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, depth));
     return {};
   }
   TypeExpr path;
   path.kind = TypeKind::Path;
   path.segments.push_back(std::move(seg));
-  Result<TypeExpr> ty = grammar::finish_path_type(c, std::move(path), begin, true, depth);
-  if (!ty) return std::move(ty).error();
+  MARROW_ASSIGN_OR_RETURN(TypeExpr ty,
+                          grammar::finish_path_type(c, std::move(path), begin, true, depth));
   arg.kind = GenericArgKind::Type;
-  arg.type = Box<TypeExpr>(ty.take());
+  arg.type = Box<TypeExpr>(std::move(ty));
   return {};
 }
 
@@ -107,9 +103,7 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
     return c.error("expected generic argument");
   } else if (c.peek_lifetime()) {
     arg.kind = GenericArgKind::Lifetime;
-    Result<uint32_t> lt = grammar::parse_lifetime(c);
-    if (!lt) return std::move(lt).error();
-    arg.ident = *lt;
+    MARROW_ASSIGN_OR_RETURN(arg.ident, grammar::parse_lifetime(c));
   } else if (grammar::consume_const_value(c)) {
     arg.kind = GenericArgKind::Const;
   } else if (c.peek_group(Delimiter::None)) {
@@ -117,10 +111,9 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
   } else if (grammar::peek_path_segment(c)) {
     st = parse_word_arg(c, arg, depth);
   } else {
-    Result<TypeExpr> ty = grammar::parse_type_at(c, true, depth);
-    if (!ty) return std::move(ty).error();
+    MARROW_ASSIGN_OR_RETURN(TypeExpr ty, grammar::parse_type_at(c, true, depth));
     arg.kind = GenericArgKind::Type;
-    arg.type = Box<TypeExpr>(ty.take());
+    arg.type = Box<TypeExpr>(std::move(ty));
   }
   if (!st) return std::move(st).error();
   arg.tokens = range_from(c, begin);
@@ -137,9 +130,8 @@ Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
   seg.args_kind = PathArgsKind::Angle;
   if (c.consume_punct('>')) return {};
   for (;;) {
-    Result<GenericArg> arg = path_parse::parse_generic_arg(c, depth + 1);
-    if (!arg) return std::move(arg).error();
-    seg.args.push_back(arg.take());
+    MARROW_ASSIGN_OR_RETURN(GenericArg arg, path_parse::parse_generic_arg(c, depth + 1));
+    seg.args.push_back(std::move(arg));
     if (c.consume_punct('>')) return {};
     if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
     if (c.consume_punct('>')) return {};
@@ -250,8 +242,7 @@ Result<TypeExpr> finish_path_type(TokenCursor& c, TypeExpr path, uint32_t begin,
   } else if (allow_plus && c.peek_punct('+')) {
     // A bare trait object: `Trait + Send`.
     c.consume_punct('+');
-    Result<uint32_t> bounds = parse_bounds(c, true, depth);
-    if (!bounds) return std::move(bounds).error();
+    MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth));
     path.kind = TypeKind::TraitObject;
     path.qself.reset();
     path.qself_as_trait = false;

@@ -288,15 +288,16 @@ struct DeepArgument {
 };
 
 const DeepArgument DEEP_ARGUMENTS[] = {
-    {"mixed delimiters", "struct S;", [](int n) { return repeat("[{(", n) + "1" + repeat(")}]", n); },
-     85, nullptr},
+    {"mixed delimiters", "struct S;",
+     [](int n) { return repeat("[{(", n) + "1" + repeat(")}]", n); }, 85, nullptr},
     {"field access at depth", "struct S(u8);",
      [](int n) { return repeat("(", n) + ".0" + repeat(")", n); }, 255,
      [](int n) { return repeat("(", n) + "_0" + repeat(")", n); }},
-    {"closures in blocks", "struct S;", [](int n) { return repeat("{ |x| ", n) + "x" + repeat(" }", n); },
-     200, nullptr},
+    {"closures in blocks", "struct S;",
+     [](int n) { return repeat("{ |x| ", n) + "x" + repeat(" }", n); }, 200, nullptr},
     {"turbofish", "struct S;",
-     [](int n) { return "x.f::<" + repeat("A<", n) + "u8" + repeat(">", n) + ">()"; }, 500, nullptr},
+     [](int n) { return "x.f::<" + repeat("A<", n) + "u8" + repeat(">", n) + ">()"; }, 500,
+     nullptr},
     {"turbofish with bindings", "struct S;",
      [](int n) { return "x.f::<" + repeat("I<A = ", n) + "u8" + repeat(">", n) + ">()"; }, 300,
      nullptr},
