@@ -537,6 +537,8 @@ TEST(ParseDefinitionTest, MacroFragmentsInEveryPosition) {
       {"struct S(extern @(\"C\") fn());", "ok ||fnptr"},
       {"struct S<const N: usize = @(3)>([u8; N]);", "ok <constN:usize>||array(path u8)"},
       {"struct @(S)<@(T)>(@(T));", "ok <T>||group(path T)"},
+      {"struct S<'a, const @(@(N)): usize>(&'a [u8; N]);",
+       "ok <'a,constN:usize>||ref 'a(array(path u8))"},
       // Failures keep blaming the token at fault: the group as a whole when
       // it is not what the position takes, the token after it otherwise.
       {"struct S<@('a 'b)>(u8);", "`('a 'b)`: expected generic parameter"},
