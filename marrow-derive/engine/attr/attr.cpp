@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "syntax/expr_depth.hpp"
+#include "syntax/keywords.hpp"
 #include "syntax/literals.hpp"
 #include "syntax/quote.hpp"
 
@@ -46,18 +48,6 @@ constexpr std::string_view SOURCE_ATTR = "source";
 constexpr std::string_view BACKTRACE_ATTR = "backtrace";
 constexpr std::string_view FROM_ATTR = "from";
 constexpr std::string_view TRANSPARENT_KEYWORD = "transparent";
-
-// In byte order.
-constexpr std::string_view RESERVED_WORDS[] = {
-    "Self",  "_",        "abstract", "as",     "async",   "await", "become",  "box",
-    "break", "const",    "continue", "crate",  "do",      "dyn",   "else",    "enum",
-    "extern", "false",   "final",    "fn",     "for",     "if",    "impl",    "in",
-    "let",   "loop",     "macro",    "match",  "mod",     "move",  "mut",     "override",
-    "priv",  "pub",      "ref",      "return", "self",    "static", "struct", "super",
-    "trait", "true",     "try",      "type",   "typeof",  "unsafe", "unsized", "use",
-    "virtual", "where",  "while",    "yield",
-};
-static_assert(std::size(RESERVED_WORDS) == 52, "the reserved words are 52");
 
 // The keywords after which an expression begins.
 constexpr std::string_view EXPR_START_KEYWORDS[] = {
@@ -123,6 +113,7 @@ Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attr
   } else if (c.peek_punct(',') && c.peek(1) == nullptr) {
     c.consume_punct(',');  // `#[error("...",)]`
   } else {
+    MARROW_RETURN_IF_ERROR(syntax::check_expression_depth(c));
     syntax::Result<TokenStream> collected = parse_token_expr(c, false);
     if (!collected) return std::move(collected).error();
     args = collected.take();
@@ -195,7 +186,7 @@ syntax::Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out)
   if (after == syntax::NO_TOKEN) return false;
 
   if (input.peek_ident(1)) {
-    if (is_reserved_word(s.text(after))) return false;
+    if (syntax::is_reserved_word(s.text(after))) return false;
     input.next_tree();  // the dot; the identifier is taken as it stands
     return true;
   }
@@ -355,13 +346,6 @@ syntax::Result<syntax::TokenStream> parse_token_expr(syntax::TokenCursor& input,
   }
   input.advance_to(c);
   return out;
-}
-
-bool is_reserved_word(std::string_view word) {
-  for (std::string_view reserved : RESERVED_WORDS) {
-    if (word == reserved) return true;
-  }
-  return false;
 }
 
 // ---- rendering ---------------------------------------------------------------------

@@ -100,9 +100,5 @@ inline constexpr std::string_view TRANSPARENT_DISPLAY = "`transparent`";
 // remaining token.
 syntax::Result<syntax::TokenStream> parse_token_expr(syntax::TokenCursor& input, bool expr_start);
 
-// The 52 words that never count as identifiers after a `.` (and for the
-// expression scanner's Identifier test).
-bool is_reserved_word(std::string_view word);
-
 }  // namespace attr
 }  // namespace marrow

@@ -15,6 +15,7 @@
 
 #include "model/ast.hpp"
 #include "attr/attr.hpp"
+#include "syntax/keywords.hpp"
 #include "syntax/literals.hpp"
 #include "syntax/scan_expr.hpp"
 
@@ -50,19 +51,13 @@ Trait trait_of_options(std::string_view options) {
   return Trait::Display;
 }
 
-// Words that cannot follow `r#`: a raw identifier of them does not exist.
-constexpr std::string_view NOT_RAW[] = {"_", "crate", "self", "Self", "super"};
-
 // Whether `text`, as take_ident cut it, spells an identifier that can exist.
 // Only raw forms can fail: `r#` alone, `r#1`, `r#self`...
 bool is_valid_identifier(std::string_view text) {
   if (text.size() < 2 || text[0] != 'r' || text[1] != '#') return !text.empty();
   std::string_view word = text.substr(2);
   if (word.empty() || is_ascii_digit(word[0])) return false;
-  for (std::string_view w : NOT_RAW) {
-    if (word == w) return false;
-  }
-  return true;
+  return syntax::can_be_raw(word);
 }
 
 // `=` as the n-th tree ahead, not the start of `==`.

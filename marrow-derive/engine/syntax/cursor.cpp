@@ -83,9 +83,51 @@ bool TokenCursor::peek_string_literal(uint32_t n) const {
          literal_kind(s_->text(i)) == LiteralKind::Str;
 }
 
-bool TokenCursor::peek_lifetime() const {
-  return pos_ + 1 < end_ && s_->punct(pos_) == '\'' && s_->is_joint(pos_) &&
-         (*s_)[pos_ + 1].kind == TokenKind::Ident;
+namespace cursor_impl {
+namespace {
+
+// Whether tokens [i, end) are exactly one lifetime, possibly inside
+// invisible groups.
+bool is_lifetime_run(const TokenStream& s, uint32_t i, uint32_t end) {
+  while (end - i >= 2 && s[i].kind == TokenKind::Open && s[i].delim == Delimiter::None &&
+         s.partner(i) == end - 1) {
+    ++i;
+    --end;
+  }
+  return end - i == 2 && s.punct(i) == '\'' && s.is_joint(i) && s[i + 1].kind == TokenKind::Ident;
+}
+
+// The index of the apostrophe of the lifetime that the tree at `i` is or
+// wraps, or NO_TOKEN. At an apostrophe, the lifetime runs on past the tree.
+uint32_t lifetime_at(const TokenStream& s, uint32_t i, uint32_t end) {
+  if (s[i].kind == TokenKind::Open) {
+    if (s[i].delim != Delimiter::None || !is_lifetime_run(s, i, s.partner(i) + 1)) return NO_TOKEN;
+    while (s[i].kind == TokenKind::Open) ++i;
+    return i;
+  }
+  return i + 1 < end && is_lifetime_run(s, i, i + 2) ? i : NO_TOKEN;
+}
+
+}  // namespace
+}  // namespace cursor_impl
+
+bool TokenCursor::peek_lifetime(uint32_t n) const {
+  uint32_t i = peek_index(n);
+  return i != NO_TOKEN && cursor_impl::lifetime_at(*s_, i, end_) != NO_TOKEN;
+}
+
+uint32_t TokenCursor::consume_lifetime() {
+  if (at_end()) return NO_TOKEN;
+  uint32_t apostrophe = cursor_impl::lifetime_at(*s_, pos_, end_);
+  if (apostrophe == NO_TOKEN) return NO_TOKEN;
+  pos_ = apostrophe == pos_ ? pos_ + 2 : s_->tree_end(pos_);
+  return apostrophe + 1;
+}
+
+uint32_t TokenCursor::next_through_invisible() {
+  uint32_t inner = peek_through_invisible();
+  next_tree();
+  return inner;
 }
 
 uint32_t TokenCursor::next_tree() {

@@ -58,12 +58,19 @@ class TokenCursor {
   // Index of the n-th tree ahead, or of the one token tree inside the
   // invisible groups that wrap it; NO_TOKEN past the end.
   uint32_t peek_through_invisible(uint32_t n = 0) const;
-  // A lifetime: an apostrophe joined to an identifier.
-  bool peek_lifetime() const;
+  // A lifetime: an apostrophe joined to an identifier, as the n-th tree
+  // ahead or alone inside invisible groups (a `$lt:lifetime` fragment).
+  bool peek_lifetime(uint32_t n = 0) const;
 
   // Consumes one token tree and returns the index of its first token.
   // Precondition: !at_end().
   uint32_t next_tree();
+  // Consumes one token tree and returns the index of the token it stands
+  // for: peek_through_invisible() before the move.
+  uint32_t next_through_invisible();
+  // Consumes a lifetime (see peek_lifetime) and returns the index of its
+  // identifier; NO_TOKEN, without moving, when none is next.
+  uint32_t consume_lifetime();
   bool consume_punct(char c);
   bool consume_puncts(std::string_view p);
   bool consume_word(std::string_view word);

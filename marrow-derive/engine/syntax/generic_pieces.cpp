@@ -13,9 +13,9 @@ void append_range(TokenStream& out, const TokenRange& r) { out.append(*r.stream,
 void append_declared(TokenStream& out, const GenericParam& p) {
   const TokenStream& s = *p.name.stream;
   if (p.kind == GenericParamKind::Const) {
-    // `const N: usize`: from the keyword, just before the name, to the type.
-    out.append(s, p.name.begin - 1, p.bounds.end);
-    return;
+    // `const N: usize`: the keyword follows the attributes. The name may be
+    // a fragment inside invisible groups, of which only the name is kept.
+    out.append(s, p.attrs.end, p.attrs.end + 1);
   }
   append_range(out, p.name);
   if (p.colon != NO_TOKEN) {

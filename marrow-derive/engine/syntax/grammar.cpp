@@ -1,71 +1,32 @@
 // Small token tests shared by the parser's files.
 #include "syntax/grammar.hpp"
 
-#include "base/text_set.hpp"
+#include "syntax/keywords.hpp"
 
 namespace marrow::syntax {
 
-namespace grammar_words {
-namespace {
-
-// Strict and reserved keywords, and `_`: never an identifier.
-constexpr std::string_view KEYWORDS[] = {
-    "_",      "abstract", "as",      "async",   "await",  "become",  "box",   "break",
-    "const",  "continue", "crate",   "do",      "dyn",    "else",    "enum",  "extern",
-    "false",  "final",    "fn",      "for",     "if",     "impl",    "in",    "let",
-    "loop",   "macro",    "match",   "mod",     "move",   "mut",     "override", "priv",
-    "pub",    "ref",      "return",  "Self",    "self",   "static",  "struct", "super",
-    "trait",  "true",     "try",     "type",    "typeof", "unsafe",  "unsized", "use",
-    "virtual", "where",   "while",   "yield",
-};
-
-// Keywords of the 2018 edition on: in a 2015 crate they are ordinary names,
-// and rustc has already checked the input against the crate's edition.
-constexpr std::string_view EDITION_KEYWORDS[] = {"async", "await", "dyn", "try"};
-
-// Keywords that can be a path segment.
-constexpr std::string_view PATH_KEYWORDS[] = {"crate", "self", "Self", "super"};
-
-template <size_t N>
-bool contains(const std::string_view (&table)[N], std::string_view word) {
-  for (const std::string_view& entry : table) {
-    if (entry == word) return true;
-  }
-  return false;
-}
-
-// Every identifier the parser peeks at is looked up here: one hash and
-// usually no string comparison, where a scan of the table would make 52.
-const TextSet& keyword_set() {
-  static const TextSet set = [] {
-    TextSet s;
-    for (std::string_view word : KEYWORDS) s.insert(word);
-    return s;
-  }();
-  return set;
-}
-
-}  // namespace
-}  // namespace grammar_words
-
 namespace grammar {
 
-bool is_keyword(std::string_view word) { return grammar_words::keyword_set().contains(word); }
+uint32_t peek_ident_fragment(const TokenCursor& c, uint32_t n) {
+  uint32_t i = c.peek_through_invisible(n);
+  return i != NO_TOKEN && c.stream()[i].kind == TokenKind::Ident ? i : NO_TOKEN;
+}
 
-bool is_path_keyword(std::string_view word) {
-  return grammar_words::contains(grammar_words::PATH_KEYWORDS, word);
+bool peek_literal_fragment(const TokenCursor& c, uint32_t n) {
+  uint32_t i = c.peek_through_invisible(n);
+  return i != NO_TOKEN && c.stream()[i].kind == TokenKind::Literal;
 }
 
 bool peek_name(const TokenCursor& c) {
-  if (!c.peek_ident()) return false;
-  std::string_view w = c.stream().text(c.pos());
-  return !is_keyword(w) || grammar_words::contains(grammar_words::EDITION_KEYWORDS, w);
+  uint32_t i = peek_ident_fragment(c, 0);
+  if (i == NO_TOKEN) return false;
+  uint8_t f = keyword_flags(c.stream().text(i));
+  return (f & KW_RESERVED) == 0 || (f & KW_EDITION_2018) != 0;
 }
 
 bool peek_path_segment(const TokenCursor& c, uint32_t n) {
-  if (!c.peek_ident(n)) return false;
-  std::string_view w = c.stream().text(c.peek_index(n));
-  return !is_keyword(w) || is_path_keyword(w);
+  uint32_t i = peek_ident_fragment(c, n);
+  return i != NO_TOKEN && is_path_segment_word(c.stream().text(i));
 }
 
 bool peek_single_colon(const TokenCursor& c, uint32_t n) {
@@ -81,18 +42,18 @@ bool peek_path_sep(const TokenCursor& c, uint32_t n) {
 }
 
 Result<uint32_t> parse_lifetime(TokenCursor& c) {
-  if (!c.peek_lifetime()) return c.error("expected lifetime");
-  c.next_tree();
-  return c.next_tree();
+  uint32_t ident = c.consume_lifetime();
+  if (ident == NO_TOKEN) return c.error("expected lifetime");
+  return ident;
 }
 
 bool consume_const_value(TokenCursor& c) {
-  if (c.peek_literal() || c.peek_group(Delimiter::Brace) || c.peek_word("true") ||
+  if (peek_literal_fragment(c) || c.peek_group(Delimiter::Brace) || c.peek_word("true") ||
       c.peek_word("false")) {
     c.next_tree();
     return true;
   }
-  if (c.peek_punct('-') && c.peek_literal(1)) {
+  if (c.peek_punct('-') && peek_literal_fragment(c, 1)) {
     c.next_tree();
     c.next_tree();
     return true;

@@ -24,12 +24,18 @@ inline TokenRange range_from(const TokenCursor& c, uint32_t begin) {
   return TokenRange{&c.stream(), begin, c.pos()};
 }
 
-// Words that can never be an identifier: names of items, fields and variants,
-// and path segments (except `self`, `Self`, `super` and `crate`, which can
-// start a path).
-bool is_keyword(std::string_view word);
-bool is_path_keyword(std::string_view word);
-// An identifier that can name an item, a field or a variant.
+// Fragments of declarative macros (`$i:ident`, `$l:literal`) may arrive
+// inside invisible groups; these tests look through them, and the parser
+// takes such a group with TokenCursor::next_through_invisible.
+//
+// The index of the identifier that the n-th tree ahead is or wraps, or
+// NO_TOKEN.
+uint32_t peek_ident_fragment(const TokenCursor& c, uint32_t n = 0);
+// A literal as the n-th tree ahead, or wrapped in invisible groups.
+bool peek_literal_fragment(const TokenCursor& c, uint32_t n = 0);
+// An identifier that can name an item, a field or a variant: no keyword (see
+// syntax/keywords.hpp), but the 2018 edition's, which rustc has already
+// checked against the crate's edition.
 bool peek_name(const TokenCursor& c);
 // An identifier that can be a path segment.
 bool peek_path_segment(const TokenCursor& c, uint32_t n = 0);
@@ -39,15 +45,20 @@ bool peek_single_colon(const TokenCursor& c, uint32_t n = 0);
 // `::` starting at the n-th tree ahead.
 bool peek_path_sep(const TokenCursor& c, uint32_t n = 0);
 
-// A lifetime `'a`; returns the index of its identifier.
+// A lifetime `'a`, or a `$lt:lifetime` fragment; returns the index of its
+// identifier.
 Result<uint32_t> parse_lifetime(TokenCursor& c);
 
 // Types (parse_type.cpp).
 Result<TypeExpr> parse_type_at(TokenCursor& c, bool allow_plus, uint32_t depth);
 
-// Paths (parse_path.cpp). A path type with its optional qualified self; no
-// macro invocation, no `+`.
-Result<TypeExpr> parse_path_at(TokenCursor& c, uint32_t depth);
+// Paths (parse_path.cpp). A path with its optional qualified self; no macro
+// invocation, no `+`. In a type a segment's arguments are `<...>`, `::<...>`
+// or `(A) -> B`; in an expression only `::<...>`.
+Result<TypeExpr> parse_path_at(TokenCursor& c, uint32_t depth, PathStyle style = PathStyle::Type);
+// `<A, 'b, C = D, 3>` after a segment, the `<` next; `depth` is that of the
+// type owning the segment.
+Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth);
 // The rest of a path type after `first`, a segment already read (with its
 // arguments) from `begin`: further segments, then a macro invocation or `+`
 // bounds when allowed.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "syntax/keywords.hpp"
 #include "syntax/literals.hpp"
 
 namespace marrow::syntax {
@@ -390,10 +391,6 @@ std::string without_cr(std::string_view text) {
   return out;
 }
 
-bool can_be_raw(std::string_view word) {
-  return !(word == "_" || word == "crate" || word == "self" || word == "super" || word == "Self");
-}
-
 class Lexer {
  public:
   Lexer(std::string_view src, SourceMap* map, SpanId span) : src_(src), map_(map), span_(span) {}
@@ -511,8 +508,7 @@ Result<TokenStream> Lexer::run() {
   pos_ = after_shebang(pos_);
   out_.reserve(size() / 3 + 8, size() + 8);
   while (pos_ < size()) {
-    Status s = token();
-    if (!s) return std::move(s).error();
+    MARROW_RETURN_IF_ERROR(token());
   }
   if (!groups_.empty()) return error_at(groups_.back().open, E_UNCLOSED);
   return std::move(out_);

@@ -22,8 +22,7 @@ bool has_suffix(std::string_view text) {
 Status parse_attr_path(TokenCursor& c, AttributeNode& a) {
   const uint32_t begin = c.pos();
   c.consume_puncts("::");
-  Result<uint32_t> first = c.parse_ident();
-  if (!first) return std::move(first).error();
+  MARROW_RETURN_IF_ERROR(c.parse_ident());
   while (grammar::peek_path_sep(c) && c.peek_ident(2)) {
     c.consume_puncts("::");
     c.next_tree();
@@ -68,10 +67,8 @@ Result<AttributeNode> parse_attribute(TokenCursor& c) {
   }
   a.path = TokenRange{&c.stream(), inner.pos(), inner.pos()};
   a.value = a.path;
-  Status path = parse_attr_path(inner, a);
-  if (!path) return std::move(path).error();
-  Status args = parse_attr_args(inner, a);
-  if (!args) return std::move(args).error();
+  MARROW_RETURN_IF_ERROR(parse_attr_path(inner, a));
+  MARROW_RETURN_IF_ERROR(parse_attr_args(inner, a));
   a.tokens = grammar::range_from(c, begin);
   return a;
 }
@@ -82,9 +79,8 @@ Result<AttributeNode> parse_attribute(TokenCursor& c) {
 Result<Vec<AttributeNode>> parse_outer_attributes(TokenCursor& c) {
   Vec<AttributeNode> out;
   while (c.peek_punct('#') && c.peek_group(Delimiter::Bracket, 1)) {
-    Result<AttributeNode> a = attr_parse::parse_attribute(c);
-    if (!a) return std::move(a).error();
-    out.push_back(a.take());
+    MARROW_ASSIGN_OR_RETURN(AttributeNode a, attr_parse::parse_attribute(c));
+    out.push_back(std::move(a));
   }
   return out;
 }

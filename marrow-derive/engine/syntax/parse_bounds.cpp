@@ -14,13 +14,11 @@ namespace {
 // `use<'a, T>`, the precise capturing bound of `impl Trait`.
 Status parse_capture_list(TokenCursor& c) {
   c.consume_word("use");
-  Result<uint32_t> lt = c.parse_punct('<');
-  if (!lt) return std::move(lt).error();
+  MARROW_RETURN_IF_ERROR(c.parse_punct('<'));
   for (;;) {
     if (c.consume_punct('>')) return {};
     if (c.peek_lifetime()) {
-      Result<uint32_t> l = grammar::parse_lifetime(c);
-      if (!l) return std::move(l).error();
+      MARROW_RETURN_IF_ERROR(grammar::parse_lifetime(c));
     } else if (c.peek_ident()) {
       c.next_tree();
     } else {
@@ -51,8 +49,7 @@ void skip_modifiers(TokenCursor& c) {
 Status parse_bound(TokenCursor& c, uint32_t depth) {
   if (depth >= grammar::MAX_DEPTH) return c.error(grammar::NESTING_TOO_DEEP);
   if (c.peek_lifetime()) {
-    Result<uint32_t> lt = grammar::parse_lifetime(c);
-    if (!lt) return std::move(lt).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_lifetime(c));
     return {};
   }
   if (c.peek_group(Delimiter::None)) {
@@ -62,21 +59,21 @@ Status parse_bound(TokenCursor& c, uint32_t depth) {
   if (c.peek_group(Delimiter::Parenthesis)) {
     TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
     if (!grammar::peek_bound_start(inner)) return inner.error("expected trait bound");
-    Result<uint32_t> n = grammar::parse_bounds(inner, true, depth + 1);
-    if (!n) return std::move(n).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(inner, true, depth + 1));
     return inner.expect_end();
   }
   skip_modifiers(c);
   if (c.peek_word("use") && c.peek_punct('<', 1)) return parse_capture_list(c);
-  if (c.peek_word("for")) {
-    Status binder = grammar::parse_for_binder(c, depth);
-    if (!binder) return binder;
+  if (c.peek_word("for")) MARROW_RETURN_IF_ERROR(grammar::parse_for_binder(c, depth));
+  // A `$p:path` or `$b:ty` fragment after `?` or `for<...>`.
+  if (c.peek_group(Delimiter::None)) {
+    c.next_tree();
+    return {};
   }
   if (!grammar::peek_path_segment(c) && !grammar::peek_path_sep(c)) {
     return c.error("expected trait bound");
   }
-  Result<TypeExpr> path = grammar::parse_path_at(c, depth);
-  if (!path) return std::move(path).error();
+  MARROW_RETURN_IF_ERROR(grammar::parse_path_at(c, depth));
   return {};
 }
 
@@ -99,8 +96,7 @@ bool peek_bound_start(const TokenCursor& c) {
 Result<uint32_t> parse_bounds(TokenCursor& c, bool allow_plus, uint32_t depth) {
   uint32_t n = 0;
   while (peek_bound_start(c)) {
-    Status b = bound_parse::parse_bound(c, depth);
-    if (!b) return std::move(b).error();
+    MARROW_RETURN_IF_ERROR(bound_parse::parse_bound(c, depth));
     ++n;
     if (!allow_plus || !c.consume_punct('+')) break;
   }
@@ -109,24 +105,20 @@ Result<uint32_t> parse_bounds(TokenCursor& c, bool allow_plus, uint32_t depth) {
 
 Status parse_lifetime_bounds(TokenCursor& c) {
   while (c.peek_lifetime()) {
-    Result<uint32_t> lt = parse_lifetime(c);
-    if (!lt) return std::move(lt).error();
+    MARROW_RETURN_IF_ERROR(parse_lifetime(c));
     if (!c.consume_punct('+')) break;
   }
   return {};
 }
 
 Status parse_for_binder(TokenCursor& c, uint32_t depth) {
-  Result<uint32_t> kw = c.parse_word("for");
-  if (!kw) return std::move(kw).error();
-  Result<uint32_t> lt = c.parse_punct('<');
-  if (!lt) return std::move(lt).error();
+  MARROW_RETURN_IF_ERROR(c.parse_word("for"));
+  MARROW_RETURN_IF_ERROR(c.parse_punct('<'));
   for (;;) {
     if (c.consume_punct('>')) return {};
     Status st;
     if (c.peek_lifetime()) {
-      Result<uint32_t> l = parse_lifetime(c);
-      if (!l) return std::move(l).error();
+      MARROW_RETURN_IF_ERROR(parse_lifetime(c));
       if (peek_single_colon(c)) {
         c.consume_punct(':');
         st = parse_lifetime_bounds(c);
@@ -136,8 +128,7 @@ Status parse_for_binder(TokenCursor& c, uint32_t depth) {
       c.next_tree();
       if (peek_single_colon(c)) {
         c.consume_punct(':');
-        Result<uint32_t> n = parse_bounds(c, true, depth + 1);
-        if (!n) return std::move(n).error();
+        MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth + 1));
       }
     } else {
       return c.error("expected lifetime");

@@ -15,17 +15,15 @@ using grammar::range_from;
 TokenRange empty_at(const TokenCursor& c) { return TokenRange{&c.stream(), c.pos(), c.pos()}; }
 
 Status parse_lifetime_param(TokenCursor& c, GenericParam& p) {
-  const uint32_t begin = c.pos();
   p.kind = GenericParamKind::Lifetime;
-  Result<uint32_t> ident = grammar::parse_lifetime(c);
-  if (!ident) return std::move(ident).error();
-  p.ident = *ident;
-  p.name = range_from(c, begin);
+  MARROW_ASSIGN_OR_RETURN(p.ident, grammar::parse_lifetime(c));
+  // The apostrophe and the identifier, without the invisible group of a
+  // fragment around them.
+  p.name = TokenRange{&c.stream(), p.ident - 1, p.ident + 1};
   if (grammar::peek_single_colon(c)) {
     p.colon = c.next_tree();
     const uint32_t bounds = c.pos();
-    Status st = grammar::parse_lifetime_bounds(c);
-    if (!st) return st;
+    MARROW_RETURN_IF_ERROR(grammar::parse_lifetime_bounds(c));
     p.bounds = range_from(c, bounds);
   }
   return {};
@@ -35,21 +33,17 @@ Status parse_const_param(TokenCursor& c, GenericParam& p) {
   p.kind = GenericParamKind::Const;
   c.next_tree();  // `const`
   if (!grammar::peek_name(c)) return c.error("expected identifier");
-  p.ident = c.next_tree();
+  p.ident = c.next_through_invisible();
   p.name = TokenRange{&c.stream(), p.ident, p.ident + 1};
-  Result<uint32_t> colon = c.parse_punct(':');
-  if (!colon) return std::move(colon).error();
-  p.colon = *colon;
+  MARROW_ASSIGN_OR_RETURN(p.colon, c.parse_punct(':'));
   const uint32_t ty_begin = c.pos();
-  Result<TypeExpr> ty = parse_type(c);
-  if (!ty) return std::move(ty).error();
+  MARROW_RETURN_IF_ERROR(parse_type(c));
   p.bounds = range_from(c, ty_begin);
   if (c.peek_punct('=')) {
     p.eq = c.next_tree();
     const uint32_t value = c.pos();
     if (!grammar::consume_const_value(c)) {
-      Result<TypeExpr> path = parse_type(c);
-      if (!path) return std::move(path).error();
+      MARROW_RETURN_IF_ERROR(parse_type(c));
     }
     p.default_value = range_from(c, value);
   }
@@ -58,20 +52,18 @@ Status parse_const_param(TokenCursor& c, GenericParam& p) {
 
 Status parse_type_param(TokenCursor& c, GenericParam& p) {
   p.kind = GenericParamKind::Type;
-  p.ident = c.next_tree();
+  p.ident = c.next_through_invisible();
   p.name = TokenRange{&c.stream(), p.ident, p.ident + 1};
   if (grammar::peek_single_colon(c)) {
     p.colon = c.next_tree();
     const uint32_t bounds = c.pos();
-    Result<uint32_t> n = grammar::parse_bounds(c, true, 0);
-    if (!n) return std::move(n).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, 0));
     p.bounds = range_from(c, bounds);
   }
   if (c.peek_punct('=')) {
     p.eq = c.next_tree();
     const uint32_t value = c.pos();
-    Result<TypeExpr> ty = parse_type(c);
-    if (!ty) return std::move(ty).error();
+    MARROW_RETURN_IF_ERROR(parse_type(c));
     p.default_value = range_from(c, value);
   }
   return {};
@@ -80,8 +72,7 @@ Status parse_type_param(TokenCursor& c, GenericParam& p) {
 Result<GenericParam> parse_generic_param(TokenCursor& c) {
   const uint32_t begin = c.pos();
   GenericParam p;
-  Result<Vec<AttributeNode>> attrs = parse_outer_attributes(c);
-  if (!attrs) return std::move(attrs).error();
+  MARROW_RETURN_IF_ERROR(parse_outer_attributes(c));
   p.attrs = range_from(c, begin);
   p.bounds = empty_at(c);
   Status st;
@@ -104,22 +95,17 @@ Result<GenericParam> parse_generic_param(TokenCursor& c) {
 // `for<'a> T: Bound`, `'a: 'b + 'c`, `T:` (no bounds).
 Status parse_where_predicate(TokenCursor& c) {
   if (c.peek_word("for")) {
-    Status binder = grammar::parse_for_binder(c, 0);
-    if (!binder) return binder;
+    MARROW_RETURN_IF_ERROR(grammar::parse_for_binder(c, 0));
   }
   if (c.peek_lifetime()) {
-    Result<uint32_t> lt = grammar::parse_lifetime(c);
-    if (!lt) return std::move(lt).error();
-    Result<uint32_t> colon = c.parse_punct(':');
-    if (!colon) return std::move(colon).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_lifetime(c));
+    MARROW_RETURN_IF_ERROR(c.parse_punct(':'));
     return grammar::parse_lifetime_bounds(c);
   }
-  Result<TypeExpr> ty = grammar::parse_type_at(c, false, 0);
-  if (!ty) return std::move(ty).error();
+  MARROW_RETURN_IF_ERROR(grammar::parse_type_at(c, false, 0));
   if (!grammar::peek_single_colon(c)) return c.error("expected `:`");
   c.next_tree();
-  Result<uint32_t> n = grammar::parse_bounds(c, true, 0);
-  if (!n) return std::move(n).error();
+  MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, 0));
   return {};
 }
 
@@ -129,14 +115,11 @@ Status parse_where_predicate(TokenCursor& c) {
 namespace grammar {
 
 Status parse_generic_params(TokenCursor& c, GenericParams& g) {
-  Result<uint32_t> lt = c.parse_punct('<');
-  if (!lt) return std::move(lt).error();
-  g.lt = *lt;
+  MARROW_ASSIGN_OR_RETURN(g.lt, c.parse_punct('<'));
   for (;;) {
     if (c.peek_punct('>')) break;
-    Result<GenericParam> p = generics_parse::parse_generic_param(c);
-    if (!p) return std::move(p).error();
-    g.params.push_back(p.take());
+    MARROW_ASSIGN_OR_RETURN(GenericParam p, generics_parse::parse_generic_param(c));
+    g.params.push_back(std::move(p));
     if (c.peek_punct('>')) break;
     if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
   }
@@ -147,13 +130,10 @@ Status parse_generic_params(TokenCursor& c, GenericParams& g) {
 // Predicates run up to a `{` or `;` (the body or the end of a tuple struct).
 Status parse_where_clause(TokenCursor& c, WhereClause& w) {
   const uint32_t begin = c.pos();
-  Result<uint32_t> kw = c.parse_word("where");
-  if (!kw) return std::move(kw).error();
-  w.where_kw = *kw;
+  MARROW_ASSIGN_OR_RETURN(w.where_kw, c.parse_word("where"));
   while (!c.at_end() && !c.peek_group(Delimiter::Brace) && !c.peek_punct(';')) {
     const uint32_t pred = c.pos();
-    Status st = generics_parse::parse_where_predicate(c);
-    if (!st) return st;
+    MARROW_RETURN_IF_ERROR(generics_parse::parse_where_predicate(c));
     w.predicates.push_back(range_from(c, pred));
     w.trailing_comma = c.consume_punct(',');
     if (!w.trailing_comma) break;

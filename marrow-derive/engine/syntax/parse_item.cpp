@@ -52,38 +52,28 @@ TokenRange parse_visibility(TokenCursor& c) {
 
 Result<uint32_t> parse_name(TokenCursor& c) {
   if (!grammar::peek_name(c)) return c.error("expected identifier");
-  return c.next_tree();
+  return c.next_through_invisible();
 }
 
 // Attributes and visibility of a field.
 Status parse_field_head(TokenCursor& c, FieldNode& f) {
-  Result<Vec<AttributeNode>> attrs = parse_outer_attributes(c);
-  if (!attrs) return std::move(attrs).error();
-  f.attrs = attrs.take();
+  MARROW_ASSIGN_OR_RETURN(f.attrs, parse_outer_attributes(c));
   f.vis = parse_visibility(c);
   return {};
 }
 
 Status parse_field_type(TokenCursor& c, FieldNode& f) {
-  Result<TypeExpr> ty = parse_type(c);
-  if (!ty) return std::move(ty).error();
-  f.ty = ty.take();
+  MARROW_ASSIGN_OR_RETURN(f.ty, parse_type(c));
   return {};
 }
 
 Result<FieldNode> parse_named_field(TokenCursor& c) {
   const uint32_t begin = c.pos();
   FieldNode f;
-  Status head = parse_field_head(c, f);
-  if (!head) return std::move(head).error();
-  Result<uint32_t> name = parse_name(c);
-  if (!name) return std::move(name).error();
-  f.name = *name;
-  Result<uint32_t> colon = c.parse_punct(':');
-  if (!colon) return std::move(colon).error();
-  f.colon = *colon;
-  Status ty = parse_field_type(c, f);
-  if (!ty) return std::move(ty).error();
+  MARROW_RETURN_IF_ERROR(parse_field_head(c, f));
+  MARROW_ASSIGN_OR_RETURN(f.name, parse_name(c));
+  MARROW_ASSIGN_OR_RETURN(f.colon, c.parse_punct(':'));
+  MARROW_RETURN_IF_ERROR(parse_field_type(c, f));
   f.tokens = range_from(c, begin);
   return f;
 }
@@ -91,10 +81,8 @@ Result<FieldNode> parse_named_field(TokenCursor& c) {
 Result<FieldNode> parse_positional_field(TokenCursor& c) {
   const uint32_t begin = c.pos();
   FieldNode f;
-  Status head = parse_field_head(c, f);
-  if (!head) return std::move(head).error();
-  Status ty = parse_field_type(c, f);
-  if (!ty) return std::move(ty).error();
+  MARROW_RETURN_IF_ERROR(parse_field_head(c, f));
+  MARROW_RETURN_IF_ERROR(parse_field_type(c, f));
   f.tokens = range_from(c, begin);
   return f;
 }
@@ -105,13 +93,12 @@ Status parse_fields(TokenCursor& c, Fields& out) {
   out.group = c.next_tree();
   TokenCursor inner = TokenCursor::inside(c.stream(), out.group);
   while (!inner.at_end()) {
-    Result<FieldNode> f = out.shape == FieldsShape::Named ? parse_named_field(inner)
-                                                          : parse_positional_field(inner);
-    if (!f) return std::move(f).error();
-    out.fields.push_back(f.take());
+    MARROW_ASSIGN_OR_RETURN(FieldNode f, out.shape == FieldsShape::Named
+                                             ? parse_named_field(inner)
+                                             : parse_positional_field(inner));
+    out.fields.push_back(std::move(f));
     if (inner.at_end()) break;
-    Result<uint32_t> comma = inner.parse_punct(',');
-    if (!comma) return std::move(comma).error();
+    MARROW_RETURN_IF_ERROR(inner.parse_punct(','));
   }
   return {};
 }
@@ -119,16 +106,11 @@ Status parse_fields(TokenCursor& c, Fields& out) {
 Result<VariantNode> parse_variant(TokenCursor& c) {
   const uint32_t begin = c.pos();
   VariantNode v;
-  Result<Vec<AttributeNode>> attrs = parse_outer_attributes(c);
-  if (!attrs) return std::move(attrs).error();
-  v.attrs = attrs.take();
+  MARROW_ASSIGN_OR_RETURN(v.attrs, parse_outer_attributes(c));
   parse_visibility(c);  // rejected by the compiler later, not our concern
-  Result<uint32_t> name = parse_name(c);
-  if (!name) return std::move(name).error();
-  v.name = *name;
+  MARROW_ASSIGN_OR_RETURN(v.name, parse_name(c));
   if (c.peek_group(Delimiter::Brace) || c.peek_group(Delimiter::Parenthesis)) {
-    Status fields = parse_fields(c, v.fields);
-    if (!fields) return std::move(fields).error();
+    MARROW_RETURN_IF_ERROR(parse_fields(c, v.fields));
   }
   v.discriminant = TokenRange{&c.stream(), c.pos(), c.pos()};
   if (c.peek_punct('=')) {
@@ -143,17 +125,13 @@ Result<VariantNode> parse_variant(TokenCursor& c) {
 }
 
 Status parse_variants(TokenCursor& c, TypeDefinition& d) {
-  Result<uint32_t> body = c.parse_group(Delimiter::Brace, "`{`");
-  if (!body) return std::move(body).error();
-  d.body = *body;
+  MARROW_ASSIGN_OR_RETURN(d.body, c.parse_group(Delimiter::Brace, "`{`"));
   TokenCursor inner = TokenCursor::inside(c.stream(), d.body);
   while (!inner.at_end()) {
-    Result<VariantNode> v = parse_variant(inner);
-    if (!v) return std::move(v).error();
-    d.variants.push_back(v.take());
+    MARROW_ASSIGN_OR_RETURN(VariantNode v, parse_variant(inner));
+    d.variants.push_back(std::move(v));
     if (inner.at_end()) break;
-    Result<uint32_t> comma = inner.parse_punct(',');
-    if (!comma) return std::move(comma).error();
+    MARROW_RETURN_IF_ERROR(inner.parse_punct(','));
   }
   return {};
 }
@@ -166,17 +144,12 @@ Status parse_optional_where(TokenCursor& c, TypeDefinition& d) {
 // `{...}`, `(...) where ...;`, `where ... {...}`, `where ...;` or `;`.
 Status parse_struct_body(TokenCursor& c, TypeDefinition& d) {
   if (c.peek_group(Delimiter::Parenthesis)) {
-    Status fields = parse_fields(c, d.fields);
-    if (!fields) return fields;
-    Status where = parse_optional_where(c, d);
-    if (!where) return where;
-    Result<uint32_t> semi = c.parse_punct(';');
-    if (!semi) return std::move(semi).error();
-    d.semi = *semi;
+    MARROW_RETURN_IF_ERROR(parse_fields(c, d.fields));
+    MARROW_RETURN_IF_ERROR(parse_optional_where(c, d));
+    MARROW_ASSIGN_OR_RETURN(d.semi, c.parse_punct(';'));
     return {};
   }
-  Status where = parse_optional_where(c, d);
-  if (!where) return where;
+  MARROW_RETURN_IF_ERROR(parse_optional_where(c, d));
   if (c.peek_group(Delimiter::Brace)) return parse_fields(c, d.fields);
   if (c.peek_punct(';')) {
     d.semi = c.next_tree();
@@ -187,8 +160,7 @@ Status parse_struct_body(TokenCursor& c, TypeDefinition& d) {
 }
 
 Status parse_union_body(TokenCursor& c, TypeDefinition& d) {
-  Status where = parse_optional_where(c, d);
-  if (!where) return where;
+  MARROW_RETURN_IF_ERROR(parse_optional_where(c, d));
   if (!c.peek_group(Delimiter::Brace)) return c.error("expected `{`");
   return parse_fields(c, d.fields);
 }
@@ -208,24 +180,17 @@ Status parse_keyword(TokenCursor& c, TypeDefinition& d) {
 }
 
 Status parse_definition(TokenCursor& c, TypeDefinition& d) {
-  Result<Vec<AttributeNode>> attrs = parse_outer_attributes(c);
-  if (!attrs) return std::move(attrs).error();
-  d.attrs = attrs.take();
+  MARROW_ASSIGN_OR_RETURN(d.attrs, parse_outer_attributes(c));
   d.vis = parse_visibility(c);
-  Status kw = parse_keyword(c, d);
-  if (!kw) return kw;
-  Result<uint32_t> name = parse_name(c);
-  if (!name) return std::move(name).error();
-  d.name = *name;
+  MARROW_RETURN_IF_ERROR(parse_keyword(c, d));
+  MARROW_ASSIGN_OR_RETURN(d.name, parse_name(c));
   if (c.peek_punct('<')) {
-    Status g = grammar::parse_generic_params(c, d.generics);
-    if (!g) return g;
+    MARROW_RETURN_IF_ERROR(grammar::parse_generic_params(c, d.generics));
   }
   switch (d.kind) {
     case BodyKind::Struct: return parse_struct_body(c, d);
     case BodyKind::Enum: {
-      Status where = parse_optional_where(c, d);
-      if (!where) return where;
+      MARROW_RETURN_IF_ERROR(parse_optional_where(c, d));
       return parse_variants(c, d);
     }
     case BodyKind::Union: return parse_union_body(c, d);
@@ -242,11 +207,9 @@ Result<TypeDefinition> parse_type_definition(const TokenStream& s) {
   d.stream = &s;
   d.generics.stream = &s;
   d.generics.where_clause.tokens = TokenRange{&s, 0, 0};
-  Status st = item_parse::parse_definition(c, d);
-  if (!st) return std::move(st).error();
+  MARROW_RETURN_IF_ERROR(item_parse::parse_definition(c, d));
   d.tokens = TokenRange{&s, 0, c.pos()};
-  Status end = c.expect_end();
-  if (!end) return std::move(end).error();
+  MARROW_RETURN_IF_ERROR(c.expect_end());
   return d;
 }
 

@@ -1,5 +1,7 @@
 // Path types and their generic arguments: `a::b<'a, T, 3, Item = U>`,
-// `Fn(A) -> B`, `<Q as Trait<A>>::Name`, `<Q>::Name`, `::a::b`, `m!(...)`.
+// `Fn(A) -> B`, `<Q as Trait<A>>::Name`, `<Q>::Name`, `::a::b`, `m!(...)`;
+// and paths in expressions, where arguments need the turbofish:
+// `a::<T>::b`, `<Q as Trait>::f`.
 #include <utility>
 
 #include "syntax/grammar.hpp"
@@ -12,7 +14,7 @@ namespace {
 
 using grammar::range_from;
 
-Status parse_segment_args(TokenCursor& c, PathSegment& seg, uint32_t depth);
+Status parse_segment_args(TokenCursor& c, PathSegment& seg, uint32_t depth, PathStyle style);
 
 // `(A, B) -> C` after a segment; `depth` is that of the type owning it.
 Status parse_paren_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
@@ -20,14 +22,12 @@ Status parse_paren_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
   seg.args_kind = PathArgsKind::Paren;
   TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
   while (!inner.at_end()) {
-    Result<TypeExpr> arg = grammar::parse_type_at(inner, true, depth + 1);
-    if (!arg) return std::move(arg).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_type_at(inner, true, depth + 1));
     if (inner.at_end()) break;
     if (!inner.consume_punct(',')) return inner.error("expected `,` or `)`");
   }
   if (c.consume_puncts("->")) {
-    Result<TypeExpr> ret = grammar::parse_type_at(c, false, depth + 1);
-    if (!ret) return std::move(ret).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_type_at(c, false, depth + 1));
   }
   seg.paren = range_from(c, begin);
   return {};
@@ -39,10 +39,9 @@ Status parse_binding_value(TokenCursor& c, GenericArg& arg, uint32_t depth) {
     arg.kind = GenericArgKind::AssocConst;
     return {};
   }
-  Result<TypeExpr> ty = grammar::parse_type_at(c, true, depth);
-  if (!ty) return std::move(ty).error();
+  MARROW_ASSIGN_OR_RETURN(TypeExpr ty, grammar::parse_type_at(c, true, depth));
   arg.kind = GenericArgKind::AssocType;
-  arg.type = Box<TypeExpr>(ty.take());
+  arg.type = Box<TypeExpr>(std::move(ty));
   return {};
 }
 
@@ -53,9 +52,8 @@ Status parse_word_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   const uint32_t begin = c.pos();
   if (depth >= grammar::MAX_DEPTH) return c.error(grammar::NESTING_TOO_DEEP);
   PathSegment seg;
-  seg.ident = c.next_tree();
-  Status args = parse_segment_args(c, seg, depth);
-  if (!args) return args;
+  seg.ident = c.next_through_invisible();
+  MARROW_RETURN_IF_ERROR(parse_segment_args(c, seg, depth, PathStyle::Type));
   const bool bare = seg.args_kind != PathArgsKind::Paren;
   if (bare && c.peek_punct('=')) {
     c.consume_punct('=');
@@ -66,17 +64,16 @@ Status parse_word_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
     c.consume_punct(':');
     arg.kind = GenericArgKind::Constraint;
     arg.ident = begin;
-    Result<uint32_t> bounds = grammar::parse_bounds(c, true, depth);
-    if (!bounds) return std::move(bounds).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, depth));
     return {};
   }
   TypeExpr path;
   path.kind = TypeKind::Path;
   path.segments.push_back(std::move(seg));
-  Result<TypeExpr> ty = grammar::finish_path_type(c, std::move(path), begin, true, depth);
-  if (!ty) return std::move(ty).error();
+  MARROW_ASSIGN_OR_RETURN(TypeExpr ty,
+                          grammar::finish_path_type(c, std::move(path), begin, true, depth));
   arg.kind = GenericArgKind::Type;
-  arg.type = Box<TypeExpr>(ty.take());
+  arg.type = Box<TypeExpr>(std::move(ty));
   return {};
 }
 
@@ -106,9 +103,7 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
     return c.error("expected generic argument");
   } else if (c.peek_lifetime()) {
     arg.kind = GenericArgKind::Lifetime;
-    Result<uint32_t> lt = grammar::parse_lifetime(c);
-    if (!lt) return std::move(lt).error();
-    arg.ident = *lt;
+    MARROW_ASSIGN_OR_RETURN(arg.ident, grammar::parse_lifetime(c));
   } else if (grammar::consume_const_value(c)) {
     arg.kind = GenericArgKind::Const;
   } else if (c.peek_group(Delimiter::None)) {
@@ -116,84 +111,13 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
   } else if (grammar::peek_path_segment(c)) {
     st = parse_word_arg(c, arg, depth);
   } else {
-    Result<TypeExpr> ty = grammar::parse_type_at(c, true, depth);
-    if (!ty) return std::move(ty).error();
+    MARROW_ASSIGN_OR_RETURN(TypeExpr ty, grammar::parse_type_at(c, true, depth));
     arg.kind = GenericArgKind::Type;
-    arg.type = Box<TypeExpr>(ty.take());
+    arg.type = Box<TypeExpr>(std::move(ty));
   }
   if (!st) return std::move(st).error();
   arg.tokens = range_from(c, begin);
   return arg;
-}
-
-// `<...>` after a segment (the `<` is next); `depth` is that of the type
-// owning the segment. Each `>` token closes one list, so `>>` closes two.
-Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
-  c.consume_punct('<');
-  seg.args_kind = PathArgsKind::Angle;
-  if (c.consume_punct('>')) return {};
-  for (;;) {
-    Result<GenericArg> arg = parse_generic_arg(c, depth + 1);
-    if (!arg) return std::move(arg).error();
-    seg.args.push_back(arg.take());
-    if (c.consume_punct('>')) return {};
-    if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
-    if (c.consume_punct('>')) return {};
-  }
-}
-
-// Arguments of a segment, if any: `<...>`, `::<...>` or `(...) -> R`.
-Status parse_segment_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
-  if (grammar::peek_path_sep(c) && c.peek_punct('<', 2)) {
-    c.consume_puncts("::");
-    return parse_angle_args(c, seg, depth);
-  }
-  if (c.peek_punct('<')) return parse_angle_args(c, seg, depth);
-  if (c.peek_group(Delimiter::Parenthesis)) return parse_paren_args(c, seg, depth);
-  return {};
-}
-
-Status parse_segment(TokenCursor& c, TypeExpr& path, uint32_t depth) {
-  if (!grammar::peek_path_segment(c)) return c.error("expected identifier");
-  PathSegment seg;
-  seg.ident = c.next_tree();
-  Status args = parse_segment_args(c, seg, depth);
-  if (!args) return args;
-  path.segments.push_back(std::move(seg));
-  return {};
-}
-
-// Further `::name` segments.
-Status parse_more_segments(TokenCursor& c, TypeExpr& path, uint32_t depth) {
-  while (grammar::peek_path_sep(c) && grammar::peek_path_segment(c, 2)) {
-    c.consume_puncts("::");
-    Status seg = parse_segment(c, path, depth);
-    if (!seg) return seg;
-  }
-  return {};
-}
-
-// `<Q as Trait<A>>::Name...` or `<Q>::Name...`, from the `<`.
-Status parse_qualified(TokenCursor& c, TypeExpr& path, uint32_t depth) {
-  c.consume_punct('<');
-  Result<TypeExpr> qself = grammar::parse_type_at(c, true, depth + 1);
-  if (!qself) return std::move(qself).error();
-  path.qself = Box<TypeExpr>(qself.take());
-  if (c.consume_word("as")) {
-    path.qself_as_trait = true;
-    c.consume_puncts("::");
-    Status trait = parse_segment(c, path, depth);
-    if (!trait) return trait;
-    Status rest = parse_more_segments(c, path, depth);
-    if (!rest) return rest;
-    if (!c.consume_punct('>')) return c.error("expected `>`");
-  } else if (!c.consume_punct('>')) {
-    return c.error("expected `as` or `>`");
-  }
-  if (!c.consume_puncts("::")) return c.error("expected `::`");
-  Status name = parse_segment(c, path, depth);
-  if (!name) return name;
-  return parse_more_segments(c, path, depth);
 }
 
 }  // namespace
@@ -201,27 +125,114 @@ Status parse_qualified(TokenCursor& c, TypeExpr& path, uint32_t depth) {
 
 namespace grammar {
 
-Result<TypeExpr> parse_path_at(TokenCursor& c, uint32_t depth) {
+Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
+  c.consume_punct('<');
+  seg.args_kind = PathArgsKind::Angle;
+  if (c.consume_punct('>')) return {};
+  for (;;) {
+    MARROW_ASSIGN_OR_RETURN(GenericArg arg, path_parse::parse_generic_arg(c, depth + 1));
+    seg.args.push_back(std::move(arg));
+    if (c.consume_punct('>')) return {};
+    if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
+    if (c.consume_punct('>')) return {};
+  }
+}
+
+}  // namespace grammar
+
+namespace path_parse {
+namespace {
+
+// Arguments of a segment, if any: `::<...>`, and in a type `<...>` or
+// `(...) -> R`.
+Status parse_segment_args(TokenCursor& c, PathSegment& seg, uint32_t depth, PathStyle style) {
+  if (grammar::peek_path_sep(c) && c.peek_punct('<', 2)) {
+    c.consume_puncts("::");
+    return grammar::parse_angle_args(c, seg, depth);
+  }
+  if (style == PathStyle::Expr) return {};
+  if (c.peek_punct('<')) return grammar::parse_angle_args(c, seg, depth);
+  if (c.peek_group(Delimiter::Parenthesis)) return parse_paren_args(c, seg, depth);
+  return {};
+}
+
+Status parse_segment(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle style) {
+  if (!grammar::peek_path_segment(c)) return c.error("expected identifier");
+  PathSegment seg;
+  seg.ident = c.next_through_invisible();
+  MARROW_RETURN_IF_ERROR(parse_segment_args(c, seg, depth, style));
+  path.segments.push_back(std::move(seg));
+  return {};
+}
+
+// Further `::name` segments. In a type a `::` that no name follows is left
+// to the caller; in an expression it must be followed by one.
+Status parse_more_segments(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle style) {
+  while (grammar::peek_path_sep(c) &&
+         (style == PathStyle::Expr || grammar::peek_path_segment(c, 2))) {
+    c.consume_puncts("::");
+    MARROW_RETURN_IF_ERROR(parse_segment(c, path, depth, style));
+  }
+  return {};
+}
+
+// A `$p:path` fragment: an invisible group holding a path, whose segments
+// join those of `path`.
+Status parse_path_fragment(TokenCursor& c, TypeExpr& path, uint32_t depth) {
+  TokenCursor inner = TokenCursor::inside(c.stream(), c.pos());
+  MARROW_ASSIGN_OR_RETURN(TypeExpr fragment, grammar::parse_path_at(inner, depth + 1));
+  MARROW_RETURN_IF_ERROR(inner.expect_end());
+  c.next_tree();
+  for (PathSegment& seg : fragment.segments) path.segments.push_back(std::move(seg));
+  return {};
+}
+
+// `<Q as Trait<A>>::Name...` or `<Q>::Name...`, from the `<`.
+Status parse_qualified(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle style) {
+  c.consume_punct('<');
+  MARROW_ASSIGN_OR_RETURN(TypeExpr qself, grammar::parse_type_at(c, true, depth + 1));
+  path.qself = Box<TypeExpr>(std::move(qself));
+  if (c.consume_word("as")) {
+    path.qself_as_trait = true;
+    if (c.peek_group(Delimiter::None)) {
+      MARROW_RETURN_IF_ERROR(parse_path_fragment(c, path, depth));
+    } else {
+      c.consume_puncts("::");
+      MARROW_RETURN_IF_ERROR(parse_segment(c, path, depth, PathStyle::Type));
+    }
+    MARROW_RETURN_IF_ERROR(parse_more_segments(c, path, depth, PathStyle::Type));
+    if (!c.consume_punct('>')) return c.error("expected `>`");
+  } else if (!c.consume_punct('>')) {
+    return c.error("expected `as` or `>`");
+  }
+  if (!c.consume_puncts("::")) return c.error("expected `::`");
+  MARROW_RETURN_IF_ERROR(parse_segment(c, path, depth, style));
+  return parse_more_segments(c, path, depth, style);
+}
+
+}  // namespace
+}  // namespace path_parse
+
+namespace grammar {
+
+Result<TypeExpr> parse_path_at(TokenCursor& c, uint32_t depth, PathStyle style) {
   const uint32_t begin = c.pos();
   TypeExpr path;
   path.kind = TypeKind::Path;
-  Status st;
   if (c.peek_punct('<')) {
-    st = path_parse::parse_qualified(c, path, depth);
+    MARROW_RETURN_IF_ERROR(path_parse::parse_qualified(c, path, depth, style));
   } else {
     path.leading_colon = c.consume_puncts("::");
-    st = path_parse::parse_segment(c, path, depth);
-    if (st) st = path_parse::parse_more_segments(c, path, depth);
+    MARROW_RETURN_IF_ERROR(path_parse::parse_segment(c, path, depth, style));
+    MARROW_RETURN_IF_ERROR(path_parse::parse_more_segments(c, path, depth, style));
   }
-  if (!st) return std::move(st).error();
   path.tokens = range_from(c, begin);
   return path;
 }
 
 Result<TypeExpr> finish_path_type(TokenCursor& c, TypeExpr path, uint32_t begin, bool allow_plus,
                                   uint32_t depth) {
-  Status more = path_parse::parse_more_segments(c, path, depth);
-  if (!more) return std::move(more).error();
+  MARROW_RETURN_IF_ERROR(path_parse::parse_more_segments(c, path, depth, PathStyle::Type));
   if (!path.qself && c.peek_punct('!') &&
       (c.peek_group(Delimiter::Parenthesis, 1) || c.peek_group(Delimiter::Bracket, 1) ||
        c.peek_group(Delimiter::Brace, 1))) {
@@ -231,8 +242,7 @@ Result<TypeExpr> finish_path_type(TokenCursor& c, TypeExpr path, uint32_t begin,
   } else if (allow_plus && c.peek_punct('+')) {
     // A bare trait object: `Trait + Send`.
     c.consume_punct('+');
-    Result<uint32_t> bounds = parse_bounds(c, true, depth);
-    if (!bounds) return std::move(bounds).error();
+    MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth));
     path.kind = TypeKind::TraitObject;
     path.qself.reset();
     path.qself_as_trait = false;

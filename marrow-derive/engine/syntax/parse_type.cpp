@@ -26,25 +26,22 @@ Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t d
   TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
   TypeExpr t = shape(TypeKind::Tuple);
   if (!inner.at_end()) {
-    Result<TypeExpr> first = grammar::parse_type_at(inner, true, depth + 1);
-    if (!first) return std::move(first).error();
-    t.elems.push_back(first.take());
+    MARROW_ASSIGN_OR_RETURN(TypeExpr first, grammar::parse_type_at(inner, true, depth + 1));
+    t.elems.push_back(std::move(first));
     if (inner.at_end()) {
       t.kind = TypeKind::Paren;
     } else {
       while (!inner.at_end()) {
         if (!inner.consume_punct(',')) return inner.error("expected `,` or `)`");
         if (inner.at_end()) break;
-        Result<TypeExpr> next = grammar::parse_type_at(inner, true, depth + 1);
-        if (!next) return std::move(next).error();
-        t.elems.push_back(next.take());
+        MARROW_ASSIGN_OR_RETURN(TypeExpr next, grammar::parse_type_at(inner, true, depth + 1));
+        t.elems.push_back(std::move(next));
       }
     }
   }
   if (t.kind == TypeKind::Paren && allow_plus && c.peek_punct('+')) {
     c.consume_punct('+');
-    Result<uint32_t> more = grammar::parse_bounds(c, true, depth);
-    if (!more) return std::move(more).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, depth));
     t.kind = TypeKind::TraitObject;
     t.elems.clear();
   }
@@ -56,15 +53,14 @@ Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t d
 Result<TypeExpr> parse_bracketed(TokenCursor& c, uint32_t depth) {
   const uint32_t begin = c.pos();
   TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
-  Result<TypeExpr> elem = grammar::parse_type_at(inner, true, depth + 1);
-  if (!elem) return std::move(elem).error();
+  MARROW_ASSIGN_OR_RETURN(TypeExpr elem, grammar::parse_type_at(inner, true, depth + 1));
   TypeExpr t = shape(TypeKind::Slice);
   if (!inner.at_end()) {
     if (!inner.consume_punct(';')) return inner.error("expected `;` or `]`");
     if (inner.at_end()) return inner.error("expected array length");
     t.kind = TypeKind::Array;
   }
-  t.elems.push_back(elem.take());
+  t.elems.push_back(std::move(elem));
   t.tokens = range_from(c, begin);
   return t;
 }
@@ -89,8 +85,7 @@ Result<TypeExpr> parse_invisible(TokenCursor& c, bool allow_plus, uint32_t depth
   }
   if (allow_plus && c.peek_punct('+')) {
     c.consume_punct('+');
-    Result<uint32_t> more = grammar::parse_bounds(c, true, depth);
-    if (!more) return std::move(more).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, depth));
     t.kind = TypeKind::TraitObject;
     t.elems.clear();
   }
@@ -104,14 +99,11 @@ Result<TypeExpr> parse_reference(TokenCursor& c, uint32_t depth) {
   c.consume_punct('&');
   TypeExpr t = shape(TypeKind::Reference);
   if (c.peek_lifetime()) {
-    Result<uint32_t> lt = grammar::parse_lifetime(c);
-    if (!lt) return std::move(lt).error();
-    t.lifetime = *lt;
+    MARROW_ASSIGN_OR_RETURN(t.lifetime, grammar::parse_lifetime(c));
   }
   t.mut_ = c.consume_word("mut");
-  Result<TypeExpr> elem = grammar::parse_type_at(c, false, depth + 1);
-  if (!elem) return std::move(elem).error();
-  t.elems.push_back(elem.take());
+  MARROW_ASSIGN_OR_RETURN(TypeExpr elem, grammar::parse_type_at(c, false, depth + 1));
+  t.elems.push_back(std::move(elem));
   t.tokens = range_from(c, begin);
   return t;
 }
@@ -126,9 +118,8 @@ Result<TypeExpr> parse_pointer(TokenCursor& c, uint32_t depth) {
   } else if (!c.consume_word("const")) {
     return c.error("expected `const` or `mut`");
   }
-  Result<TypeExpr> elem = grammar::parse_type_at(c, false, depth + 1);
-  if (!elem) return std::move(elem).error();
-  t.elems.push_back(elem.take());
+  MARROW_ASSIGN_OR_RETURN(TypeExpr elem, grammar::parse_type_at(c, false, depth + 1));
+  t.elems.push_back(std::move(elem));
   t.tokens = range_from(c, begin);
   return t;
 }
@@ -136,8 +127,7 @@ Result<TypeExpr> parse_pointer(TokenCursor& c, uint32_t depth) {
 // One parameter of a function pointer: attributes, an optional `name:` or
 // `_:`, then a type or the variadic `...`.
 Status parse_fn_param(TokenCursor& c, uint32_t depth, bool& variadic) {
-  Result<Vec<AttributeNode>> attrs = parse_outer_attributes(c);
-  if (!attrs) return std::move(attrs).error();
+  MARROW_RETURN_IF_ERROR(parse_outer_attributes(c));
   if (c.peek_ident() && grammar::peek_single_colon(c, 1)) {
     c.next_tree();
     c.next_tree();
@@ -146,8 +136,7 @@ Status parse_fn_param(TokenCursor& c, uint32_t depth, bool& variadic) {
     variadic = true;
     return {};
   }
-  Result<TypeExpr> ty = grammar::parse_type_at(c, true, depth + 1);
-  if (!ty) return std::move(ty).error();
+  MARROW_RETURN_IF_ERROR(grammar::parse_type_at(c, true, depth + 1));
   return {};
 }
 
@@ -155,23 +144,19 @@ Status parse_fn_param(TokenCursor& c, uint32_t depth, bool& variadic) {
 // the type began at `begin`.
 Result<TypeExpr> finish_fn_ptr(TokenCursor& c, uint32_t begin, uint32_t depth) {
   c.consume_word("unsafe");
-  if (c.consume_word("extern") && c.peek_literal()) c.next_tree();
-  Result<uint32_t> fn = c.parse_word("fn");
-  if (!fn) return std::move(fn).error();
-  Result<uint32_t> params = c.parse_group(Delimiter::Parenthesis, "`(`");
-  if (!params) return std::move(params).error();
-  TokenCursor inner = TokenCursor::inside(c.stream(), *params);
+  if (c.consume_word("extern") && grammar::peek_literal_fragment(c)) c.next_tree();
+  MARROW_RETURN_IF_ERROR(c.parse_word("fn"));
+  MARROW_ASSIGN_OR_RETURN(uint32_t params, c.parse_group(Delimiter::Parenthesis, "`(`"));
+  TokenCursor inner = TokenCursor::inside(c.stream(), params);
   bool variadic = false;
   while (!inner.at_end()) {
     if (variadic) return inner.error("expected `)`");
-    Status p = parse_fn_param(inner, depth, variadic);
-    if (!p) return std::move(p).error();
+    MARROW_RETURN_IF_ERROR(parse_fn_param(inner, depth, variadic));
     if (inner.at_end()) break;
     if (!inner.consume_punct(',')) return inner.error("expected `,` or `)`");
   }
   if (c.consume_puncts("->")) {
-    Result<TypeExpr> ret = grammar::parse_type_at(c, false, depth + 1);
-    if (!ret) return std::move(ret).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_type_at(c, false, depth + 1));
   }
   TypeExpr t = shape(TypeKind::FnPtr);
   t.tokens = range_from(c, begin);
@@ -183,8 +168,7 @@ Result<TypeExpr> parse_bounded(TokenCursor& c, TypeKind kind, bool allow_plus, u
   const uint32_t begin = c.pos();
   c.next_tree();
   if (!grammar::peek_bound_start(c)) return c.error("expected trait bound");
-  Result<uint32_t> n = grammar::parse_bounds(c, allow_plus, depth);
-  if (!n) return std::move(n).error();
+  MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, allow_plus, depth));
   TypeExpr t = shape(kind);
   t.tokens = range_from(c, begin);
   return t;
@@ -195,19 +179,20 @@ Result<TypeExpr> parse_bounded(TokenCursor& c, TypeKind kind, bool allow_plus, u
 // binders nest inside binders, and reading each twice would cost 2^depth.
 Result<TypeExpr> parse_for(TokenCursor& c, bool allow_plus, uint32_t depth) {
   const uint32_t begin = c.pos();
-  Status binder = grammar::parse_for_binder(c, depth);
-  if (!binder) return std::move(binder).error();
+  MARROW_RETURN_IF_ERROR(grammar::parse_for_binder(c, depth));
   if (c.peek_word("fn") || c.peek_word("unsafe") || c.peek_word("extern")) {
     return finish_fn_ptr(c, begin, depth);
   }
-  if (!grammar::peek_path_segment(c) && !grammar::peek_path_sep(c)) {
-    return c.error("expected trait bound");
+  if (c.peek_group(Delimiter::None)) {
+    c.next_tree();  // a `$p:path` fragment
+  } else {
+    if (!grammar::peek_path_segment(c) && !grammar::peek_path_sep(c)) {
+      return c.error("expected trait bound");
+    }
+    MARROW_RETURN_IF_ERROR(grammar::parse_path_at(c, depth));
   }
-  Result<TypeExpr> first = grammar::parse_path_at(c, depth);
-  if (!first) return std::move(first).error();
   if (allow_plus && c.consume_punct('+')) {
-    Result<uint32_t> more = grammar::parse_bounds(c, true, depth);
-    if (!more) return std::move(more).error();
+    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, depth));
   }
   TypeExpr t = shape(TypeKind::TraitObject);
   t.tokens = range_from(c, begin);
@@ -231,9 +216,8 @@ Result<TypeExpr> parse_word_type(TokenCursor& c, bool allow_plus, uint32_t depth
   if (w == "dyn") return parse_bounded(c, TypeKind::TraitObject, allow_plus, depth);
   if (!grammar::peek_path_segment(c)) return c.error(EXPECTED_TYPE);
   const uint32_t begin = c.pos();
-  Result<TypeExpr> path = grammar::parse_path_at(c, depth);
-  if (!path) return path;
-  return grammar::finish_path_type(c, path.take(), begin, allow_plus, depth);
+  MARROW_ASSIGN_OR_RETURN(TypeExpr path, grammar::parse_path_at(c, depth));
+  return grammar::finish_path_type(c, std::move(path), begin, allow_plus, depth);
 }
 
 Result<TypeExpr> parse_punct_type(TokenCursor& c, bool allow_plus, uint32_t depth) {
@@ -245,9 +229,8 @@ Result<TypeExpr> parse_punct_type(TokenCursor& c, bool allow_plus, uint32_t dept
     case ':': {
       if (c.peek_punct(':') && !grammar::peek_path_sep(c)) break;
       const uint32_t begin = c.pos();
-      Result<TypeExpr> path = grammar::parse_path_at(c, depth);
-      if (!path) return path;
-      return grammar::finish_path_type(c, path.take(), begin, allow_plus, depth);
+      MARROW_ASSIGN_OR_RETURN(TypeExpr path, grammar::parse_path_at(c, depth));
+      return grammar::finish_path_type(c, std::move(path), begin, allow_plus, depth);
     }
     default: break;
   }

@@ -85,6 +85,10 @@ struct GenericArg {
 
 enum class PathArgsKind : uint8_t { None, Angle, Paren };
 
+// Where a path is written: in a type, or in an expression (where generic
+// arguments need `::<`).
+enum class PathStyle : uint8_t { Type, Expr };
+
 struct PathSegment {
   uint32_t ident = NO_TOKEN;
   PathArgsKind args_kind = PathArgsKind::None;

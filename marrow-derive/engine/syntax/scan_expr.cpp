@@ -12,7 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "attr/attr.hpp"
+#include "syntax/grammar.hpp"
+#include "syntax/keywords.hpp"
 #include "syntax/literals.hpp"
 #include "syntax/parser.hpp"
 
@@ -373,9 +374,6 @@ constexpr std::string_view BINARY_OPERATORS[] = {
     "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",  "^",   "&",   "|",  "<",  ">",
 };
 
-// Path segments may also be these words, which are otherwise reserved.
-constexpr std::string_view PATH_KEYWORDS[] = {"self", "Self", "super", "crate"};
-
 // ---- token access -------------------------------------------------------------
 
 enum class Outcome : uint8_t { NoMatch, Match, Fail };
@@ -393,15 +391,6 @@ bool is_invisible_close(const TokenStream& s, uint32_t i) {
 bool is_numeric_literal(std::string_view text) {
   syntax::LiteralKind k = syntax::literal_kind(text);
   return k == syntax::LiteralKind::Int || k == syntax::LiteralKind::Float;
-}
-
-bool is_path_segment_word(const TokenStream& s, uint32_t i) {
-  if (s[i].kind != TokenKind::Ident) return false;
-  std::string_view w = s.text(i);
-  for (std::string_view k : PATH_KEYWORDS) {
-    if (w == k) return true;
-  }
-  return !attr::is_reserved_word(w);
 }
 
 // The scanner's view of the tokens: a position in [pos, end) of the stream.
@@ -531,7 +520,7 @@ bool Scanner::any_group() {
 bool Scanner::identifier() {
   uint32_t i = see(pos_);
   if (i == syntax::NO_TOKEN || s_[i].kind != TokenKind::Ident) return false;
-  if (attr::is_reserved_word(s_.text(i))) return false;
+  if (syntax::is_reserved_word(s_.text(i))) return false;
   pos_ = i + 1;
   return true;
 }
@@ -607,146 +596,10 @@ bool Scanner::operand_ahead() const {
 
 // ---- paths, generic arguments and types ------------------------------------------
 
-// Generic arguments inside generic arguments are skipped by recursion, so
-// their nesting is bounded. The bound is low because each argument may be a
-// type, which the type parser reads with a nesting budget of its own; a
-// failed scan only sends the caller to its fallback.
-constexpr uint32_t MAX_ARGS_DEPTH = 64;
-constexpr std::string_view NESTING_TOO_DEEP = "nesting too deep";
-
-Status skip_generic_args(TokenCursor& c, uint32_t depth);
-
-// A const generic argument: a literal, `-` and a numeric literal, or a block.
-bool consume_const_arg(TokenCursor& c) {
-  const TokenStream& s = c.stream();
-  if (c.peek_literal() || c.peek_word("true") || c.peek_word("false") ||
-      c.peek_group(Delimiter::Brace)) {
-    c.next_tree();
-    return true;
-  }
-  if (c.peek_punct('-') && c.peek_literal(1) && is_numeric_literal(s.text(c.peek_index(1)))) {
-    c.next_tree();
-    c.next_tree();
-    return true;
-  }
-  return false;
-}
-
-bool consume_lifetime(TokenCursor& c) {
-  if (!c.peek_lifetime()) return false;
-  c.next_tree();
-  c.next_tree();
-  return true;
-}
-
-// Bounds after `Name:` in generic arguments: lifetimes and `?`-prefixed or
-// plain trait paths, separated by `+`.
-Status skip_bounds(TokenCursor& c) {
-  do {
-    if (consume_lifetime(c)) continue;
-    c.consume_punct('?');
-    syntax::Result<syntax::TypeExpr> bound = syntax::parse_type(c, /*allow_plus=*/false);
-    if (!bound) return std::move(bound).error();
-  } while (c.consume_punct('+'));
-  return {};
-}
-
-// `Name = Type`, `Name<A> = 3`, `Name: Bound` in generic arguments, when one
-// is next; `found` says whether one was.
-Status skip_associated_arg(TokenCursor& c, uint32_t depth, bool& found) {
-  found = false;
-  if (!c.peek_ident()) return {};
-  TokenCursor f = c.fork();
-  f.next_tree();
-  if (f.peek_punct('<') && !skip_generic_args(f, depth + 1)) return {};
-  const bool eq = f.peek_punct('=') && !f.peek_puncts("==");
-  const bool colon = f.peek_punct(':') && !f.peek_puncts("::");
-  if (!eq && !colon) return {};
-  f.next_tree();
-  found = true;
-  if (colon) {
-    Status st = skip_bounds(f);
-    if (!st) return st;
-  } else if (!consume_const_arg(f)) {
-    syntax::Result<syntax::TypeExpr> ty = syntax::parse_type(f, /*allow_plus=*/true);
-    if (!ty) return std::move(ty).error();
-  }
-  c.advance_to(f);
-  return {};
-}
-
-Status skip_generic_arg(TokenCursor& c, uint32_t depth) {
-  if (consume_lifetime(c) || consume_const_arg(c)) return {};
-  bool associated = false;
-  Status st = skip_associated_arg(c, depth, associated);
-  if (!st || associated) return st;
-  syntax::Result<syntax::TypeExpr> ty = syntax::parse_type(c, /*allow_plus=*/true);
-  if (!ty) return std::move(ty).error();
-  return {};
-}
-
-// `<A, 'b, C = D, 3>`, the cursor at `<`; `depth` counts the lists around it.
-Status skip_generic_args(TokenCursor& c, uint32_t depth) {
-  if (depth >= MAX_ARGS_DEPTH) return c.error(NESTING_TOO_DEEP);
-  syntax::Result<uint32_t> lt = c.parse_punct('<');
-  if (!lt) return std::move(lt).error();
-  while (!c.consume_punct('>')) {
-    Status st = skip_generic_arg(c, depth);
-    if (!st) return st;
-    if (c.consume_punct(',')) continue;
-    if (c.consume_punct('>')) break;
-    return c.error("expected `,` or `>`");
-  }
-  return {};
-}
-
-Status parse_path_segment(TokenCursor& c) {
-  if (c.at_end() || !is_path_segment_word(c.stream(), c.pos())) {
-    return c.error("expected identifier");
-  }
-  c.next_tree();
-  return {};
-}
-
-// `<Type as Trait>::` or `<Type>::`, the cursor at `<`.
-Status skip_qualified_self(TokenCursor& c) {
-  c.next_tree();
-  syntax::Result<syntax::TypeExpr> self_type = syntax::parse_type(c, /*allow_plus=*/false);
-  if (!self_type) return std::move(self_type).error();
-  if (c.consume_word("as")) {
-    syntax::Result<syntax::TypeExpr> trait_path = syntax::parse_type(c, /*allow_plus=*/false);
-    if (!trait_path) return std::move(trait_path).error();
-  }
-  syntax::Result<uint32_t> gt = c.parse_punct('>');
-  if (!gt) return std::move(gt).error();
-  syntax::Result<uint32_t> sep = c.parse_puncts("::");
-  if (!sep) return std::move(sep).error();
-  return {};
-}
-
 // A path in expression form: `#[attr] <T as Tr>::a::<B>::c`.
 Status skip_path_expression(TokenCursor& c) {
-  syntax::Result<Vec<syntax::AttributeNode>> attrs = syntax::parse_outer_attributes(c);
-  if (!attrs) return std::move(attrs).error();
-  if (c.peek_punct('<')) {
-    Status st = skip_qualified_self(c);
-    if (!st) return st;
-  } else {
-    c.consume_puncts("::");
-  }
-  Status st = parse_path_segment(c);
-  if (!st) return st;
-  bool has_args = false;
-  while (c.consume_puncts("::")) {
-    if (!has_args && c.peek_punct('<')) {
-      st = skip_generic_args(c, 0);
-      has_args = true;
-    } else {
-      st = parse_path_segment(c);
-      has_args = false;
-    }
-    if (!st) return st;
-  }
+  MARROW_RETURN_IF_ERROR(syntax::parse_outer_attributes(c));
+  MARROW_RETURN_IF_ERROR(syntax::grammar::parse_path_at(c, 0, syntax::PathStyle::Expr));
   return {};
 }
 
@@ -760,7 +613,13 @@ Status Scanner::path_expression() {
 Status Scanner::optional_turbofish() {
   TokenCursor c = cursor();
   if (!c.consume_puncts("::")) return {};
-  Status st = skip_generic_args(c, 0);
+  Status st;
+  if (c.peek_punct('<')) {
+    syntax::PathSegment method;
+    st = syntax::grammar::parse_angle_args(c, method, 0);
+  } else {
+    st = c.error("expected `<`");
+  }
   move_to(c);
   return st;
 }

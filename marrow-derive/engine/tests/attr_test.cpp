@@ -373,15 +373,6 @@ TEST(AttrCollector, InvisibleGroupsAreTakenUnchanged) {
   EXPECT_EQ(out->group_span(1), syntax::SpanId{2});
 }
 
-TEST(AttrCollector, ReservedWords) {
-  for (const char* word : {"Self", "_", "abstract", "self", "typeof", "yield", "await", "match"}) {
-    EXPECT_TRUE(attr::is_reserved_word(word)) << word;
-  }
-  for (const char* word : {"", "r#type", "union", "SELF", "auto", "zzz", "A", "matches", "x"}) {
-    EXPECT_FALSE(attr::is_reserved_word(word)) << word;
-  }
-}
-
 // ---- rendering ---------------------------------------------------------------
 
 TEST(AttrDisplay, RendersWriteMacroWithArguments) {

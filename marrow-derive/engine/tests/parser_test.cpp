@@ -477,6 +477,95 @@ TEST(ParseDefinitionTest, MacroPassedVisibilityAndMeta) {
   EXPECT_EQ(shape(d->fields.fields[0].ty), "group(path u8)");
 }
 
+// `@(...)` in lexed source becomes an invisible group around its contents,
+// as rustc passes a `$lt:lifetime`, `$p:path` or `$l:literal` fragment. The
+// tokens keep their spans, so errors can be read back against the source.
+TokenStream with_fragments(const TokenStream& in) {
+  TokenStream out;
+  std::vector<bool> marker_close;  // per open group: whether it is a fragment
+  for (uint32_t i = 0; i < in.size(); ++i) {
+    const Token& t = in[i];
+    switch (t.kind) {
+      case TokenKind::Ident: out.push_ident(in.text(i), t.span); break;
+      case TokenKind::Literal: out.push_literal(in.text(i), t.span); break;
+      case TokenKind::Punct:
+        if (in.is_punct(i, '@') && i + 1 < in.size() && in[i + 1].kind == TokenKind::Open &&
+            in[i + 1].delim == Delimiter::Parenthesis) {
+          out.open(Delimiter::None, in.group_span(i + 1));
+          marker_close.push_back(true);
+          ++i;
+        } else {
+          out.push_punct(in.punct(i), in.is_joint(i), t.span);
+        }
+        break;
+      case TokenKind::Open:
+        out.open(t.delim, in.group_span(i));
+        marker_close.push_back(false);
+        break;
+      case TokenKind::Close:
+        out.close();
+        marker_close.pop_back();
+        break;
+    }
+  }
+  return out;
+}
+
+// Each fragment in each position parses as the bare tokens would: "ok"
+// followed by the impl generics, the where-clause and the first field's
+// type shape, `|` between them; or the blamed source text and the message.
+TEST(ParseDefinitionTest, MacroFragmentsInEveryPosition) {
+  struct Case {
+    const char* code;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"struct S<@('a)>(&@('a) str);", "ok <'a>||ref 'a(path str)"},
+      {"struct S<'b, @('a): 'b>(&@('a) mut str);", "ok <'b,'a:'b>||ref 'a mut(path str)"},
+      {"struct S<'a, 'b: @('a)>(*const &@('a) u8);", "ok <'a,'b:'a>||ptr(ref 'a(path u8))"},
+      {"struct S<'a>(&@('a) [u8]);", "ok <'a>||ref 'a(slice(path u8))"},
+      {"struct S<'a>(fn(&u8) -> &@('a) u8);", "ok <'a>||fnptr"},
+      {"struct S<'a, 'b>(&'a u8) where 'b: @('a);", "ok <'a,'b>|where'b:'a|ref 'a(path u8)"},
+      {"struct S<'a, 'b>(&'a u8) where @('a): 'b;", "ok <'a,'b>|where'a:'b|ref 'a(path u8)"},
+      {"struct S(for<@('x)> fn(&@('x) u8));", "ok ||fnptr"},
+      {"struct S<'a>(Cow<@('a), str>);", "ok <'a>||path Cow<'a, path str>"},
+      {"struct S<'a>(Box<dyn Tr + @('a)>);", "ok <'a>||path Box<dyn>"},
+      {"struct S<T: @('a) + ?@(Sized)>(T);", "ok <T:'a+?Sized>||path T"},
+      {"struct S<F: for<'a> @(Fn(&'a u8))>(F);", "ok <F:for<'a>Fn(&'au8)>||path F"},
+      {"struct S(for<'a> @(Tr<'a>));", "ok ||dyn"},
+      {"struct S(<u8 as @(a::Tr)>::Out);", "ok ||path <path u8 as>a::Tr::Out"},
+      {"struct S(extern @(\"C\") fn());", "ok ||fnptr"},
+      {"struct S<const N: usize = @(3)>([u8; N]);", "ok <constN:usize>||array(path u8)"},
+      {"struct @(S)<@(T)>(@(T));", "ok <T>||group(path T)"},
+      {"struct S<'a, const @(@(N)): usize>(&'a [u8; N]);",
+       "ok <'a,constN:usize>||ref 'a(array(path u8))"},
+      // Failures keep blaming the token at fault: the group as a whole when
+      // it is not what the position takes, the token after it otherwise.
+      {"struct S<@('a 'b)>(u8);", "`('a 'b)`: expected generic parameter"},
+      {"struct S<'a>(&@('a) 5);", "`5`: expected type"},
+      {"struct S<@('a) 5>(u8);", "`5`: expected `,` or `>`"},
+      {"struct S<'a>(&'a u8) where 'b: @('a) 5;", "`5`: expected `;`"},
+      {"struct S(<u8 as @(a::Tr 1)>::Out);", "`1`: unexpected token"},
+  };
+  for (const Case& c : cases) {
+    auto src = lex_source(c.code);
+    TokenStream in = with_fragments(src->tokens);
+    Result<TypeDefinition> d = parse_type_definition(in);
+    std::string got;
+    if (!d) {
+      got = "`" + std::string(src->text_of(d.error().start)) + "`: " + d.error().message;
+    } else {
+      TokenStream g, w;
+      impl_generics(d->generics, g);
+      where_clause_tokens(d->generics, w);
+      got = "ok " + compact(TokenRange{&g, 0, g.size()}) + "|" +
+            compact(TokenRange{&w, 0, w.size()}) + "|" +
+            (d->fields.fields.empty() ? "" : shape(d->fields.fields[0].ty));
+    }
+    EXPECT_EQ(got, c.expected) << c.code;
+  }
+}
+
 // ---- round trip: every node covers exactly its own source text -------------
 
 class RoundTrip {

@@ -222,42 +222,103 @@ TEST(Depth, InvisibleGroupsAroundATypeAreBounded) {
   }
 }
 
-// ---- token trees the derive walks: no limit at all ----------------------------
+// ---- display arguments: refused deeper than rustc can parse them ---------------
 
+// `#[error("{}", ARGUMENT)]` on `item`.
+std::string with_argument(const std::string& argument, const std::string& item) {
+  return "#[error(\"{}\", " + argument + ")] " + item;
+}
+constexpr size_t ARGUMENT_OFFSET = sizeof("#[error(\"{}\", ") - 1;
+
+struct NestedArgument {
+  const char* name;
+  std::string (*build)(int levels);
+  int accepted;           // the most levels that expand
+  const char* blamed;     // the token refused one level deeper...
+  int blamed_occurrence;  // ...as its n-th occurrence in the argument
+};
+
+const NestedArgument NESTED_ARGUMENTS[] = {
+    {"parentheses", [](int n) { return repeat("(", n) + "1" + repeat(")", n); }, 256, "(", 256},
+    {"brackets", [](int n) { return repeat("[", n) + "1" + repeat("]", n); }, 256, "[", 256},
+    {"braces", [](int n) { return repeat("{", n) + "1" + repeat("}", n); }, 256, "{", 256},
+    {"unary minus", [](int n) { return repeat("-", n) + "x"; }, 2048, "-", 2048},
+    {"binary chain", [](int n) { return "x" + repeat(" + x", n); }, 2048, "+", 2048},
+    // The chain around a group counts for everything inside it.
+    {"chain around parentheses",
+     [](int n) { return "(" + repeat("-", n) + "x) + x" + repeat(" + x", 1023); }, 1016, "-", 1016},
+};
+
+TEST(Depth, DisplayArgumentsExpandUpToTheLimit) {
+  for (const NestedArgument& a : NESTED_ARGUMENTS) {
+    const std::string argument = a.build(a.accepted);
+    Lexed l = run_source(with_argument(argument, "struct S { x: u8 }"));
+    ASSERT_EQ(l.outcome(), "ok") << a.name;
+    EXPECT_NE(syntax::text_form(l.run.expansion.tokens).find(testing::text_of_rust(argument)),
+              std::string::npos)
+        << a.name << ": the argument is not in the output";
+    expect_entry_agrees(l.run, a.name);
+  }
+}
+
+TEST(Depth, DeeperDisplayArgumentsAreRefusedAtTheOffendingToken) {
+  for (const NestedArgument& a : NESTED_ARGUMENTS) {
+    const std::string argument = a.build(a.accepted + 1);
+    Lexed l = run_source(with_argument(argument, "struct S { x: u8 }"));
+    ASSERT_TRUE(l.run.expansion.error) << a.name;
+    EXPECT_EQ(l.run.expansion.error->message, "nesting too deep") << a.name;
+    EXPECT_EQ(l.blamed_offset(), ARGUMENT_OFFSET + nth(argument, a.blamed, a.blamed_occurrence))
+        << a.name;
+    // An attribute error: the compile error, then the stand-by impls.
+    const std::string out = syntax::text_form(l.run.expansion.tokens);
+    EXPECT_EQ(out.rfind(":: core :: compile_error !", 0), 0u) << a.name;
+    EXPECT_NE(out.find("Display for S"), std::string::npos) << a.name;
+    expect_entry_agrees(l.run, a.name);
+  }
+}
+
+// Real arguments that nest, well within the limit, are rewritten and pass;
+// the same shapes as deep as the compiler passes token trees are refused.
 struct DeepArgument {
   const char* name;
   std::string item;      // the derived item, after the display attribute
-  std::string argument;  // the extra argument of `#[error("{}", ...)]`
-  std::string expected;  // Rust text the output must hold, as a text form
+  std::string (*build)(int levels);
+  int accepted;          // levels that expand
+  std::string (*expected)(int levels);  // Rust text the output must hold
 };
 
-std::vector<DeepArgument> deep_arguments() {
-  const int third = DEEP / 3;
-  return {
-      {"parentheses", "struct S;", repeat("(", DEEP) + "1" + repeat(")", DEEP), ""},
-      {"mixed delimiters", "struct S;", repeat("[{(", third) + "1" + repeat(")}]", third), ""},
-      {"field access at depth", "struct S(u8);", repeat("(", DEEP) + ".0" + repeat(")", DEEP),
-       repeat("(", DEEP) + "_0" + repeat(")", DEEP)},
-      {"closures in blocks", "struct S;", repeat("{ |x| ", DEEP) + "x" + repeat(" }", DEEP), ""},
-      {"turbofish", "struct S;", "x.f::<" + repeat("A<", DEEP) + "u8" + repeat(">", DEEP) + ">()",
-       ""},
-      {"turbofish with bindings", "struct S;",
-       "x.f::<" + repeat("I<A = ", DEEP) + "u8" + repeat(">", DEEP) + ">()", ""},
-      {"chained closures", "struct S;", repeat("|| ", DEEP) + "1", ""},
-      {"parentheses, ten times deeper", "struct S;",
-       repeat("(", 10 * DEEP) + "1" + repeat(")", 10 * DEEP), ""},
-  };
-}
+const DeepArgument DEEP_ARGUMENTS[] = {
+    {"mixed delimiters", "struct S;",
+     [](int n) { return repeat("[{(", n) + "1" + repeat(")}]", n); }, 85, nullptr},
+    {"field access at depth", "struct S(u8);",
+     [](int n) { return repeat("(", n) + ".0" + repeat(")", n); }, 255,
+     [](int n) { return repeat("(", n) + "_0" + repeat(")", n); }},
+    {"closures in blocks", "struct S;",
+     [](int n) { return repeat("{ |x| ", n) + "x" + repeat(" }", n); }, 200, nullptr},
+    {"turbofish", "struct S;",
+     [](int n) { return "x.f::<" + repeat("A<", n) + "u8" + repeat(">", n) + ">()"; }, 500,
+     nullptr},
+    {"turbofish with bindings", "struct S;",
+     [](int n) { return "x.f::<" + repeat("I<A = ", n) + "u8" + repeat(">", n) + ">()"; }, 300,
+     nullptr},
+    {"chained closures", "struct S;", [](int n) { return repeat("|| ", n) + "1"; }, 1000, nullptr},
+};
 
-TEST(Depth, DisplayArgumentsOfAnyDepthExpand) {
-  for (const DeepArgument& a : deep_arguments()) {
-    Lexed l = run_source("#[error(\"{}\", " + a.argument + ")] " + a.item);
-    ASSERT_EQ(l.outcome(), "ok") << a.name;
-    const std::string expected = a.expected.empty() ? testing::text_of_rust(a.argument)
-                                                    : testing::text_of_rust(a.expected);
-    EXPECT_NE(syntax::text_form(l.run.expansion.tokens).find(expected), std::string::npos)
+TEST(Depth, NestedDisplayArgumentsExpandOrAreRefused) {
+  for (const DeepArgument& a : DEEP_ARGUMENTS) {
+    const std::string argument = a.build(a.accepted);
+    Lexed ok = run_source(with_argument(argument, a.item));
+    ASSERT_EQ(ok.outcome(), "ok") << a.name;
+    const std::string expected = a.expected ? a.expected(a.accepted) : argument;
+    EXPECT_NE(syntax::text_form(ok.run.expansion.tokens).find(testing::text_of_rust(expected)),
+              std::string::npos)
         << a.name << ": the argument is not in the output";
-    expect_entry_agrees(l.run, a.name);
+    expect_entry_agrees(ok.run, a.name);
+
+    Lexed deep = run_source(with_argument(a.build(DEEP), a.item));
+    ASSERT_TRUE(deep.run.expansion.error) << a.name;
+    EXPECT_EQ(deep.run.expansion.error->message, "nesting too deep") << a.name;
+    expect_entry_agrees(deep.run, a.name);
   }
 }
 

@@ -62,6 +62,10 @@ TEST(ScanExpr, StopsInFrontOfTheCommaThatEndsTheArgument) {
       {"::std::mem::take(&mut x), y", "ok , y"},
       {"a::b::<C, D>::e, f", "ok , f"},
       {"f::<'a, 3, -1, { N }, Item = u8, Out: Clone + 'a>(), g", "ok , g"},
+      // In an expression a path takes arguments only after `::`: `<` compares.
+      {"a < b, c", "ok , c"},
+      {"a::b < c, d", "ok , d"},
+      {"f::<u8>(x) < Self::g(y), z", "ok , z"},
       // Control flow: the counter closes every condition it opens.
       {"if x { 1 } else { 2 }, y", "ok , y"},
       {"if x { 1 } else if y { 2 } else { 3 }, z", "ok , z"},
