@@ -20,11 +20,9 @@ Expansion expand_input(const syntax::TokenStream& input) {
     syntax::TokenStream tokens = expand::compile_error_tokens(error);
     return Expansion{std::move(tokens), std::move(error)};
   }
-  syntax::Result<syntax::TokenStream> expanded = expand::try_expand(*def);
-  if (expanded) return Expansion{expanded.take(), NOTHING};
-  ExpansionError error = std::move(expanded).error();
-  syntax::TokenStream tokens = expand::fallback(*def, error);
-  return Expansion{std::move(tokens), std::move(error)};
+  Expansion out;
+  out.tokens = expand::derive(*def, &out.error);
+  return out;
 }
 
 syntax::TokenStream derive_error(const syntax::TokenStream& input) {

@@ -1,11 +1,11 @@
 // The driver: model, validation and expansion of one type definition, and what
-// a failed derive returns instead (its compile error and stand-by impls).
+// a failed derive returns instead: its compile error and stand-by impls.
 #include "expand/expand.hpp"
 
 #include <utility>
 
-#include "model/ast.hpp"
-#include "expand/expand_shared.hpp"
+#include "check/valid.hpp"
+#include "expand/helpers.hpp"
 #include "syntax/literals.hpp"
 #include "syntax/quote.hpp"
 
@@ -21,23 +21,13 @@ struct DriverTemplates {
   // Spanned: the braces with the error's end span.
   const Template COMPILE_ERROR_BODY{R"rs({ #message })rs"};
 
-  const Template STAND_BY_IMPLS{R"rs(
-    #errors
-    #[allow(unused_qualifications)]
-    #[automatically_derived]
-    impl #impl_generics std::error::Error for #name #type_generics
+  // The stand-by Error impl holds for any type that is Debug.
+  const Template STAND_BY_ERROR_WHERE{R"rs(
     where
         #user_predicates
         for<'workaround> #name #type_generics: ::core::fmt::Debug,
-    {}
-    #[allow(unused_qualifications)]
-    #[automatically_derived]
-    impl #impl_generics ::core::fmt::Display for #name #type_generics #user_where_clause {
-        fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
-            ::core::unreachable!()
-        }
-    }
   )rs"};
+  const Template UNREACHABLE{R"rs(::core::unreachable!())rs"};
 };
 
 const DriverTemplates& driver_templates() {
@@ -47,7 +37,7 @@ const DriverTemplates& driver_templates() {
 
 // Each predicate of the user's where-clause followed by a comma, whether or
 // not the user wrote one after the last; spaced as `T: Iterator<Item = u8>,`.
-TokenStream predicates_with_commas(const syntax::GenericParams& generics) {
+TokenStream fallback_predicates_with_commas(const syntax::GenericParams& generics) {
   TokenStream out;
   for (const syntax::TokenRange& predicate : generics.where_clause.predicates) {
     out.append(*predicate.stream, predicate.begin, predicate.end);
@@ -61,19 +51,18 @@ TokenStream predicates_with_commas(const syntax::GenericParams& generics) {
 
 }  // namespace
 
-TokenStream derive(const syntax::TypeDefinition& input) {
+TokenStream derive(const syntax::TypeDefinition& input, Maybe<ExpansionError>* error) {
   syntax::Result<TokenStream> expanded = try_expand(input);
   if (expanded) return expanded.take();
+  if (error != nullptr) *error = expanded.error();
   return fallback(input, std::move(expanded).error());
 }
 
 syntax::Result<TokenStream> try_expand(const syntax::TypeDefinition& input) {
-  syntax::Result<ast::Input> model = ast::Input::from_parsed(input);
-  if (!model) return std::move(model).error();
-  syntax::Status valid = model->validate();
-  if (!valid) return std::move(valid).error();
-  if (model->kind == ast::Input::Kind::Struct) return impl_struct(std::move(model->struct_));
-  return impl_enum(std::move(model->enum_));
+  MARROW_ASSIGN_OR_RETURN(ast::Input model, ast::Input::from_parsed(input));
+  MARROW_RETURN_IF_ERROR(valid::validate(model));
+  if (model.kind == ast::Input::Kind::Struct) return impl_struct(std::move(model.struct_));
+  return impl_enum(std::move(model.enum_));
 }
 
 TokenStream compile_error_tokens(const ExpansionError& error) {
@@ -89,16 +78,19 @@ TokenStream compile_error_tokens(const ExpansionError& error) {
 }
 
 TokenStream fallback(const syntax::TypeDefinition& input, ExpansionError error) {
+  const DriverTemplates& t = driver_templates();
   const syntax::GenericParams& generics = input.generics;
-  const ImplHeader header(generics);
-  return driver_templates().STAND_BY_IMPLS.fill({
-      {"errors", compile_error_tokens(error)},
-      {"impl_generics", header.impl_generics},
-      {"name", syntax::TokenRange{input.stream, input.name, input.name + 1}},
+  const ImplHeader header(syntax::ident_of(*input.stream, input.name), generics);
+
+  TokenStream out = compile_error_tokens(error);
+  TokenStream error_where = t.STAND_BY_ERROR_WHERE.fill({
+      {"user_predicates", fallback_predicates_with_commas(generics)},
+      {"name", header.name},
       {"type_generics", header.type_generics},
-      {"user_predicates", predicates_with_commas(generics)},
-      {"user_where_clause", header.user_where_clause},
   });
+  error_impl(header, error_where, TokenStream(), out);
+  display_impl(header, header.user_where_clause, TokenStream(), t.UNREACHABLE.fill({}), out);
+  return out;
 }
 
 }  // namespace marrow::expand

@@ -2,6 +2,7 @@
 // derive, and the helpers the expansions share: compared by text form with
 // the Rust they should read as, and by the spans their tokens carry.
 #include "expand/expand.hpp"
+#include "expand/helpers.hpp"
 
 #include <gtest/gtest.h>
 
