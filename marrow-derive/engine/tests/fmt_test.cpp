@@ -62,7 +62,7 @@ std::unique_ptr<Shorthand> display_of(std::string_view code) {
   const TokenStream& t = r->src->tokens;
   std::string_view lit = t.text(0);
   Maybe<std::string> value = syntax::string_value(lit);
-  EXPECT_TRUE(value.has_value()) << code;
+  EXPECT_TRUE(static_cast<bool>(value)) << code;
   r->display.format = syntax::StringLit{value.value_or(""), std::string(lit), t[0].span};
   r->display.args.append(t, 1, t.size());
   r->display.needs_write_macro = !r->display.args.empty();
