@@ -4,8 +4,12 @@
 
 #include <utility>
 
+#include "attr/attr.hpp"
+#include "base/text_set.hpp"
+#include "base/vec.hpp"
 #include "check/valid.hpp"
 #include "expand/helpers.hpp"
+#include "model/generics.hpp"
 #include "syntax/literals.hpp"
 #include "syntax/quote.hpp"
 
@@ -28,6 +32,11 @@ struct DriverTemplates {
         for<'workaround> #name #type_generics: ::core::fmt::Debug,
   )rs"};
   const Template UNREACHABLE{R"rs(::core::unreachable!())rs"};
+  const Template STAND_BY_FROM_FN{R"rs(
+    fn from(_: #from_type) -> Self {
+        ::core::unreachable!()
+    }
+  )rs"};
 };
 
 const DriverTemplates& driver_templates() {
@@ -47,6 +56,64 @@ TokenStream fallback_predicates_with_commas(const syntax::GenericParams& generic
     out.push_punct(',', false, syntax::CALL_SITE);
   }
   return out;
+}
+
+// The type a `#[from]` field converts from, as the From impl names it.
+struct FallbackFromType {
+  TokenStream tokens;
+  uint32_t slot;  // of its text form among all the from types
+};
+
+// A bare type parameter: `impl<T> From<T> for E<T>` would collide with the
+// standard library's `impl<T> From<T> for T`.
+bool fallback_is_type_parameter(const syntax::TypeExpr& ty,
+                                const generics::ParamsInScope& params) {
+  return ty.kind == syntax::TypeKind::Path && !ty.qself && !ty.leading_colon &&
+         ty.segments.size() == 1 && ty.segments[0].args_kind == syntax::PathArgsKind::None &&
+         params.contains(ty.tokens.stream->text(ty.segments[0].ident));
+}
+
+// The from types of the fields marked `#[from]` whose attributes read.
+void fallback_collect_from_types(const syntax::Fields& fields,
+                                 const generics::ParamsInScope& params, TextSet& texts,
+                                 Vec<FallbackFromType>& out) {
+  for (const syntax::FieldNode& field : fields.fields) {
+    syntax::Result<attr::Attrs> attrs = attr::get(field.attrs);
+    if (!attrs || !attrs->from) continue;
+    const syntax::TypeExpr* inner = type_parameter_of_option(field.ty);
+    if (fallback_is_type_parameter(inner ? *inner : field.ty, params)) continue;
+    FallbackFromType from_type{unoptional_type(field.ty), 0};
+    from_type.slot = texts.insert(syntax::text_form(from_type.tokens)).slot;
+    out.push_back(std::move(from_type));
+  }
+}
+
+// A stand-by From impl for each `#[from]` type that occurs once, so that the
+// `?` and `From::from` uses of the type still compile while the derive's own
+// error stands. A type written twice would give two conflicting impls, and
+// one whose attributes do not read is not known to be a from field: neither
+// gets one. Unions have no From impls.
+void fallback_from_impls(const syntax::TypeDefinition& input, const ImplHeader& header,
+                         TokenStream& out) {
+  if (input.kind == syntax::BodyKind::Union) return;
+  const generics::ParamsInScope params(input.generics);
+  TextSet texts;
+  Vec<FallbackFromType> from_types;
+  if (input.kind == syntax::BodyKind::Struct) {
+    fallback_collect_from_types(input.fields, params, texts, from_types);
+  } else {
+    for (const syntax::VariantNode& variant : input.variants) {
+      fallback_collect_from_types(variant.fields, params, texts, from_types);
+    }
+  }
+  Vec<uint32_t> uses;
+  uses.assign(texts.size(), 0);
+  for (const FallbackFromType& from : from_types) ++uses[from.slot];
+  const DriverTemplates& t = driver_templates();
+  for (const FallbackFromType& from : from_types) {
+    if (uses[from.slot] != 1) continue;
+    from_impl(header, from.tokens, t.STAND_BY_FROM_FN.fill({{"from_type", from.tokens}}), out);
+  }
 }
 
 }  // namespace
@@ -90,6 +157,7 @@ TokenStream fallback(const syntax::TypeDefinition& input, ExpansionError error) 
   });
   error_impl(header, error_where, TokenStream(), out);
   display_impl(header, header.user_where_clause, TokenStream(), t.UNREACHABLE.fill({}), out);
+  fallback_from_impls(input, header, out);
   return out;
 }
 
