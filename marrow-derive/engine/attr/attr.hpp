@@ -1,6 +1,6 @@
 // The helper attributes of one item, condensed: `#[error(...)]`, `#[source]`,
-// `#[from]`, `#[backtrace]`; the display attribute's argument tokens; the
-// formatting traits that placeholders use.
+// `#[from]`, `#[backtrace]`; the display attribute's argument tokens and its
+// rendering. The formatting traits are in traits.hpp.
 #pragma once
 
 #include <cstdint>

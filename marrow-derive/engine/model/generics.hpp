@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "attr/attr.hpp"
+#include "attr/traits.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/tokens.hpp"
 #include "base/text_set.hpp"
