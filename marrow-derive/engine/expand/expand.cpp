@@ -64,15 +64,6 @@ struct FallbackFromType {
   uint32_t slot;  // of its text form among all the from types
 };
 
-// A bare type parameter: `impl<T> From<T> for E<T>` would collide with the
-// standard library's `impl<T> From<T> for T`.
-bool fallback_is_type_parameter(const syntax::TypeExpr& ty,
-                                const generics::ParamsInScope& params) {
-  return ty.kind == syntax::TypeKind::Path && !ty.qself && !ty.leading_colon &&
-         ty.segments.size() == 1 && ty.segments[0].args_kind == syntax::PathArgsKind::None &&
-         params.contains(ty.tokens.stream->text(ty.segments[0].ident));
-}
-
 // The from types of the fields marked `#[from]` whose attributes read.
 void fallback_collect_from_types(const syntax::Fields& fields,
                                  const generics::ParamsInScope& params, TextSet& texts,
@@ -80,8 +71,10 @@ void fallback_collect_from_types(const syntax::Fields& fields,
   for (const syntax::FieldNode& field : fields.fields) {
     syntax::Result<attr::Attrs> attrs = attr::get(field.attrs);
     if (!attrs || !attrs->from) continue;
+    // A bare type parameter: `impl<T> From<T> for E<T>` would collide with
+    // the standard library's `impl<T> From<T> for T`.
     const syntax::TypeExpr* inner = type_parameter_of_option(field.ty);
-    if (fallback_is_type_parameter(inner ? *inner : field.ty, params)) continue;
+    if (params.is_param(inner ? *inner : field.ty)) continue;
     FallbackFromType from_type{unoptional_type(field.ty), 0};
     from_type.slot = texts.insert(syntax::text_form(from_type.tokens)).slot;
     out.push_back(std::move(from_type));
