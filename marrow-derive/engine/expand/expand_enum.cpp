@@ -313,10 +313,8 @@ TokenStream impl_enum(ast::Enum&& input) {
   generics::InferredBounds error_bounds;
   TokenStream items = enum_source_method(cx, error_bounds);
   items.append(enum_provide_method(cx));
-  insert_self_bounds(*e.generic_params, error_bounds);
-
   TokenStream out;
-  error_impl(cx.header, error_bounds.augment_where_clause(*e.generic_params), items, out);
+  error_impl(cx.header, *e.generic_params, error_bounds, items, out);
   enum_display_impl(cx, out);
   enum_from_impls(cx, out);
   return out;

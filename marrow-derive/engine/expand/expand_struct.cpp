@@ -180,10 +180,8 @@ TokenStream impl_struct(ast::Struct&& input) {
   generics::InferredBounds error_bounds;
   TokenStream items = struct_source_method(cx, error_bounds);
   items.append(struct_provide_method(cx));
-  insert_self_bounds(*s.generic_params, error_bounds);
-
   TokenStream out;
-  error_impl(cx.header, error_bounds.augment_where_clause(*s.generic_params), items, out);
+  error_impl(cx.header, *s.generic_params, error_bounds, items, out);
   struct_display_impl(cx, out);
   struct_from_impl(cx, out);
   return out;

@@ -107,6 +107,16 @@ TokenStream helper_backtrace_initializer(const ast::Field* backtrace_field) {
   return initializer.fill({{"selector", member_tokens(*backtrace_field)}});
 }
 
+// `Self: Debug + Display` when the type declares a type parameter; recorded
+// after every field bound, so it closes the where-clause.
+void helper_insert_self_bounds(const syntax::GenericParams& generics,
+                               generics::InferredBounds& error_bounds) {
+  if (!generics.has_type_params()) return;
+  TokenStream self_key = helper_templates().SELF_KEY.fill({});
+  error_bounds.insert(self_key, attr::Trait::Debug);
+  error_bounds.insert(self_key, attr::Trait::Display);
+}
+
 }  // namespace
 
 // ---- impl headers ----
@@ -127,6 +137,13 @@ void error_impl(const ImplHeader& header, const TokenStream& where_clause,
       {"where_clause", where_clause},
       {"items", items},
   });
+}
+
+void error_impl(const ImplHeader& header, const syntax::GenericParams& generics,
+                generics::InferredBounds& error_bounds, const TokenStream& items,
+                TokenStream& out) {
+  helper_insert_self_bounds(generics, error_bounds);
+  error_impl(header, error_bounds.augment_where_clause(generics), items, out);
 }
 
 void display_impl(const ImplHeader& header, const TokenStream& where_clause,
@@ -244,14 +261,6 @@ void insert_source_bound(const ast::Field& source, generics::InferredBounds& err
   if (!source.mentions_type_param) return;
   error_bounds.insert(unoptional_type(*source.field_type),
                       helper_templates().STATIC_ERROR_BOUND.fill({}));
-}
-
-void insert_self_bounds(const syntax::GenericParams& generics,
-                        generics::InferredBounds& error_bounds) {
-  if (!generics.has_type_params()) return;
-  TokenStream self_key = helper_templates().SELF_KEY.fill({});
-  error_bounds.insert(self_key, attr::Trait::Debug);
-  error_bounds.insert(self_key, attr::Trait::Display);
 }
 
 void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<ast::Field>& fields,

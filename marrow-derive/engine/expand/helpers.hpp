@@ -36,6 +36,12 @@ struct ImplHeader {
 //   impl<..> std::error::Error for Name<..> where_clause { items }
 void error_impl(const ImplHeader& header, const syntax::TokenStream& where_clause,
                 const syntax::TokenStream& items, syntax::TokenStream& out);
+// The Error impl of a successful expansion: its where-clause holds the bounds
+// its methods recorded, then `Self: Debug + Display` when the type declares a
+// type parameter.
+void error_impl(const ImplHeader& header, const syntax::GenericParams& generics,
+                generics::InferredBounds& error_bounds, const syntax::TokenStream& items,
+                syntax::TokenStream& out);
 //   impl<..> ::core::fmt::Display for Name<..> where_clause {
 //       fmt_attributes fn fmt(&self, __formatter: ..) -> ::core::fmt::Result { body }
 //   }
@@ -89,10 +95,6 @@ syntax::TokenStream option_step(const ast::Field& source);
 void insert_transparent_bound(const ast::Field& only, generics::InferredBounds& error_bounds);
 // A source field: `Unoptional: std::error::Error + 'static`.
 void insert_source_bound(const ast::Field& source, generics::InferredBounds& error_bounds);
-// `Self: Debug + Display` when the type declares a type parameter; recorded
-// after every field bound, so it closes the where-clause.
-void insert_self_bounds(const syntax::GenericParams& generics,
-                        generics::InferredBounds& error_bounds);
 // One bound per placeholder pair whose field mentions a type parameter.
 void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<ast::Field>& fields,
                            generics::InferredBounds& display_bounds);
