@@ -25,7 +25,7 @@ using marrow::SpanId;
 inline constexpr uint32_t NO_TOKEN = UINT32_MAX;
 // The most spelling bytes, and the most tokens, a stream holds: offsets and
 // indices are 32 bits.
-inline constexpr uint64_t MAX_STREAM_SIZE = UINT32_MAX;
+inline constexpr uint32_t MAX_STREAM_SIZE = UINT32_MAX;
 
 enum class TokenKind : uint8_t { Ident, Punct, Literal, Open, Close };
 enum class Delimiter : uint8_t { Parenthesis, Brace, Bracket, None };
@@ -52,7 +52,7 @@ class TokenStream {
   TokenStream() = default;
   // A stream that holds at most `limit` spelling bytes and tokens (tests use
   // a small one instead of gigabytes of output).
-  explicit TokenStream(uint64_t limit) : limit_(limit) {}
+  explicit TokenStream(uint32_t limit) : limit_(limit) {}
 
   // True once something did not fit (here, or in a stream appended to this
   // one). Tokens added from then on have an empty spelling, so nothing ever
@@ -127,13 +127,14 @@ class TokenStream {
   // Whether `tokens` more tokens and `bytes` more spelling bytes fit; once
   // one does not, nothing does.
   bool fits(uint64_t tokens, uint64_t bytes) const {
-    return !overflowed_ && tokens_.size() + tokens <= limit_ && arena_.size() + bytes <= limit_;
+    return !overflowed_ && uint64_t{tokens_.size()} + tokens <= limit_ &&
+           uint64_t{arena_.size()} + bytes <= limit_;
   }
 
   Vec<Token> tokens_;
   std::string arena_;
   Vec<uint32_t> open_stack_;
-  uint64_t limit_ = MAX_STREAM_SIZE;
+  uint32_t limit_ = MAX_STREAM_SIZE;
   bool overflowed_ = false;
 };
 
