@@ -65,17 +65,14 @@ static_assert(std::size(TRAIT_NAMES) == static_cast<std::size_t>(Trait::UpperExp
 
 // ---- the reader --------------------------------------------------------------
 
-// `#[source]`, `#[backtrace]`: the bare form once.
+// `#[source]`, `#[backtrace]`: the bare form once. Arguments are blamed at
+// their first token: the opening delimiter of `(...)` (its span alone, not the
+// group's), or the `=`.
 Status read_marker(const AttributeNode& attribute, const AttributeNode*& slot,
                    std::string_view duplicate_message) {
-  const TokenStream& s = *attribute.tokens.stream;
-  switch (attribute.args_kind) {
-    case AttrArgs::List:
-      return syntax::error_at(s.group_span(attribute.args), std::string(UNEXPECTED_IN_ATTRIBUTE_MESSAGE));
-    case AttrArgs::NameValue:
-      return syntax::error_at(s[attribute.args].span, std::string(UNEXPECTED_IN_ATTRIBUTE_MESSAGE));
-    case AttrArgs::None:
-      break;
+  if (attribute.args_kind != AttrArgs::None) {
+    const TokenStream& s = *attribute.tokens.stream;
+    return syntax::error_at(s[attribute.args].span, std::string(UNEXPECTED_IN_ATTRIBUTE_MESSAGE));
   }
   if (slot) return syntax::error_spanning(attribute.tokens, std::string(duplicate_message));
   slot = &attribute;
@@ -104,8 +101,7 @@ Status read_attribute(const AttributeNode& attribute, Attrs& attrs) {
 
 // The format literal and what follows it, up to the closing parenthesis.
 Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attrs) {
-  syntax::Result<syntax::StringLit> format = syntax::parse_string_lit(c);
-  if (!format) return std::move(format).error();
+  MARROW_ASSIGN_OR_RETURN(syntax::StringLit format, syntax::parse_string_lit(c));
 
   TokenStream args;
   if (c.at_end()) {
@@ -114,9 +110,7 @@ Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attr
     c.consume_punct(',');  // `#[error("...",)]`
   } else {
     MARROW_RETURN_IF_ERROR(syntax::check_expression_depth(c));
-    syntax::Result<TokenStream> collected = parse_token_expr(c, false);
-    if (!collected) return std::move(collected).error();
-    args = collected.take();
+    MARROW_ASSIGN_OR_RETURN(args, parse_token_expr(c, false));
   }
 
   if (attrs.display) {
@@ -124,7 +118,7 @@ Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attr
   }
   Display display;
   display.attribute = &attribute;
-  display.format = format.take();
+  display.format = std::move(format);
   display.args = std::move(args);
   display.needs_write_macro = !display.args.empty();
   attrs.display = std::move(display);
@@ -132,12 +126,11 @@ Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attr
 }
 
 Status parse_transparent_marker(TokenCursor& c, const AttributeNode& attribute, Attrs& attrs) {
-  syntax::Result<SpanId> keyword = parse_transparent(c);
-  if (!keyword) return std::move(keyword).error();
+  MARROW_ASSIGN_OR_RETURN(SpanId keyword, parse_transparent(c));
   if (attrs.transparent) {
     return syntax::error_spanning(attribute.tokens, std::string(DUPLICATE_TRANSPARENT_MESSAGE));
   }
-  attrs.transparent = Transparent{&attribute, *keyword};
+  attrs.transparent = Transparent{&attribute, keyword};
   return {};
 }
 
@@ -197,9 +190,8 @@ syntax::Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out)
     case syntax::LiteralKind::Int: {
       input.next_tree();
       input.next_tree();
-      syntax::Result<uint32_t> index = field_index(s, after);
-      if (!index) return std::move(index).error();
-      out.push_ident(binding_name(*index), span);
+      MARROW_ASSIGN_OR_RETURN(uint32_t index, field_index(s, after));
+      out.push_ident(binding_name(index), span);
       return true;
     }
     case syntax::LiteralKind::Float: {
@@ -259,8 +251,7 @@ Maybe<syntax::SpanId> Attrs::span() const {
 syntax::Result<Attrs> get(const Vec<syntax::AttributeNode>& attributes) {
   Attrs attrs;
   for (const syntax::AttributeNode& attribute : attributes) {
-    Status read = read_attribute(attribute, attrs);
-    if (!read) return std::move(read).error();
+    MARROW_RETURN_IF_ERROR(read_attribute(attribute, attrs));
   }
   return attrs;
 }
@@ -325,9 +316,8 @@ syntax::Result<syntax::TokenStream> parse_token_expr(syntax::TokenCursor& input,
       continue;
     }
     if (expr_start && c.peek_punct('.')) {
-      syntax::Result<bool> rewritten = rewrite_member_access(c, out);
-      if (!rewritten) return std::move(rewritten).error();
-      if (*rewritten) {
+      MARROW_ASSIGN_OR_RETURN(const bool rewritten, rewrite_member_access(c, out));
+      if (rewritten) {
         expr_start = false;
         continue;
       }

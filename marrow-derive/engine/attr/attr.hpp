@@ -1,44 +1,21 @@
 // The helper attributes of one item, condensed: `#[error(...)]`, `#[source]`,
-// `#[from]`, `#[backtrace]`; the display attribute's argument tokens; the
-// formatting traits that placeholders use.
+// `#[from]`, `#[backtrace]`; the display attribute's argument tokens and its
+// rendering. The formatting traits are in traits.hpp.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <utility>
 
+#include "attr/traits.hpp"
 #include "base/maybe.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
 #include "base/vec.hpp"
+#include "syntax/cursor.hpp"
+#include "syntax/error.hpp"
+#include "syntax/parser.hpp"
+#include "syntax/tokens.hpp"
 
-namespace marrow {
-
-namespace ast {
-struct Field;
-}
-
-namespace attr {
-
-// The formatting traits, in their order (which orders placeholder pairs).
-enum class Trait : uint8_t {
-  Debug,
-  Display,
-  Octal,
-  LowerHex,
-  UpperHex,
-  Pointer,
-  Binary,
-  LowerExp,
-  UpperExp,
-};
-
-std::string_view trait_name(Trait t);
-// `::core::fmt::Debug`, every token with the call-site span.
-void trait_to_tokens(Trait t, syntax::TokenStream& out);
-syntax::TokenStream trait_tokens(Trait t);
+namespace marrow::attr {
 
 // (field index, trait), ordered by index, then by trait, without repeats.
 using PlaceholderTraits = Vec<std::pair<uint32_t, Trait>>;
@@ -57,11 +34,6 @@ struct Display {
   // `__formatter.write_str("...")`.
   void to_tokens(syntax::TokenStream& out) const;
   syntax::TokenStream to_token_stream() const;
-
-  // Rewrites `{name}`/`{0:?}` placeholders into named arguments bound to the
-  // fields' local bindings (fmt.cpp). Never fails; a placeholder it cannot
-  // handle leaves the record as it was, for the formatting macro to report.
-  void expand_shorthand(const Vec<ast::Field>& fields);
 
   explicit operator bool() const { return attribute != nullptr; }
 };
@@ -100,5 +72,4 @@ inline constexpr std::string_view TRANSPARENT_DISPLAY = "`transparent`";
 // remaining token.
 syntax::Result<syntax::TokenStream> parse_token_expr(syntax::TokenCursor& input, bool expr_start);
 
-}  // namespace attr
-}  // namespace marrow
+}  // namespace marrow::attr

@@ -32,7 +32,6 @@ class Maybe {
   ~Maybe() { reset(); }
 
   explicit operator bool() const { return full_; }
-  bool has_value() const { return full_; }
   T& operator*() { return value_; }
   const T& operator*() const { return value_; }
   T* operator->() { return &value_; }

@@ -6,11 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "model/ast.hpp"
 #include "base/text_set.hpp"
+#include "model/prop.hpp"
 
-namespace marrow {
-namespace valid {
+namespace marrow::valid {
 namespace {
 
 inline constexpr std::string_view STATIC_LIFETIME = "static";
@@ -116,7 +115,7 @@ syntax::Status reject_field_transparent(const ast::Field& field) {
 }
 
 void note_backtrace_type(const ast::Field& field, FieldMarks& marks) {
-  if (field.is_backtrace()) marks.holds_backtrace = true;
+  if (prop::is_backtrace(field)) marks.holds_backtrace = true;
 }
 
 // The converted value becomes the source, so it must be the source field.
@@ -200,9 +199,7 @@ syntax::Status reject_field_display(const ast::Field& field) {
 }
 
 syntax::Status validate_fields(const Vec<ast::Field>& fields) {
-  for (const ast::Field& f : fields) {
-    if (syntax::Status st = f.validate(); !st) return st;
-  }
+  for (const ast::Field& f : fields) MARROW_RETURN_IF_ERROR(validate(f));
   return {};
 }
 
@@ -221,7 +218,7 @@ inline constexpr const char* DUPLICATE_FROM_TYPE =
 syntax::Status check_distinct_from_types(const Vec<ast::Variant>& variants) {
   TextSet seen;
   for (const ast::Variant& v : variants) {
-    const ast::Field* from = v.from_field();
+    const ast::Field* from = prop::from_field(v);
     if (!from) continue;
     if (!seen.insert(syntax::text_form(from->field_type->tokens)).added) {
       return blame_field(*from, DUPLICATE_FROM_TYPE);
@@ -250,9 +247,9 @@ bool args_hold_non_static_lifetime(const syntax::TokenStream& s, const syntax::P
 }  // namespace
 
 syntax::Status check_non_field_attrs(const attr::Attrs& attrs) {
-  if (syntax::Status st = reject_item_from(attrs); !st) return st;
-  if (syntax::Status st = reject_item_source(attrs); !st) return st;
-  if (syntax::Status st = reject_item_backtrace(attrs); !st) return st;
+  MARROW_RETURN_IF_ERROR(reject_item_from(attrs));
+  MARROW_RETURN_IF_ERROR(reject_item_source(attrs));
+  MARROW_RETURN_IF_ERROR(reject_item_backtrace(attrs));
   return reject_display_with_transparent(attrs);
 }
 
@@ -261,14 +258,14 @@ syntax::Status check_non_field_attrs(const attr::Attrs& attrs) {
 syntax::Status check_field_attrs(const Vec<ast::Field>& fields) {
   FieldMarks marks;
   for (const ast::Field& f : fields) {
-    if (syntax::Status st = record_from(f, marks); !st) return st;
-    if (syntax::Status st = record_source(f, marks); !st) return st;
-    if (syntax::Status st = record_backtrace(f, marks); !st) return st;
-    if (syntax::Status st = reject_field_transparent(f); !st) return st;
+    MARROW_RETURN_IF_ERROR(record_from(f, marks));
+    MARROW_RETURN_IF_ERROR(record_source(f, marks));
+    MARROW_RETURN_IF_ERROR(record_backtrace(f, marks));
+    MARROW_RETURN_IF_ERROR(reject_field_transparent(f));
     note_backtrace_type(f, marks);
   }
-  if (syntax::Status st = check_from_is_source(marks); !st) return st;
-  if (syntax::Status st = check_from_field_count(fields, marks); !st) return st;
+  MARROW_RETURN_IF_ERROR(check_from_is_source(marks));
+  MARROW_RETURN_IF_ERROR(check_from_field_count(fields, marks));
   return check_source_lifetime(marks);
 }
 
@@ -291,47 +288,42 @@ bool contains_non_static_lifetime(const syntax::TypeExpr& ty) {
   }
 }
 
-}  // namespace valid
+syntax::Status validate(const ast::Field& field) { return reject_field_display(field); }
 
-namespace ast {
-
-syntax::Status Field::validate() const { return valid::reject_field_display(*this); }
-
-syntax::Status Struct::validate() const {
-  if (syntax::Status st = valid::check_non_field_attrs(helper_attrs); !st) return st;
-  if (helper_attrs.transparent) {
-    if (syntax::Status st = valid::check_transparent_struct_arity(*this); !st) return st;
-    if (syntax::Status st = valid::reject_transparent_struct_source(*this); !st) return st;
+syntax::Status validate(const ast::Struct& s) {
+  MARROW_RETURN_IF_ERROR(check_non_field_attrs(s.helper_attrs));
+  if (s.helper_attrs.transparent) {
+    MARROW_RETURN_IF_ERROR(check_transparent_struct_arity(s));
+    MARROW_RETURN_IF_ERROR(reject_transparent_struct_source(s));
   }
-  if (syntax::Status st = valid::check_field_attrs(fields); !st) return st;
-  return valid::validate_fields(fields);
+  MARROW_RETURN_IF_ERROR(check_field_attrs(s.fields));
+  return validate_fields(s.fields);
 }
 
-syntax::Status Variant::validate() const {
-  if (syntax::Status st = valid::check_non_field_attrs(helper_attrs); !st) return st;
-  if (helper_attrs.transparent) {
-    if (syntax::Status st = valid::check_transparent_variant_arity(*this); !st) return st;
-    if (syntax::Status st = valid::reject_transparent_variant_source(*this); !st) return st;
+syntax::Status validate(const ast::Variant& v) {
+  MARROW_RETURN_IF_ERROR(check_non_field_attrs(v.helper_attrs));
+  if (v.helper_attrs.transparent) {
+    MARROW_RETURN_IF_ERROR(check_transparent_variant_arity(v));
+    MARROW_RETURN_IF_ERROR(reject_transparent_variant_source(v));
   }
-  if (syntax::Status st = valid::check_field_attrs(fields); !st) return st;
-  return valid::validate_fields(fields);
+  MARROW_RETURN_IF_ERROR(check_field_attrs(v.fields));
+  return validate_fields(v.fields);
 }
 
 // Variants are validated one after the other; the duplicate source type rule
 // runs only once every variant has passed.
-syntax::Status Enum::validate() const {
-  if (syntax::Status st = valid::check_non_field_attrs(helper_attrs); !st) return st;
-  const bool displays = has_display();
-  for (const Variant& v : variants) {
-    if (syntax::Status st = v.validate(); !st) return st;
-    if (syntax::Status st = valid::check_variant_has_display(v, displays); !st) return st;
+syntax::Status validate(const ast::Enum& e) {
+  MARROW_RETURN_IF_ERROR(check_non_field_attrs(e.helper_attrs));
+  const bool displays = prop::has_display(e);
+  for (const ast::Variant& v : e.variants) {
+    MARROW_RETURN_IF_ERROR(validate(v));
+    MARROW_RETURN_IF_ERROR(check_variant_has_display(v, displays));
   }
-  return valid::check_distinct_from_types(variants);
+  return check_distinct_from_types(e.variants);
 }
 
-syntax::Status Input::validate() const {
-  return kind == Kind::Struct ? struct_.validate() : enum_.validate();
+syntax::Status validate(const ast::Input& input) {
+  return input.kind == ast::Input::Kind::Struct ? validate(input.struct_) : validate(input.enum_);
 }
 
-}  // namespace ast
-}  // namespace marrow
+}  // namespace marrow::valid

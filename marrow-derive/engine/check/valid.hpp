@@ -1,24 +1,26 @@
 // Validation: the rules relating levels, fields and variants, checked after
-// the model is built and before anything is generated. The validate()
-// methods of the model (ast.hpp) are defined in valid.cpp.
+// the model is built and before anything is generated. Free functions over
+// the model; each returns its first failure and never changes the model.
 #pragma once
 
 #include "attr/attr.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/error.hpp"
 #include "base/vec.hpp"
+#include "model/ast.hpp"
+#include "syntax/error.hpp"
+#include "syntax/parser.hpp"
 
-namespace marrow {
-namespace ast {
-struct Field;
-}
+namespace marrow::valid {
 
-namespace valid {
+// A Struct or an Enum, as the model holds it.
+syntax::Status validate(const ast::Input& input);
+syntax::Status validate(const ast::Struct& s);
+syntax::Status validate(const ast::Enum& e);
+syntax::Status validate(const ast::Variant& v);
+syntax::Status validate(const ast::Field& field);
 
 syntax::Status check_non_field_attrs(const attr::Attrs& attrs);
 syntax::Status check_field_attrs(const Vec<ast::Field>& fields);
 bool same_member(const ast::Field& a, const ast::Field& b);
 bool contains_non_static_lifetime(const syntax::TypeExpr& ty);
 
-}  // namespace valid
-}  // namespace marrow
+}  // namespace marrow::valid

@@ -20,15 +20,19 @@ Expansion expand_input(const syntax::TokenStream& input) {
     syntax::TokenStream tokens = expand::compile_error_tokens(error);
     return Expansion{std::move(tokens), std::move(error)};
   }
-  syntax::Result<syntax::TokenStream> expanded = expand::try_expand(*def);
-  if (expanded) return Expansion{expanded.take(), NOTHING};
-  ExpansionError error = std::move(expanded).error();
-  syntax::TokenStream tokens = expand::fallback(*def, error);
-  return Expansion{std::move(tokens), std::move(error)};
+  Expansion out;
+  out.tokens = expand::derive(*def, &out.error);
+  return out;
 }
 
 syntax::TokenStream derive_error(const syntax::TokenStream& input) {
   return expand_input(input).tokens;
+}
+
+syntax::Status encode_output(const syntax::TokenStream& tokens, std::string& out) {
+  if (tokens.overflowed()) return error_at(syntax::CALL_SITE, "output too large");
+  wire::encode(tokens, out);
+  return {};
 }
 
 }  // namespace marrow
@@ -56,7 +60,8 @@ int run(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) 
   syntax::Result<syntax::TokenStream> tokens = wire::decode(input, input_len);
   if (!tokens) return hand_over(1, tokens.error().message, out, out_len);
   std::string encoded;
-  wire::encode(derive_error(*tokens), encoded);
+  syntax::Status encoded_ok = encode_output(derive_error(*tokens), encoded);
+  if (!encoded_ok) return hand_over(1, encoded_ok.error().message, out, out_len);
   return hand_over(0, encoded, out, out_len);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "base/maybe.hpp"
 #include "syntax/error.hpp"
@@ -26,6 +27,10 @@ Expansion expand_input(const syntax::TokenStream& input);
 
 // The registered derive: expand_input(input).tokens.
 syntax::TokenStream derive_error(const syntax::TokenStream& input);
+
+// Appends the output records of `tokens` to `out`; "output too large" when
+// the stream outgrew its 32-bit offsets while it was built.
+syntax::Status encode_output(const syntax::TokenStream& tokens, std::string& out);
 
 }  // namespace marrow
 

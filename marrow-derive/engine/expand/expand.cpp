@@ -1,11 +1,15 @@
 // The driver: model, validation and expansion of one type definition, and what
-// a failed derive returns instead (its compile error and stand-by impls).
+// a failed derive returns instead: its compile error and stand-by impls.
 #include "expand/expand.hpp"
 
 #include <utility>
 
-#include "model/ast.hpp"
-#include "expand/expand_shared.hpp"
+#include "attr/attr.hpp"
+#include "base/text_set.hpp"
+#include "base/vec.hpp"
+#include "check/valid.hpp"
+#include "expand/helpers.hpp"
+#include "model/generics.hpp"
 #include "syntax/literals.hpp"
 #include "syntax/quote.hpp"
 
@@ -21,21 +25,16 @@ struct DriverTemplates {
   // Spanned: the braces with the error's end span.
   const Template COMPILE_ERROR_BODY{R"rs({ #message })rs"};
 
-  const Template STAND_BY_IMPLS{R"rs(
-    #errors
-    #[allow(unused_qualifications)]
-    #[automatically_derived]
-    impl #impl_generics std::error::Error for #name #type_generics
+  // The stand-by Error impl holds for any type that is Debug.
+  const Template STAND_BY_ERROR_WHERE{R"rs(
     where
         #user_predicates
         for<'workaround> #name #type_generics: ::core::fmt::Debug,
-    {}
-    #[allow(unused_qualifications)]
-    #[automatically_derived]
-    impl #impl_generics ::core::fmt::Display for #name #type_generics #user_where_clause {
-        fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
-            ::core::unreachable!()
-        }
+  )rs"};
+  const Template UNREACHABLE{R"rs(::core::unreachable!())rs"};
+  const Template STAND_BY_FROM_FN{R"rs(
+    fn from(_: #from_type) -> Self {
+        ::core::unreachable!()
     }
   )rs"};
 };
@@ -47,7 +46,7 @@ const DriverTemplates& driver_templates() {
 
 // Each predicate of the user's where-clause followed by a comma, whether or
 // not the user wrote one after the last; spaced as `T: Iterator<Item = u8>,`.
-TokenStream predicates_with_commas(const syntax::GenericParams& generics) {
+TokenStream fallback_predicates_with_commas(const syntax::GenericParams& generics) {
   TokenStream out;
   for (const syntax::TokenRange& predicate : generics.where_clause.predicates) {
     out.append(*predicate.stream, predicate.begin, predicate.end);
@@ -59,21 +58,71 @@ TokenStream predicates_with_commas(const syntax::GenericParams& generics) {
   return out;
 }
 
+// The type a `#[from]` field converts from, as the From impl names it.
+struct FallbackFromType {
+  TokenStream tokens;
+  uint32_t slot;  // of its text form among all the from types
+};
+
+// The from types of the fields marked `#[from]` whose attributes read.
+void fallback_collect_from_types(const syntax::Fields& fields,
+                                 const generics::ParamsInScope& params, TextSet& texts,
+                                 Vec<FallbackFromType>& out) {
+  for (const syntax::FieldNode& field : fields.fields) {
+    syntax::Result<attr::Attrs> attrs = attr::get(field.attrs);
+    if (!attrs || !attrs->from) continue;
+    // A bare type parameter: `impl<T> From<T> for E<T>` would collide with
+    // the standard library's `impl<T> From<T> for T`.
+    const syntax::TypeExpr* inner = type_parameter_of_option(field.ty);
+    if (params.is_param(inner ? *inner : field.ty)) continue;
+    FallbackFromType from_type{unoptional_type(field.ty), 0};
+    from_type.slot = texts.insert(syntax::text_form(from_type.tokens)).slot;
+    out.push_back(std::move(from_type));
+  }
+}
+
+// A stand-by From impl for each `#[from]` type that occurs once, so that the
+// `?` and `From::from` uses of the type still compile while the derive's own
+// error stands. A type written twice would give two conflicting impls, and
+// one whose attributes do not read is not known to be a from field: neither
+// gets one. Unions have no From impls.
+void fallback_from_impls(const syntax::TypeDefinition& input, const ImplHeader& header,
+                         TokenStream& out) {
+  if (input.kind == syntax::BodyKind::Union) return;
+  const generics::ParamsInScope params(input.generics);
+  TextSet texts;
+  Vec<FallbackFromType> from_types;
+  if (input.kind == syntax::BodyKind::Struct) {
+    fallback_collect_from_types(input.fields, params, texts, from_types);
+  } else {
+    for (const syntax::VariantNode& variant : input.variants) {
+      fallback_collect_from_types(variant.fields, params, texts, from_types);
+    }
+  }
+  Vec<uint32_t> uses;
+  uses.assign(texts.size(), 0);
+  for (const FallbackFromType& from : from_types) ++uses[from.slot];
+  const DriverTemplates& t = driver_templates();
+  for (const FallbackFromType& from : from_types) {
+    if (uses[from.slot] != 1) continue;
+    from_impl(header, from.tokens, t.STAND_BY_FROM_FN.fill({{"from_type", from.tokens}}), out);
+  }
+}
+
 }  // namespace
 
-TokenStream derive(const syntax::TypeDefinition& input) {
+TokenStream derive(const syntax::TypeDefinition& input, Maybe<ExpansionError>* error) {
   syntax::Result<TokenStream> expanded = try_expand(input);
   if (expanded) return expanded.take();
+  if (error != nullptr) *error = expanded.error();
   return fallback(input, std::move(expanded).error());
 }
 
 syntax::Result<TokenStream> try_expand(const syntax::TypeDefinition& input) {
-  syntax::Result<ast::Input> model = ast::Input::from_parsed(input);
-  if (!model) return std::move(model).error();
-  syntax::Status valid = model->validate();
-  if (!valid) return std::move(valid).error();
-  if (model->kind == ast::Input::Kind::Struct) return impl_struct(std::move(model->struct_));
-  return impl_enum(std::move(model->enum_));
+  MARROW_ASSIGN_OR_RETURN(ast::Input model, ast::Input::from_parsed(input));
+  MARROW_RETURN_IF_ERROR(valid::validate(model));
+  if (model.kind == ast::Input::Kind::Struct) return impl_struct(std::move(model.struct_));
+  return impl_enum(std::move(model.enum_));
 }
 
 TokenStream compile_error_tokens(const ExpansionError& error) {
@@ -89,16 +138,20 @@ TokenStream compile_error_tokens(const ExpansionError& error) {
 }
 
 TokenStream fallback(const syntax::TypeDefinition& input, ExpansionError error) {
+  const DriverTemplates& t = driver_templates();
   const syntax::GenericParams& generics = input.generics;
-  const ImplHeader header(generics);
-  return driver_templates().STAND_BY_IMPLS.fill({
-      {"errors", compile_error_tokens(error)},
-      {"impl_generics", header.impl_generics},
-      {"name", syntax::TokenRange{input.stream, input.name, input.name + 1}},
+  const ImplHeader header(syntax::ident_of(*input.stream, input.name), generics);
+
+  TokenStream out = compile_error_tokens(error);
+  TokenStream error_where = t.STAND_BY_ERROR_WHERE.fill({
+      {"user_predicates", fallback_predicates_with_commas(generics)},
+      {"name", header.name},
       {"type_generics", header.type_generics},
-      {"user_predicates", predicates_with_commas(generics)},
-      {"user_where_clause", header.user_where_clause},
   });
+  error_impl(header, error_where, TokenStream(), out);
+  display_impl(header, header.user_where_clause, TokenStream(), t.UNREACHABLE.fill({}), out);
+  fallback_from_impls(input, header, out);
+  return out;
 }
 
 }  // namespace marrow::expand

@@ -4,10 +4,11 @@
 #include <cassert>
 #include <utility>
 
-#include "model/ast.hpp"
 #include "expand/expand.hpp"
-#include "expand/expand_shared.hpp"
+#include "expand/helpers.hpp"
 #include "model/generics.hpp"
+#include "model/prop.hpp"
+#include "model/span.hpp"
 #include "syntax/quote.hpp"
 
 namespace marrow::expand {
@@ -17,24 +18,13 @@ using syntax::Template;
 using syntax::TokenStream;
 
 struct EnumTemplates {
-  const Template ERROR_IMPL{R"rs(
-    #[allow(unused_qualifications)]
-    #[automatically_derived]
-    impl #impl_generics std::error::Error for #enum_name #type_generics #error_where_clause {
-        #source_method
-        #provide_method
+  const Template MATCH_SELF{R"rs(
+    #[allow(deprecated)]
+    match self {
+        #arms
     }
   )rs"};
 
-  const Template SOURCE_METHOD{R"rs(
-    fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
-        use marrow::__private::AsDynError as _;
-        #[allow(deprecated)]
-        match self {
-            #source_arms
-        }
-    }
-  )rs"};
   const Template TRANSPARENT_SOURCE_ARM{R"rs(
     #enum_name::#variant_name {#member: transparent} => #transparent_source,
   )rs"};
@@ -49,14 +39,6 @@ struct EnumTemplates {
     #enum_name::#variant_name {..} => ::core::option::Option::None,
   )rs"};
 
-  const Template PROVIDE_METHOD{R"rs(
-    fn provide<'_request>(&'_request self, #request: &mut std::error::Request<'_request>) {
-        #[allow(deprecated)]
-        match self {
-            #provide_arms
-        }
-    }
-  )rs"};
   const Template NO_BACKTRACE_ARM{R"rs(
     #enum_name::#variant_name {..} => {}
   )rs"};
@@ -97,17 +79,11 @@ struct EnumTemplates {
   const Template PROVIDE_BACKTRACE{
       R"rs(#request.provide_ref::<std::backtrace::Backtrace>(backtrace);)rs"};
 
-  const Template DISPLAY_IMPL{R"rs(
-    #[allow(unused_qualifications)]
-    #[automatically_derived]
-    impl #impl_generics ::core::fmt::Display for #enum_name #type_generics #display_where_clause {
-        fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
-            #as_display_import
-            #[allow(unused_variables, deprecated, clippy::used_underscore_binding)]
-            match #void_deref self {
-                #display_arms
-            }
-        }
+  const Template DISPLAY_BODY{R"rs(
+    #as_display_import
+    #[allow(unused_variables, deprecated, clippy::used_underscore_binding)]
+    match #void_deref self {
+        #display_arms
     }
   )rs"};
   const Template DISPLAY_ARM{R"rs(
@@ -116,18 +92,7 @@ struct EnumTemplates {
   const Template TRANSPARENT_DISPLAY{R"rs(::core::fmt::Display::fmt(#binding, __formatter))rs"};
   const Template VOID_DEREF{R"rs(*)rs"};
 
-  const Template FROM_IMPL{R"rs(
-    #[allow(unused_qualifications)]
-    #[automatically_derived]
-    impl #impl_generics ::core::convert::From<#from_type> for #enum_name #type_generics #user_where_clause {
-        #[allow(deprecated)]
-        fn from(source: #from_type) -> Self {
-            #enum_name::#variant_name #initializer
-        }
-    }
-  )rs"};
-
-  const Template REQUEST{R"rs(request)rs"};
+  const Template VARIANT_PATH{R"rs(#enum_name::#variant_name)rs"};
   const Template SOURCE_BINDING{R"rs(source)rs"};
 };
 
@@ -141,19 +106,17 @@ struct EnumContext {
   const ast::Enum& input;
   const EnumTemplates& t;
   const ImplHeader header;
-  TokenStream enum_name;
   TokenStream request;
   TokenStream source_binding;
 
   explicit EnumContext(const ast::Enum& e)
-      : input(e), t(enum_templates()), header(*e.generic_params) {
-    e.name.to_tokens(enum_name);
-    request = t.REQUEST.fill({});
-    source_binding = t.SOURCE_BINDING.fill({});
-  }
+      : input(e), t(enum_templates()), header(e.name, *e.generic_params),
+        request(request_ident()), source_binding(t.SOURCE_BINDING.fill({})) {}
+
+  const TokenStream& enum_name() const { return header.name; }
 };
 
-TokenStream variant_name_tokens(const ast::Variant& variant) {
+TokenStream enum_variant_name(const ast::Variant& variant) {
   TokenStream out;
   variant.name.to_tokens(out);
   return out;
@@ -161,63 +124,64 @@ TokenStream variant_name_tokens(const ast::Variant& variant) {
 
 // ---- source method ----
 
-void transparent_source_arm(const EnumContext& cx, const ast::Variant& variant,
-                            generics::InferredBounds& error_bounds, TokenStream& arms) {
+void enum_transparent_source_arm(const EnumContext& cx, const ast::Variant& variant,
+                                 generics::InferredBounds& error_bounds, TokenStream& arms) {
   const ast::Field& only = variant.fields[0];
   insert_transparent_bound(only, error_bounds);
   TokenStream source = cx.t.TRANSPARENT_SOURCE.fill({}, variant.helper_attrs.transparent.span);
   cx.t.TRANSPARENT_SOURCE_ARM.fill_into(arms, {
-      {"enum_name", cx.enum_name},
-      {"variant_name", variant_name_tokens(variant)},
+      {"enum_name", cx.enum_name()},
+      {"variant_name", enum_variant_name(variant)},
       {"member", member_tokens(only)},
       {"transparent_source", source},
   });
 }
 
-void field_source_arm(const EnumContext& cx, const ast::Variant& variant,
-                      const ast::Field& source, generics::InferredBounds& error_bounds,
-                      TokenStream& arms) {
+void enum_field_source_arm(const EnumContext& cx, const ast::Variant& variant,
+                           const ast::Field& source, generics::InferredBounds& error_bounds,
+                           TokenStream& arms) {
   insert_source_bound(source, error_bounds);
   TokenStream access = cx.t.SOURCE_ACCESS.fill(
       {{"source", cx.source_binding}, {"option_step", option_step(source)}},
-      source.source_span());
+      prop::source_span(source));
   cx.t.FIELD_SOURCE_ARM.fill_into(arms, {
-      {"enum_name", cx.enum_name},
-      {"variant_name", variant_name_tokens(variant)},
+      {"enum_name", cx.enum_name()},
+      {"variant_name", enum_variant_name(variant)},
       {"member", member_tokens(source)},
       {"source_access", access},
   });
 }
 
-TokenStream source_method(const EnumContext& cx, generics::InferredBounds& error_bounds) {
-  if (!cx.input.has_source()) return TokenStream();
+TokenStream enum_source_method(const EnumContext& cx, generics::InferredBounds& error_bounds) {
+  if (!prop::has_source(cx.input)) return TokenStream();
   TokenStream arms;
   for (const ast::Variant& variant : cx.input.variants) {
     if (variant.helper_attrs.transparent) {
-      transparent_source_arm(cx, variant, error_bounds, arms);
-    } else if (const ast::Field* source = variant.source_field()) {
-      field_source_arm(cx, variant, *source, error_bounds, arms);
+      enum_transparent_source_arm(cx, variant, error_bounds, arms);
+    } else if (const ast::Field* source = prop::source_field(variant)) {
+      enum_field_source_arm(cx, variant, *source, error_bounds, arms);
     } else {
       cx.t.NO_SOURCE_ARM.fill_into(arms, {
-          {"enum_name", cx.enum_name},
-          {"variant_name", variant_name_tokens(variant)},
+          {"enum_name", cx.enum_name()},
+          {"variant_name", enum_variant_name(variant)},
       });
     }
   }
-  return cx.t.SOURCE_METHOD.fill({{"source_arms", arms}});
+  return source_method(cx.t.MATCH_SELF.fill({{"arms", arms}}));
 }
 
 // ---- provide method ----
 
 // The source statement of an arm whose source is bound as `source`, spanned
 // with `span`.
-TokenStream source_statement(const EnumContext& cx, const ast::Field& source, syntax::SpanId span) {
+TokenStream enum_source_statement(const EnumContext& cx, const ast::Field& source,
+                                  syntax::SpanId span) {
   const Template& statement =
       type_is_option(*source.field_type) ? cx.t.PROVIDE_OPTIONAL_SOURCE : cx.t.PROVIDE_SOURCE;
   return statement.fill({{"source", cx.source_binding}, {"request", cx.request}}, span);
 }
 
-TokenStream backtrace_statement(const EnumContext& cx, const ast::Field& backtrace) {
+TokenStream enum_backtrace_statement(const EnumContext& cx, const ast::Field& backtrace) {
   const Template& statement = type_is_option(*backtrace.field_type)
                                   ? cx.t.PROVIDE_OPTIONAL_BACKTRACE
                                   : cx.t.PROVIDE_BACKTRACE;
@@ -227,52 +191,54 @@ TokenStream backtrace_statement(const EnumContext& cx, const ast::Field& backtra
 // The first rule that applies: no backtrace; a backtrace found by its type
 // beside a source (both provide); the source is the backtrace; otherwise the
 // backtrace alone, so a #[backtrace] field beside a source hides the source's.
-void provide_arm(const EnumContext& cx, const ast::Variant& variant, TokenStream& arms) {
-  const ast::Field* backtrace = variant.backtrace_field();
-  const ast::Field* source = variant.source_field();
-  TokenStream variant_name = variant_name_tokens(variant);
+void enum_provide_arm(const EnumContext& cx, const ast::Variant& variant, TokenStream& arms) {
+  const ast::Field* backtrace = prop::backtrace_field(variant);
+  const ast::Field* source = prop::source_field(variant);
+  TokenStream variant_name = enum_variant_name(variant);
   if (backtrace == nullptr) {
     cx.t.NO_BACKTRACE_ARM.fill_into(arms, {
-        {"enum_name", cx.enum_name},
+        {"enum_name", cx.enum_name()},
         {"variant_name", variant_name},
     });
   } else if (source != nullptr && backtrace->helper_attrs.backtrace == nullptr) {
     cx.t.SOURCE_THEN_BACKTRACE_ARM.fill_into(arms, {
-        {"enum_name", cx.enum_name},
+        {"enum_name", cx.enum_name()},
         {"variant_name", variant_name},
         {"backtrace_member", member_tokens(*backtrace)},
         {"source_member", member_tokens(*source)},
-        {"source_statement", source_statement(cx, *source, source->selector.member_span())},
-        {"backtrace_statement", backtrace_statement(cx, *backtrace)},
+        {"source_statement",
+         enum_source_statement(cx, *source, span::member_span(source->selector))},
+        {"backtrace_statement", enum_backtrace_statement(cx, *backtrace)},
     });
   } else if (source != nullptr && backtrace->selector == source->selector) {
     cx.t.SOURCE_IS_BACKTRACE_ARM.fill_into(arms, {
-        {"enum_name", cx.enum_name},
+        {"enum_name", cx.enum_name()},
         {"variant_name", variant_name},
         {"backtrace_member", member_tokens(*backtrace)},
-        {"source_statement", source_statement(cx, *source, backtrace->selector.member_span())},
+        {"source_statement",
+         enum_source_statement(cx, *source, span::member_span(backtrace->selector))},
     });
   } else {
     cx.t.BACKTRACE_ONLY_ARM.fill_into(arms, {
-        {"enum_name", cx.enum_name},
+        {"enum_name", cx.enum_name()},
         {"variant_name", variant_name},
         {"backtrace_member", member_tokens(*backtrace)},
-        {"backtrace_statement", backtrace_statement(cx, *backtrace)},
+        {"backtrace_statement", enum_backtrace_statement(cx, *backtrace)},
     });
   }
 }
 
-TokenStream provide_method(const EnumContext& cx) {
-  if (!cx.input.has_backtrace()) return TokenStream();
+TokenStream enum_provide_method(const EnumContext& cx) {
+  if (!prop::has_backtrace(cx.input)) return TokenStream();
   TokenStream arms;
-  for (const ast::Variant& variant : cx.input.variants) provide_arm(cx, variant, arms);
-  return cx.t.PROVIDE_METHOD.fill({{"request", cx.request}, {"provide_arms", arms}});
+  for (const ast::Variant& variant : cx.input.variants) enum_provide_arm(cx, variant, arms);
+  return provide_method(cx.request, cx.t.MATCH_SELF.fill({{"arms", arms}}));
 }
 
 // ---- display impl ----
 
-void display_arm(const EnumContext& cx, const ast::Variant& variant,
-                 generics::InferredBounds& display_bounds, TokenStream& arms) {
+void enum_display_arm(const EnumContext& cx, const ast::Variant& variant,
+                      generics::InferredBounds& display_bounds, TokenStream& arms) {
   const attr::Attrs& attrs = variant.helper_attrs;
   attr::PlaceholderTraits pairs;
   TokenStream statement;
@@ -289,18 +255,18 @@ void display_arm(const EnumContext& cx, const ast::Variant& variant,
   }
   insert_display_bounds(pairs, variant.fields, display_bounds);
   cx.t.DISPLAY_ARM.fill_into(arms, {
-      {"enum_name", cx.enum_name},
-      {"variant_name", variant_name_tokens(variant)},
+      {"enum_name", cx.enum_name()},
+      {"variant_name", enum_variant_name(variant)},
       {"fields_pattern", fields_pat(variant.fields)},
       {"display_statement", statement},
   });
 }
 
-void display_impl(const EnumContext& cx, TokenStream& out) {
-  if (!cx.input.has_display()) return;
+void enum_display_impl(const EnumContext& cx, TokenStream& out) {
+  if (!prop::has_display(cx.input)) return;
   bool needs_as_display = false;
   for (const ast::Variant& variant : cx.input.variants) {
-    const auto& display = variant.helper_attrs.display;
+    const attr::Display& display = variant.helper_attrs.display;
     needs_as_display = needs_as_display || (display && display.uses_as_display);
   }
   TokenStream import;
@@ -312,35 +278,30 @@ void display_impl(const EnumContext& cx, TokenStream& out) {
   generics::InferredBounds display_bounds;
   TokenStream arms;
   for (const ast::Variant& variant : cx.input.variants) {
-    display_arm(cx, variant, display_bounds, arms);
+    enum_display_arm(cx, variant, display_bounds, arms);
   }
-  cx.t.DISPLAY_IMPL.fill_into(out, {
-      {"impl_generics", cx.header.impl_generics},
-      {"enum_name", cx.enum_name},
-      {"type_generics", cx.header.type_generics},
-      {"display_where_clause", display_bounds.augment_where_clause(*cx.input.generic_params)},
+  TokenStream body = cx.t.DISPLAY_BODY.fill({
       {"as_display_import", import},
       {"void_deref", void_deref},
       {"display_arms", arms},
   });
+  display_impl(cx.header, display_bounds.augment_where_clause(*cx.input.generic_params),
+               TokenStream(), body, out);
 }
 
 // ---- From impls ----
 
-void from_impls(const EnumContext& cx, TokenStream& out) {
+void enum_from_impls(const EnumContext& cx, TokenStream& out) {
   for (const ast::Variant& variant : cx.input.variants) {
-    const ast::Field* from = variant.from_field();
+    const ast::Field* from = prop::from_field(variant);
     if (from == nullptr) continue;
     TokenStream from_type = unoptional_type(*from->field_type);
-    cx.t.FROM_IMPL.fill_into(out, {
-        {"impl_generics", cx.header.impl_generics},
-        {"from_type", from_type},
-        {"enum_name", cx.enum_name},
-        {"type_generics", cx.header.type_generics},
-        {"user_where_clause", cx.header.user_where_clause},
-        {"variant_name", variant_name_tokens(variant)},
-        {"initializer", from_initializer(*from, variant.distinct_backtrace_field())},
+    TokenStream constructor = cx.t.VARIANT_PATH.fill({
+        {"enum_name", cx.enum_name()},
+        {"variant_name", enum_variant_name(variant)},
     });
+    TokenStream initializer = from_initializer(*from, prop::distinct_backtrace_field(variant));
+    from_impl(cx.header, from_type, from_fn(from_type, constructor, initializer), out);
   }
 }
 
@@ -350,20 +311,12 @@ TokenStream impl_enum(ast::Enum&& input) {
   const ast::Enum e = std::move(input);
   const EnumContext cx(e);
   generics::InferredBounds error_bounds;
-  TokenStream source = source_method(cx, error_bounds);
-  TokenStream provide = provide_method(cx);
-  insert_self_bounds(*e.generic_params, error_bounds);
-
-  TokenStream out = cx.t.ERROR_IMPL.fill({
-      {"impl_generics", cx.header.impl_generics},
-      {"enum_name", cx.enum_name},
-      {"type_generics", cx.header.type_generics},
-      {"error_where_clause", error_bounds.augment_where_clause(*e.generic_params)},
-      {"source_method", source},
-      {"provide_method", provide},
-  });
-  display_impl(cx, out);
-  from_impls(cx, out);
+  TokenStream items = enum_source_method(cx, error_bounds);
+  items.append(enum_provide_method(cx));
+  TokenStream out;
+  error_impl(cx.header, *e.generic_params, error_bounds, items, out);
+  enum_display_impl(cx, out);
+  enum_from_impls(cx, out);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "model/fmt.hpp"
 #include "model/generics.hpp"
 #include "syntax/literals.hpp"
 
@@ -39,7 +40,7 @@ void hand_down(const attr::Attrs& enum_attrs, Variant& variant) {
   attr::Attrs& attrs = variant.helper_attrs;
   if (!attrs.display) attrs.display = enum_attrs.display;
   if (attrs.display) {
-    attrs.display.expand_shorthand(variant.fields);
+    fmt::expand_shorthand(attrs.display, variant.fields);
   } else if (!attrs.transparent) {
     attrs.transparent = enum_attrs.transparent;
   }
@@ -68,11 +69,9 @@ bool operator==(const FieldMember& a, const FieldMember& b) {
 syntax::Result<Field> Field::from_parsed(uint32_t index, const syntax::FieldNode& node,
                                        const generics::ParamsInScope& scope,
                                        syntax::SpanId positional_span) {
-  syntax::Result<attr::Attrs> attrs = attr::get(node.attrs);
-  if (!attrs) return std::move(attrs).error();
   Field field;
+  MARROW_ASSIGN_OR_RETURN(field.helper_attrs, attr::get(node.attrs));
   field.node = &node;
-  field.helper_attrs = attrs.take();
   field.selector = node.name != syntax::NO_TOKEN
                        ? named_member(syntax::ident_of(*node.tokens.stream, node.name))
                        : positional_member(index, positional_span);
@@ -87,9 +86,8 @@ syntax::Result<Vec<Field>> Field::multiple_from_parsed(
   Vec<Field> out;
   out.reserve(fields.fields.size());
   for (uint32_t i = 0; i < fields.fields.size(); ++i) {
-    syntax::Result<Field> field = from_parsed(i, fields.fields[i], scope, positional_span);
-    if (!field) return std::move(field).error();
-    out.push_back(field.take());
+    MARROW_ASSIGN_OR_RETURN(Field field, from_parsed(i, fields.fields[i], scope, positional_span));
+    out.push_back(std::move(field));
   }
   return out;
 }
@@ -97,48 +95,37 @@ syntax::Result<Vec<Field>> Field::multiple_from_parsed(
 syntax::Result<Variant> Variant::from_parsed(const syntax::VariantNode& node,
                                            const generics::ParamsInScope& scope,
                                            syntax::SpanId enum_positional_span) {
-  syntax::Result<attr::Attrs> attrs = attr::get(node.attrs);
-  if (!attrs) return std::move(attrs).error();
-  // Taken before anything is handed down from the enum.
-  syntax::SpanId span = positional_span_of(*attrs, enum_positional_span);
   Variant variant;
+  MARROW_ASSIGN_OR_RETURN(variant.helper_attrs, attr::get(node.attrs));
+  // Taken before anything is handed down from the enum.
+  syntax::SpanId span = positional_span_of(variant.helper_attrs, enum_positional_span);
   variant.node = &node;
-  variant.helper_attrs = attrs.take();
   variant.name = syntax::ident_of(*node.tokens.stream, node.name);
-  syntax::Result<Vec<Field>> fields = Field::multiple_from_parsed(node.fields, scope, span);
-  if (!fields) return std::move(fields).error();
-  variant.fields = fields.take();
+  MARROW_ASSIGN_OR_RETURN(variant.fields, Field::multiple_from_parsed(node.fields, scope, span));
   return variant;
 }
 
 syntax::Result<Struct> Struct::from_parsed(const syntax::TypeDefinition& def) {
-  syntax::Result<attr::Attrs> attrs = attr::get(def.attrs);
-  if (!attrs) return std::move(attrs).error();
-  generics::ParamsInScope scope(def.generics);
-  syntax::SpanId span = positional_span_of(*attrs, syntax::CALL_SITE);
-  syntax::Result<Vec<Field>> fields = Field::multiple_from_parsed(def.fields, scope, span);
-  if (!fields) return std::move(fields).error();
   Struct s;
-  s.helper_attrs = attrs.take();
-  s.fields = fields.take();
-  if (s.helper_attrs.display) s.helper_attrs.display.expand_shorthand(s.fields);
+  MARROW_ASSIGN_OR_RETURN(s.helper_attrs, attr::get(def.attrs));
+  generics::ParamsInScope scope(def.generics);
+  syntax::SpanId span = positional_span_of(s.helper_attrs, syntax::CALL_SITE);
+  MARROW_ASSIGN_OR_RETURN(s.fields, Field::multiple_from_parsed(def.fields, scope, span));
+  if (s.helper_attrs.display) fmt::expand_shorthand(s.helper_attrs.display, s.fields);
   s.name = syntax::ident_of(*def.stream, def.name);
   s.generic_params = &def.generics;
   return s;
 }
 
 syntax::Result<Enum> Enum::from_parsed(const syntax::TypeDefinition& def) {
-  syntax::Result<attr::Attrs> attrs = attr::get(def.attrs);
-  if (!attrs) return std::move(attrs).error();
-  generics::ParamsInScope scope(def.generics);
-  syntax::SpanId span = positional_span_of(*attrs, syntax::CALL_SITE);
   Enum e;
-  e.helper_attrs = attrs.take();
+  MARROW_ASSIGN_OR_RETURN(e.helper_attrs, attr::get(def.attrs));
+  generics::ParamsInScope scope(def.generics);
+  syntax::SpanId span = positional_span_of(e.helper_attrs, syntax::CALL_SITE);
   e.variants.reserve(def.variants.size());
   for (const syntax::VariantNode& node : def.variants) {
-    syntax::Result<Variant> variant = Variant::from_parsed(node, scope, span);
-    if (!variant) return std::move(variant).error();
-    e.variants.push_back(variant.take());
+    MARROW_ASSIGN_OR_RETURN(Variant variant, Variant::from_parsed(node, scope, span));
+    e.variants.push_back(std::move(variant));
     hand_down(e.helper_attrs, e.variants.back());
   }
   e.name = syntax::ident_of(*def.stream, def.name);
@@ -150,17 +137,13 @@ syntax::Result<Input> Input::from_parsed(const syntax::TypeDefinition& def) {
   Input input;
   switch (def.kind) {
     case syntax::BodyKind::Struct: {
-      syntax::Result<Struct> s = Struct::from_parsed(def);
-      if (!s) return std::move(s).error();
       input.kind = Kind::Struct;
-      input.struct_ = s.take();
+      MARROW_ASSIGN_OR_RETURN(input.struct_, Struct::from_parsed(def));
       return input;
     }
     case syntax::BodyKind::Enum: {
-      syntax::Result<Enum> e = Enum::from_parsed(def);
-      if (!e) return std::move(e).error();
       input.kind = Kind::Enum;
-      input.enum_ = e.take();
+      MARROW_ASSIGN_OR_RETURN(input.enum_, Enum::from_parsed(def));
       return input;
     }
     case syntax::BodyKind::Union:

@@ -2,8 +2,9 @@
 // it. Records own their Attrs, names and lists, and borrow syntax (fields,
 // types, attributes, generics) from the TypeDefinition, which outlives them.
 //
-// Methods are defined where their rule lives: building in ast.cpp, field
-// roles in prop.cpp, member spans in span.cpp, validation in valid.cpp.
+// The records are plain data: building them is ast.cpp; field roles
+// (prop.hpp), member spans (span.hpp), the shorthand rewrite (fmt.hpp) and
+// validation (check/valid.hpp) are free functions over them.
 #pragma once
 
 #include <cstdint>
@@ -39,9 +40,6 @@ struct FieldMember {
   syntax::Ident binding() const;
   // Names equal by text, positions by number; a name never equals a position.
   friend bool operator==(const FieldMember& a, const FieldMember& b);
-
-  // span.cpp: the identifier's span, or the positional span.
-  syntax::SpanId member_span() const;
 };
 
 struct Field {
@@ -57,12 +55,6 @@ struct Field {
   static syntax::Result<Vec<Field>> multiple_from_parsed(
       const syntax::Fields& fields, const generics::ParamsInScope& scope,
       syntax::SpanId positional_span);
-
-  // prop.cpp
-  bool is_backtrace() const;
-  syntax::SpanId source_span() const;
-  // valid.cpp
-  syntax::Status validate() const;
 };
 
 struct Variant {
@@ -74,14 +66,6 @@ struct Variant {
   static syntax::Result<Variant> from_parsed(const syntax::VariantNode& node,
                                            const generics::ParamsInScope& scope,
                                            syntax::SpanId enum_positional_span);
-
-  // prop.cpp
-  const Field* from_field() const;
-  const Field* source_field() const;
-  const Field* backtrace_field() const;
-  const Field* distinct_backtrace_field() const;
-  // valid.cpp
-  syntax::Status validate() const;
 };
 
 struct Struct {
@@ -91,14 +75,6 @@ struct Struct {
   Vec<Field> fields;
 
   static syntax::Result<Struct> from_parsed(const syntax::TypeDefinition& def);
-
-  // prop.cpp
-  const Field* from_field() const;
-  const Field* source_field() const;
-  const Field* backtrace_field() const;
-  const Field* distinct_backtrace_field() const;
-  // valid.cpp
-  syntax::Status validate() const;
 };
 
 struct Enum {
@@ -108,13 +84,6 @@ struct Enum {
   Vec<Variant> variants;
 
   static syntax::Result<Enum> from_parsed(const syntax::TypeDefinition& def);
-
-  // prop.cpp
-  bool has_source() const;
-  bool has_display() const;
-  bool has_backtrace() const;
-  // valid.cpp
-  syntax::Status validate() const;
 };
 
 struct Input {
@@ -124,10 +93,7 @@ struct Input {
   Enum enum_;      // Kind::Enum; empty otherwise
 
   // A union fails with "union as errors are not supported".
-  static syntax::Result<Input> from_parsed(const syntax::TypeDefinition& def);
-  // valid.cpp
-  syntax::Status validate() const;
-};
+  static syntax::Result<Input> from_parsed(const syntax::TypeDefinition& def);};
 
 }  // namespace ast
 }  // namespace marrow

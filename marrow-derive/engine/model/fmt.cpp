@@ -68,10 +68,6 @@ bool peek_single_eq(const TokenCursor& c, uint32_t n) {
   return !(s.is_joint(i) && i + 1 < c.end() && s.is_punct(i + 1, '='));
 }
 
-void skip_to_end(TokenCursor& c) {
-  while (!c.at_end()) c.next_tree();
-}
-
 // The fields by member, built once per format string so that each
 // placeholder is looked up in log time however many fields there are. A name
 // is keyed by its text, a position by its decimal digits (which no identifier
@@ -227,21 +223,13 @@ FmtArguments explicit_named_args(TokenCursor& input) {
     input.advance_to(attempt);
     return tried.take();
   }
-  TokenCursor walk = input.fork();
-  syntax::Result<FmtArguments> walked = fallback_explicit_named_args(walk);
-  if (walked) {
-    input.advance_to(walk);
-    return walked.take();
-  }
-  skip_to_end(input);
-  return FmtArguments{};
+  return fallback_explicit_named_args(input);
 }
 
 syntax::Result<FmtArguments> try_explicit_named_args(TokenCursor& input) {
   FmtArguments out;
   while (!input.at_end()) {
-    syntax::Result<uint32_t> comma = input.parse_punct(',');
-    if (!comma) return std::move(comma).error();
+    MARROW_RETURN_IF_ERROR(input.parse_punct(','));
     if (input.at_end()) break;  // a trailing comma
 
     if (input.peek_ident() && peek_single_eq(input, 1)) {
@@ -252,13 +240,12 @@ syntax::Result<FmtArguments> try_explicit_named_args(TokenCursor& input) {
     // This engine has no full expression parser
     // (full_expr_parser_available() is false), so the scanner skips every
     // value.
-    syntax::Status skipped = scan_expr::scan_expr(input);
-    if (!skipped) return std::move(skipped).error();
+    MARROW_RETURN_IF_ERROR(scan_expr::scan_expr(input));
   }
   return out;
 }
 
-syntax::Result<FmtArguments> fallback_explicit_named_args(TokenCursor& input) {
+FmtArguments fallback_explicit_named_args(TokenCursor& input) {
   FmtArguments out;
   while (!input.at_end()) {
     if (input.peek_punct(',') && input.peek_ident(1) && peek_single_eq(input, 2)) {
@@ -274,24 +261,22 @@ syntax::Result<FmtArguments> fallback_explicit_named_args(TokenCursor& input) {
 
 bool full_expr_parser_available() { return false; }
 
-}  // namespace marrow::fmt
-
-namespace marrow::attr {
-
-void Display::expand_shorthand(const Vec<ast::Field>& fields) {
-  fmt::Rewrite w;
+void expand_shorthand(attr::Display& display, const Vec<ast::Field>& fields) {
+  Rewrite w;
   {
-    syntax::TokenCursor input(args, 0, args.size());
-    w.named = fmt::explicit_named_args(input).named;
+    syntax::TokenCursor input(display.args, 0, display.args.size());
+    w.named = explicit_named_args(input).named;
   }
-  w.span = format.span;
-  w.bindings = args;
-  w.trailing_comma = fmt::ends_with_comma(args);
+  w.span = display.format.span;
+  w.bindings = display.args;
+  w.trailing_comma = ends_with_comma(display.args);
 
-  const fmt::FieldIndex index(fields);
+  const FieldIndex index(fields);
   w.traits_by_field.assign(fields.size(), 0);
-  std::string_view rest = format.value;
-  if (!needs_write_macro) needs_write_macro = rest.find('}') != std::string_view::npos;
+  std::string_view rest = display.format.value;
+  if (!display.needs_write_macro) {
+    display.needs_write_macro = rest.find('}') != std::string_view::npos;
+  }
 
   for (;;) {
     std::size_t open = rest.find('{');
@@ -299,7 +284,7 @@ void Display::expand_shorthand(const Vec<ast::Field>& fields) {
       w.out.append(rest);
       break;
     }
-    needs_write_macro = true;
+    display.needs_write_macro = true;
     w.out.append(rest.substr(0, open + 1));
     rest.remove_prefix(open + 1);
     if (!rest.empty() && rest[0] == '{') {
@@ -309,13 +294,14 @@ void Display::expand_shorthand(const Vec<ast::Field>& fields) {
     }
     // Abandoned: the formatting macro reports the text as written.
     if (rest.empty()) return;
-    if (!fmt::rewrite_placeholder(w, rest, index)) return;
+    if (!rewrite_placeholder(w, rest, index)) return;
   }
 
-  format = syntax::StringLit{w.out, syntax::make_string_literal(w.out), format.span};
-  args = std::move(w.bindings);
-  uses_as_display = w.as_display;
-  placeholder_traits = fmt::placeholder_pairs(w.traits_by_field);
+  display.format =
+      syntax::StringLit{w.out, syntax::make_string_literal(w.out), display.format.span};
+  display.args = std::move(w.bindings);
+  display.uses_as_display = w.as_display;
+  display.placeholder_traits = placeholder_pairs(w.traits_by_field);
 }
 
-}  // namespace marrow::attr
+}  // namespace marrow::fmt

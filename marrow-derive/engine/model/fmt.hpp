@@ -1,17 +1,25 @@
 // Format shorthand: `{name}` and `{0:?}` inside a display attribute's format
-// string, rewritten to named arguments bound to the fields. The rewrite itself
-// is attr::Display::expand_shorthand, defined in fmt.cpp.
+// string, rewritten to named arguments bound to the fields.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "attr/attr.hpp"
+#include "base/text_set.hpp"
+#include "base/vec.hpp"
+#include "model/ast.hpp"
 #include "syntax/cursor.hpp"
 #include "syntax/error.hpp"
 #include "syntax/tokens.hpp"
-#include "base/text_set.hpp"
 
 namespace marrow::fmt {
+
+// Rewrites the placeholders of `display` that name one of `fields` into named
+// arguments bound to the fields' local bindings. Never fails; a placeholder it
+// cannot handle leaves the record as it was (but for needs_write_macro), for
+// the formatting macro to report.
+void expand_shorthand(attr::Display& display, const Vec<ast::Field>& fields);
 
 struct FmtArguments {
   TextSet named;  // identifiers given as `name = value`
@@ -26,7 +34,8 @@ syntax::Ident take_ident(std::string_view& rest, syntax::SpanId span);
 // The explicitly named arguments among a display attribute's arguments.
 FmtArguments explicit_named_args(syntax::TokenCursor& input);
 syntax::Result<FmtArguments> try_explicit_named_args(syntax::TokenCursor& input);
-syntax::Result<FmtArguments> fallback_explicit_named_args(syntax::TokenCursor& input);
+// A plain walk over the top-level tokens; it cannot fail.
+FmtArguments fallback_explicit_named_args(syntax::TokenCursor& input);
 // Whether a full expression parser is at hand: this engine has none.
 bool full_expr_parser_available();
 

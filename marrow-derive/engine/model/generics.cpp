@@ -5,13 +5,6 @@
 namespace marrow::generics {
 namespace {
 
-// A path that is exactly one identifier: no qualified self, no leading `::`,
-// one segment without arguments of any kind (not even `<>`).
-bool is_lone_ident_path(const syntax::TypeExpr& ty) {
-  return !ty.qself && !ty.leading_colon && ty.segments.size() == 1 &&
-         ty.segments[0].args_kind == syntax::PathArgsKind::None;
-}
-
 // Sets `found` when `ty` mentions a parameter in scope. Only path types are
 // walked: the lone identifier itself, then the type arguments of every
 // segment's angle-bracketed list. References, arrays, tuples, the qualified
@@ -19,8 +12,7 @@ bool is_lone_ident_path(const syntax::TypeExpr& ty) {
 // `[T; 2]` and `T::Item` do not count.
 void crawl(const ParamsInScope& in_scope, const syntax::TypeExpr& ty, bool& found) {
   if (ty.kind != syntax::TypeKind::Path) return;
-  const syntax::TokenStream& s = *ty.tokens.stream;
-  if (is_lone_ident_path(ty) && in_scope.contains(s.text(ty.segments[0].ident))) found = true;
+  if (in_scope.is_param(ty)) found = true;
   for (const syntax::PathSegment& segment : ty.segments) {
     if (segment.args_kind != syntax::PathArgsKind::Angle) continue;
     for (const syntax::GenericArg& arg : segment.args) {
@@ -46,6 +38,12 @@ bool ParamsInScope::intersects(const syntax::TypeExpr& ty) const {
 
 bool ParamsInScope::contains(std::string_view name) const {
   return param_names_.contains(name);
+}
+
+bool ParamsInScope::is_param(const syntax::TypeExpr& ty) const {
+  return ty.kind == syntax::TypeKind::Path && !ty.qself && !ty.leading_colon &&
+         ty.segments.size() == 1 && ty.segments[0].args_kind == syntax::PathArgsKind::None &&
+         contains(ty.tokens.stream->text(ty.segments[0].ident));
 }
 
 }  // namespace marrow::generics

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "attr/attr.hpp"
+#include "attr/traits.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/tokens.hpp"
 #include "base/text_set.hpp"
@@ -21,6 +21,10 @@ class ParamsInScope {
   // Whether the type mentions one of them, as a path written by the user.
   bool intersects(const syntax::TypeExpr& ty) const;
   bool contains(std::string_view name) const;
+  // Whether the type is one of them itself: a path that is exactly that
+  // identifier (no qualified self, no leading `::`, no arguments, not even
+  // `<>`).
+  bool is_param(const syntax::TypeExpr& ty) const;
 
  private:
   TextSet param_names_;  // every field's type asks about them

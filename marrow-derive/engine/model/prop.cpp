@@ -1,12 +1,11 @@
-// Field roles, and the model's role methods that forward to them.
+// Field roles over the input model.
 #include "model/prop.hpp"
 
 #include <string_view>
 
-#include "model/ast.hpp"
+#include "model/span.hpp"
 
-namespace marrow {
-namespace prop {
+namespace marrow::prop {
 namespace {
 
 inline constexpr std::string_view SOURCE_NAME = "source";
@@ -34,6 +33,12 @@ syntax::SpanId attribute_word_span(const syntax::AttributeNode& attribute) {
   return (*attribute.tokens.stream)[attribute.name_index()].span;
 }
 
+// Struct and Variant alike: none without a backtrace field.
+const ast::Field* distinct_backtrace_of(const Vec<ast::Field>& fields) {
+  const ast::Field* backtrace = backtrace_field(fields);
+  return backtrace ? distinct_backtrace_field(*backtrace, from_field(fields)) : nullptr;
+}
+
 }  // namespace
 
 const ast::Field* from_field(const Vec<ast::Field>& fields) {
@@ -51,7 +56,7 @@ const ast::Field* backtrace_field(const Vec<ast::Field>& fields) {
   const ast::Field* marked =
       first_where(fields, [](const ast::Field& f) { return f.helper_attrs.backtrace != nullptr; });
   if (marked) return marked;
-  return first_where(fields, [](const ast::Field& f) { return f.is_backtrace(); });
+  return first_where(fields, [](const ast::Field& f) { return is_backtrace(f); });
 }
 
 bool type_is_backtrace(const syntax::TypeExpr& ty) {
@@ -68,59 +73,52 @@ const ast::Field* distinct_backtrace_field(const ast::Field& backtrace_field,
   return &backtrace_field;
 }
 
-}  // namespace prop
+const ast::Field* from_field(const ast::Struct& s) { return from_field(s.fields); }
+const ast::Field* source_field(const ast::Struct& s) { return source_field(s.fields); }
+const ast::Field* backtrace_field(const ast::Struct& s) { return backtrace_field(s.fields); }
+const ast::Field* distinct_backtrace_field(const ast::Struct& s) {
+  return distinct_backtrace_of(s.fields);
+}
 
-namespace ast {
+const ast::Field* from_field(const ast::Variant& v) { return from_field(v.fields); }
+const ast::Field* source_field(const ast::Variant& v) { return source_field(v.fields); }
+const ast::Field* backtrace_field(const ast::Variant& v) { return backtrace_field(v.fields); }
+const ast::Field* distinct_backtrace_field(const ast::Variant& v) {
+  return distinct_backtrace_of(v.fields);
+}
 
-bool Field::is_backtrace() const { return prop::type_is_backtrace(*field_type); }
+bool is_backtrace(const ast::Field& field) { return type_is_backtrace(*field.field_type); }
 
 // `#[source]` wins over `#[from]` on a field carrying both.
-syntax::SpanId Field::source_span() const {
-  if (helper_attrs.source) return prop::attribute_word_span(*helper_attrs.source);
-  if (helper_attrs.from) return prop::attribute_word_span(*helper_attrs.from);
-  return selector.member_span();
+syntax::SpanId source_span(const ast::Field& field) {
+  if (field.helper_attrs.source) return attribute_word_span(*field.helper_attrs.source);
+  if (field.helper_attrs.from) return attribute_word_span(*field.helper_attrs.from);
+  return span::member_span(field.selector);
 }
 
-const Field* Struct::from_field() const { return prop::from_field(fields); }
-const Field* Struct::source_field() const { return prop::source_field(fields); }
-const Field* Struct::backtrace_field() const { return prop::backtrace_field(fields); }
-const Field* Struct::distinct_backtrace_field() const {
-  const Field* backtrace = backtrace_field();
-  return backtrace ? prop::distinct_backtrace_field(*backtrace, from_field()) : nullptr;
-}
-
-const Field* Variant::from_field() const { return prop::from_field(fields); }
-const Field* Variant::source_field() const { return prop::source_field(fields); }
-const Field* Variant::backtrace_field() const { return prop::backtrace_field(fields); }
-const Field* Variant::distinct_backtrace_field() const {
-  const Field* backtrace = backtrace_field();
-  return backtrace ? prop::distinct_backtrace_field(*backtrace, from_field()) : nullptr;
-}
-
-bool Enum::has_source() const {
-  for (const Variant& v : variants) {
-    if (v.source_field() != nullptr || v.helper_attrs.transparent) return true;
+bool has_source(const ast::Enum& e) {
+  for (const ast::Variant& v : e.variants) {
+    if (source_field(v) != nullptr || v.helper_attrs.transparent) return true;
   }
   return false;
 }
 
 // An enum with no variants counts as having a display.
-bool Enum::has_display() const {
-  if (helper_attrs.display || helper_attrs.transparent) return true;
+bool has_display(const ast::Enum& e) {
+  if (e.helper_attrs.display || e.helper_attrs.transparent) return true;
   bool all_transparent = true;
-  for (const Variant& v : variants) {
+  for (const ast::Variant& v : e.variants) {
     if (v.helper_attrs.display) return true;
     if (!v.helper_attrs.transparent) all_transparent = false;
   }
   return all_transparent;
 }
 
-bool Enum::has_backtrace() const {
-  for (const Variant& v : variants) {
-    if (v.backtrace_field() != nullptr) return true;
+bool has_backtrace(const ast::Enum& e) {
+  for (const ast::Variant& v : e.variants) {
+    if (backtrace_field(v) != nullptr) return true;
   }
   return false;
 }
 
-}  // namespace ast
-}  // namespace marrow
+}  // namespace marrow::prop

@@ -1,20 +1,20 @@
 // Field roles: which field of a struct or variant is the from field, the
-// source field and the backtrace field. Pure functions over the model; the
-// model's role methods (ast.hpp) forward to them.
+// source field and the backtrace field, which span stands for the source, and
+// the summary tests over a whole enum. Pure functions over the model.
 #pragma once
 
+#include "model/ast.hpp"
 #include "syntax/parser.hpp"
+#include "syntax/tokens.hpp"
 #include "base/vec.hpp"
 
-namespace marrow {
-namespace ast {
-struct Field;
-}
+namespace marrow::prop {
 
-namespace prop {
-
+// Over the field list of one struct or variant; the first match wins.
 const ast::Field* from_field(const Vec<ast::Field>& fields);
+// A `#[from]` or `#[source]` field, else a named field `source`.
 const ast::Field* source_field(const Vec<ast::Field>& fields);
+// A `#[backtrace]` field, else the first field of a backtrace type.
 const ast::Field* backtrace_field(const Vec<ast::Field>& fields);
 // A path whose last segment is `Backtrace` with no (or empty `<>`) arguments.
 bool type_is_backtrace(const syntax::TypeExpr& ty);
@@ -23,5 +23,27 @@ bool type_is_backtrace(const syntax::TypeExpr& ty);
 const ast::Field* distinct_backtrace_field(const ast::Field& backtrace_field,
                                            const ast::Field* from_field);
 
-}  // namespace prop
-}  // namespace marrow
+// The same rules over a struct's or a variant's fields.
+const ast::Field* from_field(const ast::Struct& s);
+const ast::Field* source_field(const ast::Struct& s);
+const ast::Field* backtrace_field(const ast::Struct& s);
+const ast::Field* distinct_backtrace_field(const ast::Struct& s);
+const ast::Field* from_field(const ast::Variant& v);
+const ast::Field* source_field(const ast::Variant& v);
+const ast::Field* backtrace_field(const ast::Variant& v);
+const ast::Field* distinct_backtrace_field(const ast::Variant& v);
+
+// type_is_backtrace of the field's type.
+bool is_backtrace(const ast::Field& field);
+// The word `source` of `#[source]`, else `from` of `#[from]`, else the
+// field's member span.
+syntax::SpanId source_span(const ast::Field& field);
+
+// A variant with a source field or marked transparent.
+bool has_source(const ast::Enum& e);
+// An enum-level display or transparent, a variant's display, or every
+// variant transparent (so an enum without variants has one).
+bool has_display(const ast::Enum& e);
+bool has_backtrace(const ast::Enum& e);
+
+}  // namespace marrow::prop

@@ -176,11 +176,6 @@ Result<uint32_t> TokenCursor::parse_word(std::string_view word) {
   return pos_++;
 }
 
-Result<uint32_t> TokenCursor::parse_string_literal() {
-  if (!peek_string_literal()) return error("expected string literal");
-  return pos_++;
-}
-
 Result<uint32_t> TokenCursor::parse_group(Delimiter d, std::string_view expected) {
   if (!peek_group(d)) {
     std::string msg = "expected ";

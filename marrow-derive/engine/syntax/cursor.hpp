@@ -82,8 +82,6 @@ class TokenCursor {
   Result<uint32_t> parse_ident();
   // "expected `word`".
   Result<uint32_t> parse_word(std::string_view word);
-  // "expected string literal".
-  Result<uint32_t> parse_string_literal();
   // A group with the given delimiter; returns the index of its Open.
   Result<uint32_t> parse_group(Delimiter d, std::string_view expected);
 

@@ -267,9 +267,4 @@ Result<TypeExpr> parse_type(TokenCursor& c, bool allow_plus) {
   return grammar::parse_type_at(c, allow_plus, 0);
 }
 
-std::string_view TypeExpr::last_segment_name() const {
-  const PathSegment* seg = last_segment();
-  return seg ? tokens.stream->text(seg->ident) : std::string_view();
-}
-
 }  // namespace marrow::syntax

@@ -118,8 +118,7 @@ struct TypeExpr {
   // Tuple: every element. A Group whose contents are not a type has none.
   Vec<TypeExpr> elems;
 
-  // The segment's identifier text of a path's last segment, or empty.
-  std::string_view last_segment_name() const;
+  // The last segment of a path; none for other kinds.
   const PathSegment* last_segment() const {
     return kind == TypeKind::Path && !segments.empty() ? &segments.back() : nullptr;
   }

@@ -21,19 +21,18 @@ bool TokenStream::is_ident(uint32_t i, std::string_view word) const {
   return tokens_[i].kind == TokenKind::Ident && text(i) == word;
 }
 
-uint32_t TokenStream::add_text(std::string_view s) {
-  uint32_t at = static_cast<uint32_t>(arena_.size());
-  arena_.append(s.data(), s.size());
-  return at;
-}
-
 void TokenStream::push(TokenKind k, uint8_t flags, std::string_view text, SpanId span) {
   Token t{};
   t.kind = k;
   t.flags = flags;
   t.delim = Delimiter::None;
-  t.text = add_text(text);
-  t.len = static_cast<uint32_t>(text.size());
+  if (fits(1, text.size())) {
+    t.text = static_cast<uint32_t>(arena_.size());
+    t.len = static_cast<uint32_t>(text.size());
+    arena_.append(text.data(), text.size());
+  } else {
+    overflowed_ = true;  // an empty spelling at offset 0
+  }
   t.span = span;
   t.payload = 0;
   tokens_.push_back(t);
@@ -53,6 +52,7 @@ void TokenStream::push_literal(std::string_view text, SpanId span) {
 }
 
 void TokenStream::open(Delimiter d, SpanId whole, SpanId open_span, SpanId close_span) {
+  if (!fits(1, 0)) overflowed_ = true;
   Token t{};
   t.kind = TokenKind::Open;
   t.delim = d;
@@ -65,6 +65,7 @@ void TokenStream::open(Delimiter d, SpanId whole, SpanId open_span, SpanId close
 }
 
 void TokenStream::close() {
+  if (!fits(1, 0)) overflowed_ = true;
   uint32_t o = open_stack_.back();
   open_stack_.pop_back();
   Token t{};
@@ -117,14 +118,25 @@ void TokenStream::grow(uint32_t tokens, uint32_t bytes) {
 uint32_t TokenStream::copy_raw(const TokenStream& src, uint32_t begin, uint32_t end,
                                uint32_t& moved) {
   const uint32_t first = size();
-  uint32_t text_at, text_len;
-  src.text_run(begin, end, text_at, text_len);
-  grow(end - begin, text_len);
+  uint32_t text_at = 0, text_len = 0;
+  if (!src.overflowed_) src.text_run(begin, end, text_at, text_len);
+  const bool fit = !src.overflowed_ && fits(end - begin, text_len);
+  grow(end - begin, fit ? text_len : 0);
+  tokens_.append(src.tokens_.begin() + begin, src.tokens_.begin() + end);
+  if (!fit) {
+    // The copies get empty spellings at offset 0, as push() gives them.
+    overflowed_ = true;
+    moved = 0;
+    for (uint32_t k = first, n = size(); k < n; ++k) {
+      Token& t = tokens_[k];
+      if (t.kind != TokenKind::Open && t.kind != TokenKind::Close) t.text = t.len = 0;
+    }
+    return first;
+  }
   // One copy of the spellings and one of the tokens; each copied token's
   // spelling offset then moves by the same amount.
   moved = static_cast<uint32_t>(arena_.size()) - text_at;  // wraps as intended
   arena_.append(src.arena_, text_at, text_len);
-  tokens_.append(src.tokens_.begin() + begin, src.tokens_.begin() + end);
   return first;
 }
 
@@ -184,28 +196,6 @@ void TokenStream::append_run(const TokenStream& src, uint32_t begin, uint32_t en
         tok.span = span;
         break;
     }
-  }
-}
-
-void TokenStream::append_respanned(const TokenStream& src, SpanId span) {
-  uint32_t first = size();
-  append(src);
-  for (uint32_t i = first; i < size(); ++i) {
-    tokens_[i].span = span;
-    if (tokens_[i].kind == TokenKind::Open || tokens_[i].kind == TokenKind::Close) {
-      tokens_[i].text = span.v;
-    }
-  }
-}
-
-void TokenStream::set_span(uint32_t i, SpanId span) {
-  Token& t = tokens_[i];
-  t.span = span;
-  if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
-    t.text = span.v;
-    Token& p = tokens_[t.payload];
-    p.span = span;
-    p.text = span.v;
   }
 }
 

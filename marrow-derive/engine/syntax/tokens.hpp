@@ -23,6 +23,9 @@ using marrow::SpanId;
 
 // Index of "no token".
 inline constexpr uint32_t NO_TOKEN = UINT32_MAX;
+// The most spelling bytes, and the most tokens, a stream holds: offsets and
+// indices are 32 bits.
+inline constexpr uint32_t MAX_STREAM_SIZE = UINT32_MAX;
 
 enum class TokenKind : uint8_t { Ident, Punct, Literal, Open, Close };
 enum class Delimiter : uint8_t { Parenthesis, Brace, Bracket, None };
@@ -46,6 +49,17 @@ static_assert(sizeof(Token) == 20, "Token is a 20-byte value");
 
 class TokenStream {
  public:
+  TokenStream() = default;
+  // A stream that holds at most `limit` spelling bytes and tokens (tests use
+  // a small one instead of gigabytes of output).
+  explicit TokenStream(uint32_t limit) : limit_(limit) {}
+
+  // True once something did not fit (here, or in a stream appended to this
+  // one). Tokens added from then on have an empty spelling, so nothing ever
+  // points at the wrong text, but the stream is no longer the one that was
+  // built: the entry reports "output too large" instead of encoding it.
+  bool overflowed() const { return overflowed_; }
+
   uint32_t size() const { return static_cast<uint32_t>(tokens_.size()); }
   bool empty() const { return tokens_.empty(); }
   const Token& operator[](uint32_t i) const { return tokens_[i]; }
@@ -84,15 +98,11 @@ class TokenStream {
   // spans and flags.
   void append(const TokenStream& src, uint32_t begin, uint32_t end);
   void append(const TokenStream& src) { append(src, 0, src.size()); }
-  // Appends `src` (a balanced stream) with every span replaced by `span`.
-  void append_respanned(const TokenStream& src, SpanId span);
   // Appends the tokens [begin, end) of `src` with every span set to `span`,
   // as open()/close() would: the range need not be balanced (an Open opens a
   // group here, a Close closes the innermost open one). Templates copy their
   // written runs between holes with it.
   void append_run(const TokenStream& src, uint32_t begin, uint32_t end, SpanId span);
-  // Changes the span of token i (the opening and closing span, for a group).
-  void set_span(uint32_t i, SpanId span);
   // Marks the last token (a Punct) as joined, or not, to what follows.
   void set_last_joint(bool joint);
 
@@ -113,12 +123,19 @@ class TokenStream {
   // are; returns the index of the first copy, sets `moved` to the shift of
   // the spelling offsets. The caller fixes group indices and spans.
   uint32_t copy_raw(const TokenStream& src, uint32_t begin, uint32_t end, uint32_t& moved);
-  uint32_t add_text(std::string_view s);
   void push(TokenKind k, uint8_t flags, std::string_view text, SpanId span);
+  // Whether `tokens` more tokens and `bytes` more spelling bytes fit; once
+  // one does not, nothing does.
+  bool fits(uint64_t tokens, uint64_t bytes) const {
+    return !overflowed_ && uint64_t{tokens_.size()} + tokens <= limit_ &&
+           uint64_t{arena_.size()} + bytes <= limit_;
+  }
 
   Vec<Token> tokens_;
   std::string arena_;
   Vec<uint32_t> open_stack_;
+  uint32_t limit_ = MAX_STREAM_SIZE;
+  bool overflowed_ = false;
 };
 
 // A half-open range of token indices inside one stream; always balanced.

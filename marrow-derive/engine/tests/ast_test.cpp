@@ -9,6 +9,7 @@
 #include "model/ast.hpp"
 #include "attr/attr.hpp"
 #include "model/generics.hpp"
+#include "model/span.hpp"
 #include "syntax/tokens.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
@@ -64,7 +65,7 @@ TEST(PositionalSpan, FollowsTheNearestDisplayOrTransparentAttribute) {
       const ast::FieldMember& m = fields[i].selector;
       ASSERT_FALSE(m.is_named());
       EXPECT_EQ(m.index, i);
-      EXPECT_EQ(span_text(*b.source, m.member_span()), c.span);
+      EXPECT_EQ(span_text(*b.source, span::member_span(m)), c.span);
     }
   }
 }
@@ -76,7 +77,7 @@ TEST(FieldMember, NamedFieldsKeepTheirIdentifier) {
   ASSERT_EQ(f.size(), 2u);
   EXPECT_TRUE(f[1].selector.is_named());
   EXPECT_EQ(f[1].selector.name.text, "r#type");
-  EXPECT_EQ(span_text(*b.source, f[1].selector.member_span()), "1:19 r#type");
+  EXPECT_EQ(span_text(*b.source, span::member_span(f[1].selector)), "1:19 r#type");
   EXPECT_EQ(f[1].selector.binding().text, "r#type");
   EXPECT_EQ(syntax::text_form(f[1].field_type->tokens), "u16");
   EXPECT_EQ(f[1].node, &b.def->fields.fields[1]);

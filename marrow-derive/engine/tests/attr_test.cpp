@@ -77,12 +77,18 @@ TEST(AttrGet, ReportsMisuseAtTheBlamedTokens) {
       {"#[error] struct S;",
        "1:3-1:8: expected attribute arguments in parentheses: #[error(...)]"},
       {R"(#[error = "a"] struct S;)", "1:9-1:10: expected parentheses: #[error(...)]"},
-      {"#[source(x)] struct S;", "1:9-1:12: unexpected token in attribute"},
+      // Arguments of a marker are blamed at the opening delimiter alone, or
+      // at the `=`.
+      {"#[source(x)] struct S;", "1:9-1:10: unexpected token in attribute"},
+      {"#[source[x, y]] struct S;", "1:9-1:10: unexpected token in attribute"},
+      {"#[source{}] struct S;", "1:9-1:10: unexpected token in attribute"},
       {"#[source = x] struct S;", "1:10-1:11: unexpected token in attribute"},
-      {"#[backtrace(x)] struct S;", "1:12-1:15: unexpected token in attribute"},
+      {"#[backtrace(x)] struct S;", "1:12-1:13: unexpected token in attribute"},
+      {"#[backtrace[]] struct S;", "1:12-1:13: unexpected token in attribute"},
+      {"#[backtrace{ a b }] struct S;", "1:12-1:13: unexpected token in attribute"},
       {"#[backtrace = x] struct S;", "1:13-1:14: unexpected token in attribute"},
       // The shape is judged before the duplicate.
-      {"#[source] #[source(x)] struct S;", "1:19-1:22: unexpected token in attribute"},
+      {"#[source] #[source(x)] struct S;", "1:19-1:20: unexpected token in attribute"},
       // The collector's errors, at the integer literal, even inside a group
       // and even on a duplicate display attribute.
       {R"(#[error("a", .0u8)] struct S;)", "1:15-1:18: expected unsuffixed integer"},

@@ -101,9 +101,9 @@ TEST(Maybe, AssignmentBetweenFullAndEmptyKeepsOneValue) {
   const std::string long_text(64, 'x');
   Maybe<std::string> a = long_text;
   Maybe<std::string> b;
-  EXPECT_FALSE(b.has_value());
+  EXPECT_FALSE(static_cast<bool>(b));
   b = a;  // empty <- full
-  ASSERT_TRUE(b.has_value());
+  ASSERT_TRUE(static_cast<bool>(b));
   EXPECT_EQ(*b, long_text);
   a = NOTHING;  // full <- empty
   EXPECT_FALSE(a);
@@ -114,7 +114,7 @@ TEST(Maybe, AssignmentBetweenFullAndEmptyKeepsOneValue) {
   c->append("y");
   EXPECT_EQ(c->size(), 65u);
   c.reset();
-  EXPECT_FALSE(c.has_value());
+  EXPECT_FALSE(static_cast<bool>(c));
 }
 
 TEST(Box, OwnsOneValueAndHandsItOnWhenMoved) {

@@ -97,7 +97,7 @@ TEST(CursorTest, ParseVerbsMoveOnlyOnSuccess) {
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(c.pos(), 1u);
   ASSERT_TRUE(c.parse_punct(',').ok());
-  ASSERT_TRUE(c.parse_string_literal().ok());
+  ASSERT_TRUE(parse_string_lit(c).ok());
   ASSERT_TRUE(c.parse_ident().ok());
   EXPECT_TRUE(c.expect_end().ok());
 }
@@ -114,7 +114,7 @@ Error run_step(TokenCursor& c, std::string_view step) {
   if (step == "puncts") return c.parse_puncts("::").error();
   if (step == "ident") return c.parse_ident().error();
   if (step == "word") return c.parse_word("where").error();
-  if (step == "string") return c.parse_string_literal().error();
+  if (step == "string") return parse_string_lit(c).error();
   if (step == "group") return c.parse_group(Delimiter::Brace, "`{`").error();
   if (step == "end") return c.expect_end().error();
   return c.error("bad step");

@@ -2,6 +2,7 @@
 // derive, and the helpers the expansions share: compared by text form with
 // the Rust they should read as, and by the spans their tokens carry.
 #include "expand/expand.hpp"
+#include "expand/helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -595,6 +596,63 @@ TEST(Fallback, ModelErrorComesFirstAndAlone) {
   // The error blames the second `#[source]`.
   EXPECT_EQ(testing::describe(*e->source, {e->tokens[0].span, e->tokens[8].span, ""}),
             "1:42-1:51: ");
+}
+
+// `impl<..> ::core::convert::From<T> for Self where .. { .. }` as the
+// fallback writes it, `generics` and `where_clause` with their own spacing.
+std::string stand_by_from(const std::string& generics, const std::string& from_type,
+                          const std::string& self_type, const std::string& where_clause = "") {
+  return HEAD + std::string("impl") + generics + " ::core::convert::From<" + from_type + "> for " +
+         self_type + " " + where_clause + "{ #[allow(deprecated)] fn from(_: " + from_type +
+         ") -> Self { ::core::unreachable!() } } ";
+}
+
+// After a failed derive, each #[from] type that occurs once gets a From impl
+// whose header is the real one, so the user's conversions still compile;
+// nothing that could itself fail to compile is emitted.
+TEST(Fallback, StandByFromImpls) {
+  const TextCase cases[] = {
+      {"a duplicated type leaves the others",
+       R"(enum E { #[error("a")] A(#[from] io::Error), #[error("b")] B(#[from] io::Error),
+                   #[error("c")] C(#[from] ParseIntError) })",
+       stand_by_from("", "ParseIntError", "E")},
+      {"a variant without a display; an Option is converted from its argument",
+       R"(enum E { #[error("a")] A(#[from] io::Error), #[error("b")] B { #[from] source: Option<fmt::Error> }, C(u8) })",
+       stand_by_from("", "io::Error", "E") + stand_by_from("", "fmt::Error", "E")},
+      {"generics and the user's where-clause, as the real impl has them",
+       R"(#[source] struct W<'a, T: Copy = u8> where T: Debug, { #[from] source: io::Error, x: &'a T })",
+       stand_by_from("<'a, T: Copy>", "io::Error", "W<'a, T>", "where T: Debug, ")},
+      {"two #[from] fields of one struct, of different types",
+       R"(struct S { #[from] a: A, #[from] b: B })",
+       stand_by_from("", "A", "S") + stand_by_from("", "B", "S")},
+      {"types compare by text form: spelt differently, both stay",
+       R"(enum E { A(#[from] io::Error), B(#[from] std::io::Error), #[error("x")] C })",
+       stand_by_from("", "io::Error", "E") + stand_by_from("", "std::io::Error", "E")},
+      {"an Option and its argument name the same type",
+       R"(enum E { A(#[from] Option<X>), B(#[from] X), #[error("x")] C })", ""},
+      {"a from field whose attributes do not read",
+       R"(enum E { #[error("a")] A(#[from] #[source(x)] io::Error) })", ""},
+      {"#[from] with arguments is not the attribute",
+       R"(#[source] struct S { #[from(x)] a: A, #[from = "y"] b: B })", ""},
+      {"a bare type parameter would collide with From<T> for T",
+       R"(#[source] enum E<T> { #[error("a")] A(#[from] T), #[error("b")] B(#[from] Option<T>), #[error("c")] C(#[from] Vec<T>) })",
+       stand_by_from("<T>", "Vec<T>", "E<T>")},
+      {"a union has no From impls", R"(union U { #[from] a: A })", ""},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto e = expand_source(c.input);
+    ASSERT_EQ(count_of(*e, "::core::compile_error!"), 1u);
+    // What follows the stand-by Display impl (its body, then the impl's `}`).
+    const std::string text = e->text();
+    const std::string display_end = "unreachable ! () } }";
+    const std::size_t at = text.find(display_end);
+    ASSERT_NE(at, std::string::npos) << text;
+    std::string after = text.substr(at + display_end.size());
+    if (!after.empty() && after[0] == ' ') after.erase(0, 1);
+    const std::string expected = c.expected.empty() ? "" : text_of_rust(c.expected);
+    EXPECT_EQ(after, expected);
+  }
 }
 
 TEST(Derive, SuccessHasNoCompileError) {

@@ -62,7 +62,7 @@ std::unique_ptr<Shorthand> display_of(std::string_view code) {
   const TokenStream& t = r->src->tokens;
   std::string_view lit = t.text(0);
   Maybe<std::string> value = syntax::string_value(lit);
-  EXPECT_TRUE(value.has_value()) << code;
+  EXPECT_TRUE(static_cast<bool>(value)) << code;
   r->display.format = syntax::StringLit{value.value_or(""), std::string(lit), t[0].span};
   r->display.args.append(t, 1, t.size());
   r->display.needs_write_macro = !r->display.args.empty();
@@ -73,7 +73,7 @@ std::unique_ptr<Shorthand> display_of(std::string_view code) {
 
 std::unique_ptr<Shorthand> expand(std::string_view fields, std::string_view code) {
   auto r = display_of(code);
-  r->display.expand_shorthand(fields_of(fields));
+  fmt::expand_shorthand(r->display, fields_of(fields));
   return r;
 }
 
@@ -214,7 +214,7 @@ TEST(ExpandShorthand, AbandonsPlaceholdersItCannotHandle) {
     r->display.uses_as_display = true;
     r->display.placeholder_traits = {{7, attr::Trait::Octal}};
     TokenStream args_before = r->display.args;
-    r->display.expand_shorthand(fields_of(c.fields));
+    fmt::expand_shorthand(r->display, fields_of(c.fields));
     const attr::Display& d = r->display;
     EXPECT_EQ(d.format.value, r->original_format.value);
     EXPECT_EQ(d.format.source, r->original_format.source);
@@ -228,7 +228,7 @@ TEST(ExpandShorthand, ReplacesTheStateOfAnEarlierRun) {
   auto r = display_of(R"("{a:?}")");
   r->display.uses_as_display = true;
   r->display.placeholder_traits = {{7, attr::Trait::Octal}};
-  r->display.expand_shorthand(fields_of("a"));
+  fmt::expand_shorthand(r->display, fields_of("a"));
   EXPECT_EQ(flags_of(r->display), "write");
   EXPECT_EQ(pairs_of(r->display), "0:Debug");
 }

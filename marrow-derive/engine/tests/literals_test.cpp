@@ -73,7 +73,7 @@ TEST(Literals, StringValue) {
   };
   for (const auto& c : CASES) {
     Maybe<std::string> v = string_value(c.text);
-    ASSERT_TRUE(v.has_value()) << c.text;
+    ASSERT_TRUE(static_cast<bool>(v)) << c.text;
     EXPECT_EQ(*v, c.value) << c.text;
   }
 
@@ -83,7 +83,7 @@ TEST(Literals, StringValue) {
       R"("\u{_1}")",  R"("\u1234")",   R"("\u{1234567}")", R"("\u{12")", "\"a\rb\"",
       R"("open)",     R"(r#"a")",      "",
   };
-  for (std::string_view text : NONE) EXPECT_FALSE(string_value(text).has_value()) << text;
+  for (std::string_view text : NONE) EXPECT_FALSE(static_cast<bool>(string_value(text))) << text;
 }
 
 TEST(Literals, MakeStringLiteral) {
@@ -117,7 +117,7 @@ TEST(Literals, SplitIntLiteral) {
   };
   for (const auto& c : CASES) {
     Maybe<IntLiteral> v = split_int_literal(c.text);
-    ASSERT_TRUE(v.has_value()) << c.text;
+    ASSERT_TRUE(static_cast<bool>(v)) << c.text;
     EXPECT_EQ(v->digits, c.digits) << c.text;
     EXPECT_EQ(v->base, c.base) << c.text;
     EXPECT_EQ(v->suffix, c.suffix) << c.text;
@@ -125,7 +125,7 @@ TEST(Literals, SplitIntLiteral) {
   static constexpr std::string_view NONE[] = {
       "1e3", "1.0", "2.", "1f32", "0x", "0x_", "0b12", "0o8", R"("1")", "x", "-1", "",
   };
-  for (std::string_view text : NONE) EXPECT_FALSE(split_int_literal(text).has_value()) << text;
+  for (std::string_view text : NONE) EXPECT_FALSE(static_cast<bool>(split_int_literal(text))) << text;
 }
 
 TEST(Literals, DecimalNumbers) {
@@ -133,7 +133,7 @@ TEST(Literals, DecimalNumbers) {
   EXPECT_EQ(parse_u32("007"), 7u);
   EXPECT_EQ(parse_u32("4294967295"), UINT32_MAX);
   for (std::string_view bad : {"", "4294967296", "99999999999999999999", "1a", "+1", "1_0"}) {
-    EXPECT_FALSE(parse_u32(bad).has_value()) << bad;
+    EXPECT_FALSE(static_cast<bool>(parse_u32(bad))) << bad;
   }
   EXPECT_EQ(decimal(0), "0");
   EXPECT_EQ(decimal(42), "42");

@@ -252,8 +252,9 @@ TEST(ParseTypeTest, LifetimesAndNamesPointAtTheirIdentifiers) {
   EXPECT_EQ(text_form(args[1].type->tokens), tf("u8"));
   EXPECT_EQ(s.text(args[2].ident), "C");
   EXPECT_EQ(text_form(args[2].tokens), tf("C: Copy"));
-  EXPECT_EQ(inner.last_segment_name(), "Tr");
-  EXPECT_EQ(t->last_segment_name(), "");
+  ASSERT_NE(inner.last_segment(), nullptr);
+  EXPECT_EQ(s.text(inner.last_segment()->ident), "Tr");
+  EXPECT_EQ(t->last_segment(), nullptr);
 }
 
 // ---- invisible groups, which only a token bridge produces -----------------

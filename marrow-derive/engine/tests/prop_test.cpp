@@ -64,10 +64,10 @@ TEST(Roles, StructFieldLists) {
     BuiltModel b = build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
     const ast::Struct& s = b.as_struct();
-    EXPECT_EQ(member_of(s.from_field()), c.from);
-    EXPECT_EQ(member_of(s.source_field()), c.source_field);
-    EXPECT_EQ(member_of(s.backtrace_field()), c.backtrace);
-    EXPECT_EQ(member_of(s.distinct_backtrace_field()), c.distinct_backtrace);
+    EXPECT_EQ(member_of(prop::from_field(s)), c.from);
+    EXPECT_EQ(member_of(prop::source_field(s)), c.source_field);
+    EXPECT_EQ(member_of(prop::backtrace_field(s)), c.backtrace);
+    EXPECT_EQ(member_of(prop::distinct_backtrace_field(s)), c.distinct_backtrace);
   }
 }
 
@@ -81,15 +81,15 @@ enum E {
   ASSERT_FALSE(b.error) << b.error_text();
   const Vec<ast::Variant>& v = b.as_enum().variants;
   ASSERT_EQ(v.size(), 3u);
-  EXPECT_EQ(member_of(v[0].from_field()), "-");
-  EXPECT_EQ(member_of(v[0].source_field()), "source");
-  EXPECT_EQ(member_of(v[0].distinct_backtrace_field()), "trace");
-  EXPECT_EQ(member_of(v[1].from_field()), "0");
-  EXPECT_EQ(member_of(v[1].backtrace_field()), "0");
-  EXPECT_EQ(member_of(v[1].distinct_backtrace_field()), "-");
-  EXPECT_EQ(member_of(v[2].source_field()), "0");
-  EXPECT_EQ(member_of(v[2].backtrace_field()), "-");
-  EXPECT_EQ(member_of(v[2].distinct_backtrace_field()), "-");
+  EXPECT_EQ(member_of(prop::from_field(v[0])), "-");
+  EXPECT_EQ(member_of(prop::source_field(v[0])), "source");
+  EXPECT_EQ(member_of(prop::distinct_backtrace_field(v[0])), "trace");
+  EXPECT_EQ(member_of(prop::from_field(v[1])), "0");
+  EXPECT_EQ(member_of(prop::backtrace_field(v[1])), "0");
+  EXPECT_EQ(member_of(prop::distinct_backtrace_field(v[1])), "-");
+  EXPECT_EQ(member_of(prop::source_field(v[2])), "0");
+  EXPECT_EQ(member_of(prop::backtrace_field(v[2])), "-");
+  EXPECT_EQ(member_of(prop::distinct_backtrace_field(v[2])), "-");
 }
 
 struct BacktraceTypeCase {
@@ -148,7 +148,7 @@ TEST(Roles, SourceSpan) {
     SCOPED_TRACE(c.source);
     BuiltModel b = build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    syntax::SpanId span = b.as_struct().fields[0].source_span();
+    syntax::SpanId span = prop::source_span(b.as_struct().fields[0]);
     EXPECT_EQ(b.source->at(span) + " " + std::string(b.source->text_of(span)), c.span);
   }
 }
@@ -177,9 +177,9 @@ TEST(Roles, EnumSummaries) {
     BuiltModel b = build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
     const ast::Enum& e = b.as_enum();
-    EXPECT_EQ(e.has_source(), c.has_source);
-    EXPECT_EQ(e.has_display(), c.has_display);
-    EXPECT_EQ(e.has_backtrace(), c.has_backtrace);
+    EXPECT_EQ(prop::has_source(e), c.has_source);
+    EXPECT_EQ(prop::has_display(e), c.has_display);
+    EXPECT_EQ(prop::has_backtrace(e), c.has_backtrace);
   }
 }
 

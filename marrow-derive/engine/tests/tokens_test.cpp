@@ -1,4 +1,5 @@
-// The token model: text form, dump, appending and respanning.
+// The token model: text form, dump, appending, and the size a stream can
+// hold.
 #include "syntax/tokens.hpp"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "entry/lib.hpp"
+#include "entry/wire.hpp"
 #include "syntax/lexer.hpp"
+#include "syntax/quote.hpp"
 
 namespace marrow::syntax {
 namespace {
@@ -109,35 +113,6 @@ TEST(Tokens, AppendingPiecesGrowsGeometrically) {
   EXPECT_LT(moves, 64);
 }
 
-TEST(Tokens, Respanning) {
-  SourceMap map("a (b {c}) 'd");
-  TokenStream src = lexed(map.text(), &map);
-
-  TokenStream out;
-  out.push_ident("k", SpanId{1});
-  out.append_respanned(src, SpanId{42});
-  EXPECT_EQ(text_form(out), "k a (b { c }) 'd");
-  EXPECT_EQ(out[0].span, SpanId{1});
-  for (uint32_t i = 1; i < out.size(); ++i) {
-    EXPECT_EQ(out[i].span, SpanId{42}) << i;
-    if (out[i].kind == TokenKind::Open || out[i].kind == TokenKind::Close) {
-      EXPECT_EQ(out.group_span(i), SpanId{42}) << i;
-    }
-  }
-  EXPECT_TRUE(out.is_joint(8));  // the lifetime's `'`
-
-  // set_span on either delimiter changes the whole group; on a token, the token.
-  src.set_span(6, SpanId{99});  // the `)` of (b {c})
-  EXPECT_EQ(src[1].span, SpanId{99});
-  EXPECT_EQ(src[6].span, SpanId{99});
-  EXPECT_EQ(src.group_span(1), SpanId{99});
-  EXPECT_EQ(src.group_span(6), SpanId{99});
-  EXPECT_NE(src[3].span, SpanId{99});  // the inner group keeps its spans
-  EXPECT_NE(src.group_span(3), SpanId{99});
-  src.set_span(0, SpanId{3});
-  EXPECT_EQ(src[0].span, SpanId{3});
-}
-
 TEST(Tokens, SetLastJoint) {
   TokenStream s;
   s.push_punct('=', false, CALL_SITE);
@@ -160,6 +135,103 @@ TEST(Tokens, RangeSpans) {
   EXPECT_EQ((TokenRange{&s, 0, 5}).last_span(), SpanId{6});
   EXPECT_EQ((TokenRange{&s, 2, 2}).first_span(), CALL_SITE);
   EXPECT_EQ((TokenRange{&s, 2, 2}).last_span(), CALL_SITE);
+}
+
+// A stream's offsets and indices are 32 bits; past its limit (a small one
+// here) it says so, and no token points at text that is not its own.
+TEST(OutputSize, AStreamPastItsLimitOverflowsAndKeepsEveryTokenItsOwnText) {
+  static constexpr struct {
+    const char* name;
+    void (*build)(TokenStream& s);  // on a stream limited to 8 bytes and tokens
+    bool overflowed;
+  } CASES[] = {
+      {"exactly the limit", [](TokenStream& s) { s.push_ident("abcdefgh", CALL_SITE); }, false},
+      {"one byte more",
+       [](TokenStream& s) {
+         s.push_ident("abcdefgh", CALL_SITE);
+         s.push_punct(',', false, CALL_SITE);
+       },
+       true},
+      {"a literal too long",
+       [](TokenStream& s) { s.push_literal("\"123456789\"", CALL_SITE); }, true},
+      {"too many groups",
+       [](TokenStream& s) {
+         for (int i = 0; i < 5; ++i) {
+           s.open(Delimiter::Parenthesis, CALL_SITE);
+           s.close();
+         }
+       },
+       true},
+      {"an append that does not fit",
+       [](TokenStream& s) {
+         TokenStream piece;
+         piece.push_ident("abcde", CALL_SITE);
+         s.append(piece);
+         s.append(piece);
+       },
+       true},
+      {"a template filled past it",
+       [](TokenStream& s) {
+         static const Template T(R"rs(let #x = 1;)rs");
+         TokenStream x;
+         x.push_ident("abc", CALL_SITE);
+         T.fill_into(s, {{"x", x}});
+         T.fill_into(s, {{"x", x}});
+       },
+       true},
+  };
+  for (const auto& c : CASES) {
+    TokenStream s(8);
+    c.build(s);
+    EXPECT_EQ(s.overflowed(), c.overflowed) << c.name;
+    // Every spelling lies inside the arena; texts kept from before the
+    // overflow are the ones pushed.
+    for (uint32_t i = 0; i < s.size(); ++i) {
+      std::string_view text = s.text(i);
+      if (s[i].kind == TokenKind::Ident) {
+        EXPECT_TRUE(text.empty() || text == "abcdefgh" || text == "abcde" || text == "abc" ||
+                    text == "let")
+            << c.name << " token " << i << ": " << text;
+      }
+    }
+  }
+}
+
+TEST(OutputSize, AnOverflowedStreamPassesItsStateOn) {
+  TokenStream big(4);
+  big.push_ident("toolong", CALL_SITE);
+  ASSERT_TRUE(big.overflowed());
+  EXPECT_EQ(big.text(0), "");  // not some other token's text
+
+  TokenStream out;
+  out.push_ident("a", CALL_SITE);
+  out.append(big);
+  EXPECT_TRUE(out.overflowed());
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out.text(0), "a");
+  EXPECT_EQ(out.text(1), "");  // the copy has no spelling either
+
+  static const Template T(R"rs(f(#x))rs");
+  TokenStream filled = T.fill({{"x", big}});
+  EXPECT_TRUE(filled.overflowed());
+}
+
+// The entry reports an overflowed output instead of encoding it.
+TEST(OutputSize, TheEntryRefusesAnOverflowedOutput) {
+  TokenStream fine;
+  fine.push_ident("a", CALL_SITE);
+  std::string encoded, expected;
+  ASSERT_TRUE(encode_output(fine, encoded).ok());
+  wire::encode(fine, expected);
+  EXPECT_EQ(encoded, expected);
+
+  TokenStream big(2);
+  big.push_ident("abc", CALL_SITE);
+  std::string refused;
+  Status st = encode_output(big, refused);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().message, "output too large");
+  EXPECT_EQ(refused, "");
 }
 
 }  // namespace

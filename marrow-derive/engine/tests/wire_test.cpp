@@ -182,9 +182,9 @@ TEST(Wire, EncodesWhatTheEngineBuilt) {
   s.open(Delimiter::Brace, SpanId{4});
   s.push_literal("\"a\\\"b\"", SpanId{5});
   s.close();
-  s.open(Delimiter::Parenthesis, SpanId{1});
+  // The group's own span, not its delimiters', goes out.
+  s.open(Delimiter::Parenthesis, SpanId{7}, SpanId{1}, SpanId{2});
   s.close();
-  s.set_span(6, SpanId{7});  // a group respanned after it was built
 
   std::string out = "prefix";  // encode appends
   encode(s, out);

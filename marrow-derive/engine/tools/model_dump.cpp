@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/ast.hpp"
+#include "model/prop.hpp"
 #include "attr/attr.hpp"
 #include "syntax/parser.hpp"
 
@@ -24,9 +25,9 @@ void dump_display(const attr::Display& d, const std::string& indent, std::string
 
 template <class Item>
 void dump_fields(const Item& item, const std::string& indent, std::string& out) {
-  const ast::Field* from = item.from_field();
-  const ast::Field* source = item.source_field();
-  const ast::Field* backtrace = item.backtrace_field();
+  const ast::Field* from = prop::from_field(item);
+  const ast::Field* source = prop::source_field(item);
+  const ast::Field* backtrace = prop::backtrace_field(item);
   for (const ast::Field& f : item.fields) {
     out += indent + "field ";
     out += f.selector.is_named() ? f.selector.name.text : std::to_string(f.selector.index);

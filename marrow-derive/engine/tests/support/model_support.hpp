@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "check/valid.hpp"
 #include "model/ast.hpp"
 #include "support/test_support.hpp"
 
@@ -51,7 +52,7 @@ inline BuiltModel build_model(std::string_view text) {
 inline std::string validation_result(std::string_view text) {
   BuiltModel b = build_model(text);
   if (b.error) return b.error_text();
-  syntax::Status st = b.input->validate();
+  syntax::Status st = valid::validate(*b.input);
   return st ? "ok" : describe(*b.source, st.error());
 }
 

@@ -1,0 +1,29 @@
+// The formatting traits a display placeholder asks for, in their order (which
+// orders placeholder pairs and inferred bounds), and their paths.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "syntax/tokens.hpp"
+
+namespace marrow::attr {
+
+enum class Trait : uint8_t {
+  Debug,
+  Display,
+  Octal,
+  LowerHex,
+  UpperHex,
+  Pointer,
+  Binary,
+  LowerExp,
+  UpperExp,
+};
+
+std::string_view trait_name(Trait t);
+// `::core::fmt::Debug`, every token with the call-site span.
+void trait_to_tokens(Trait t, syntax::TokenStream& out);
+syntax::TokenStream trait_tokens(Trait t);
+
+}  // namespace marrow::attr

@@ -1,0 +1,275 @@
+// What the struct expansion, the enum expansion and the fallback share: impl
+// headers, the Error impl's methods, the expansion helpers and the inferred
+// bounds they record alike.
+#include "expand/helpers.hpp"
+
+#include <string_view>
+
+#include "model/span.hpp"
+#include "syntax/quote.hpp"
+
+namespace marrow::expand {
+namespace {
+
+using syntax::Template;
+using syntax::TokenStream;
+
+inline constexpr std::string_view OPTION_NAME = "Option";
+
+struct HelperTemplates {
+  const Template ERROR_IMPL{R"rs(
+    #[allow(unused_qualifications)]
+    #[automatically_derived]
+    impl #impl_generics std::error::Error for #name #type_generics #where_clause {
+        #items
+    }
+  )rs"};
+  const Template DISPLAY_IMPL{R"rs(
+    #[allow(unused_qualifications)]
+    #[automatically_derived]
+    impl #impl_generics ::core::fmt::Display for #name #type_generics #where_clause {
+        #fmt_attributes
+        fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
+            #body
+        }
+    }
+  )rs"};
+  const Template FROM_IMPL{R"rs(
+    #[allow(unused_qualifications)]
+    #[automatically_derived]
+    impl #impl_generics ::core::convert::From<#from_type> for #name #type_generics #where_clause {
+        #[allow(deprecated)]
+        #from_fn
+    }
+  )rs"};
+  const Template FROM_FN{R"rs(
+    fn from(source: #from_type) -> Self {
+        #constructor #initializer
+    }
+  )rs"};
+
+  const Template SOURCE_METHOD{R"rs(
+    fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
+        use marrow::__private::AsDynError as _;
+        #body
+    }
+  )rs"};
+  const Template PROVIDE_METHOD{R"rs(
+    fn provide<'_request>(&'_request self, #request: &mut std::error::Request<'_request>) {
+        #body
+    }
+  )rs"};
+  const Template REQUEST{R"rs(request)rs"};
+
+  const Template NAMED_PATTERN{R"rs({#bindings})rs"};
+  const Template POSITIONAL_PATTERN{R"rs((#bindings))rs"};
+
+  const Template INITIALIZER{R"rs({#from_selector: #source_value, #backtrace_initializer})rs"};
+  const Template SOME_SOURCE{R"rs(::core::option::Option::Some(source))rs"};
+  const Template SOURCE{R"rs(source)rs"};
+  const Template OPTIONAL_BACKTRACE_INITIALIZER{
+      R"rs(#selector: ::core::option::Option::Some(std::backtrace::Backtrace::capture()),)rs"};
+  const Template BACKTRACE_INITIALIZER{
+      R"rs(#selector: ::core::convert::From::from(std::backtrace::Backtrace::capture()),)rs"};
+
+  const Template AS_DISPLAY_IMPORT{R"rs(use marrow::__private::AsDisplay as _;)rs"};
+
+  // Spanned with the member span of the source field.
+  const Template OPTION_STEP{R"rs(.as_ref()?)rs"};
+
+  const Template ERROR_BOUND{R"rs(std::error::Error)rs"};
+  const Template STATIC_ERROR_BOUND{R"rs(std::error::Error + 'static)rs"};
+  const Template SELF_KEY{R"rs(Self)rs"};
+};
+
+const HelperTemplates& helper_templates() {
+  static const HelperTemplates templates;
+  return templates;
+}
+
+// `a, b` or `_0, _1`: each field's binding name, comma-separated, no trailing
+// comma.
+TokenStream helper_binding_list(const Vec<ast::Field>& fields) {
+  TokenStream out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out.push_punct(',', false, syntax::CALL_SITE);
+    fields[i].selector.binding().to_tokens(out);
+  }
+  return out;
+}
+
+TokenStream helper_backtrace_initializer(const ast::Field* backtrace_field) {
+  if (backtrace_field == nullptr) return TokenStream();
+  const HelperTemplates& t = helper_templates();
+  const Template& initializer = type_is_option(*backtrace_field->field_type)
+                                    ? t.OPTIONAL_BACKTRACE_INITIALIZER
+                                    : t.BACKTRACE_INITIALIZER;
+  return initializer.fill({{"selector", member_tokens(*backtrace_field)}});
+}
+
+// `Self: Debug + Display` when the type declares a type parameter; recorded
+// after every field bound, so it closes the where-clause.
+void helper_insert_self_bounds(const syntax::GenericParams& generics,
+                               generics::InferredBounds& error_bounds) {
+  if (!generics.has_type_params()) return;
+  TokenStream self_key = helper_templates().SELF_KEY.fill({});
+  error_bounds.insert(self_key, attr::Trait::Debug);
+  error_bounds.insert(self_key, attr::Trait::Display);
+}
+
+}  // namespace
+
+// ---- impl headers ----
+
+ImplHeader::ImplHeader(const syntax::Ident& type_name, const syntax::GenericParams& generics) {
+  type_name.to_tokens(name);
+  syntax::impl_generics(generics, impl_generics);
+  syntax::type_generics(generics, type_generics);
+  syntax::where_clause_tokens(generics, user_where_clause);
+}
+
+void error_impl(const ImplHeader& header, const TokenStream& where_clause,
+                const TokenStream& items, TokenStream& out) {
+  helper_templates().ERROR_IMPL.fill_into(out, {
+      {"impl_generics", header.impl_generics},
+      {"name", header.name},
+      {"type_generics", header.type_generics},
+      {"where_clause", where_clause},
+      {"items", items},
+  });
+}
+
+void error_impl(const ImplHeader& header, const syntax::GenericParams& generics,
+                generics::InferredBounds& error_bounds, const TokenStream& items,
+                TokenStream& out) {
+  helper_insert_self_bounds(generics, error_bounds);
+  error_impl(header, error_bounds.augment_where_clause(generics), items, out);
+}
+
+void display_impl(const ImplHeader& header, const TokenStream& where_clause,
+                  const TokenStream& fmt_attributes, const TokenStream& body, TokenStream& out) {
+  helper_templates().DISPLAY_IMPL.fill_into(out, {
+      {"impl_generics", header.impl_generics},
+      {"name", header.name},
+      {"type_generics", header.type_generics},
+      {"where_clause", where_clause},
+      {"fmt_attributes", fmt_attributes},
+      {"body", body},
+  });
+}
+
+void from_impl(const ImplHeader& header, const TokenStream& from_type, const TokenStream& from_fn,
+               TokenStream& out) {
+  helper_templates().FROM_IMPL.fill_into(out, {
+      {"impl_generics", header.impl_generics},
+      {"from_type", from_type},
+      {"name", header.name},
+      {"type_generics", header.type_generics},
+      {"where_clause", header.user_where_clause},
+      {"from_fn", from_fn},
+  });
+}
+
+TokenStream from_fn(const TokenStream& from_type, const TokenStream& constructor,
+                    const TokenStream& initializer) {
+  return helper_templates().FROM_FN.fill({
+      {"from_type", from_type},
+      {"constructor", constructor},
+      {"initializer", initializer},
+  });
+}
+
+// ---- methods of the Error impl ----
+
+TokenStream source_method(const TokenStream& body) {
+  return helper_templates().SOURCE_METHOD.fill({{"body", body}});
+}
+
+TokenStream provide_method(const TokenStream& request, const TokenStream& body) {
+  return helper_templates().PROVIDE_METHOD.fill({{"request", request}, {"body", body}});
+}
+
+TokenStream request_ident() { return helper_templates().REQUEST.fill({}); }
+
+// ---- expansion helpers ----
+
+// The first field decides: the list of a struct or variant is all named or
+// all positional.
+TokenStream fields_pat(const Vec<ast::Field>& fields) {
+  const HelperTemplates& t = helper_templates();
+  const bool positional = !fields.empty() && !fields.front().selector.is_named();
+  const Template& pattern = positional ? t.POSITIONAL_PATTERN : t.NAMED_PATTERN;
+  return pattern.fill({{"bindings", helper_binding_list(fields)}});
+}
+
+TokenStream from_initializer(const ast::Field& from_field, const ast::Field* backtrace_field) {
+  const HelperTemplates& t = helper_templates();
+  const Template& source_value =
+      type_is_option(*from_field.field_type) ? t.SOME_SOURCE : t.SOURCE;
+  return t.INITIALIZER.fill({
+      {"from_selector", member_tokens(from_field)},
+      {"source_value", source_value.fill({})},
+      {"backtrace_initializer", helper_backtrace_initializer(backtrace_field)},
+  });
+}
+
+void use_as_display(bool needed, TokenStream& out) {
+  if (needed) helper_templates().AS_DISPLAY_IMPORT.fill_into(out, {});
+}
+
+// A path type whose last segment is `Option` with exactly one angle-bracketed
+// argument, and that argument a type. A qualified self is not looked at.
+const syntax::TypeExpr* type_parameter_of_option(const syntax::TypeExpr& ty) {
+  const syntax::PathSegment* last = ty.last_segment();
+  if (last == nullptr) return nullptr;
+  if (ty.tokens.stream->text(last->ident) != OPTION_NAME) return nullptr;
+  if (last->args_kind != syntax::PathArgsKind::Angle || last->args.size() != 1) return nullptr;
+  const syntax::GenericArg& arg = last->args.front();
+  if (arg.kind != syntax::GenericArgKind::Type) return nullptr;
+  return arg.type.get();
+}
+
+bool type_is_option(const syntax::TypeExpr& ty) { return type_parameter_of_option(ty) != nullptr; }
+
+TokenStream unoptional_type(const syntax::TypeExpr& ty) {
+  const syntax::TypeExpr* inner = type_parameter_of_option(ty);
+  const syntax::TokenRange& tokens = inner ? inner->tokens : ty.tokens;
+  TokenStream out;
+  out.append(*tokens.stream, tokens.begin, tokens.end);
+  return out;
+}
+
+TokenStream member_tokens(const ast::Field& field) {
+  TokenStream out;
+  field.selector.to_tokens(out);
+  return out;
+}
+
+TokenStream option_step(const ast::Field& source) {
+  if (!type_is_option(*source.field_type)) return TokenStream();
+  return helper_templates().OPTION_STEP.fill({}, span::member_span(source.selector));
+}
+
+// ---- inferred bounds ----
+
+void insert_transparent_bound(const ast::Field& only, generics::InferredBounds& error_bounds) {
+  if (!only.mentions_type_param) return;
+  error_bounds.insert(*only.field_type, helper_templates().ERROR_BOUND.fill({}));
+}
+
+void insert_source_bound(const ast::Field& source, generics::InferredBounds& error_bounds) {
+  if (!source.mentions_type_param) return;
+  error_bounds.insert(unoptional_type(*source.field_type),
+                      helper_templates().STATIC_ERROR_BOUND.fill({}));
+}
+
+void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<ast::Field>& fields,
+                           generics::InferredBounds& display_bounds) {
+  for (const auto& [index, bound] : pairs) {
+    if (index >= fields.size()) continue;
+    const ast::Field& field = fields[index];
+    if (field.mentions_type_param) display_bounds.insert(*field.field_type, bound);
+  }
+}
+
+}  // namespace marrow::expand

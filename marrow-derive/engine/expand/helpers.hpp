@@ -1,0 +1,102 @@
+// What the expansions have in common: a helper lives here when more than one
+// of the struct expansion, the enum expansion and the fallback uses it;
+// anything one of them alone needs stays in its own file.
+//
+// - the impl header: the split generics, the two attribute lines and the
+//   `impl ... for Name<...> where ...` of the Error, Display and From impls;
+// - the methods both expansions wrap their bodies in (`source`, `provide`);
+// - the expansion helpers: fields_pat, from_initializer, use_as_display and
+//   the Option tests;
+// - the inferred bounds both expansions record the same way.
+#pragma once
+
+#include "attr/attr.hpp"
+#include "base/vec.hpp"
+#include "model/ast.hpp"
+#include "model/generics.hpp"
+#include "syntax/parser.hpp"
+#include "syntax/tokens.hpp"
+
+namespace marrow::expand {
+
+// ---- impl headers ----
+
+// The derived type's name and its generic parameters, split once.
+struct ImplHeader {
+  syntax::TokenStream name;
+  syntax::TokenStream impl_generics;
+  syntax::TokenStream type_generics;
+  syntax::TokenStream user_where_clause;
+
+  ImplHeader(const syntax::Ident& name, const syntax::GenericParams& generics);
+};
+
+// Each impl begins with `#[allow(unused_qualifications)]` and
+// `#[automatically_derived]`; `where_clause` is printed as given.
+//   impl<..> std::error::Error for Name<..> where_clause { items }
+void error_impl(const ImplHeader& header, const syntax::TokenStream& where_clause,
+                const syntax::TokenStream& items, syntax::TokenStream& out);
+// The Error impl of a successful expansion: its where-clause holds the bounds
+// its methods recorded, then `Self: Debug + Display` when the type declares a
+// type parameter.
+void error_impl(const ImplHeader& header, const syntax::GenericParams& generics,
+                generics::InferredBounds& error_bounds, const syntax::TokenStream& items,
+                syntax::TokenStream& out);
+//   impl<..> ::core::fmt::Display for Name<..> where_clause {
+//       fmt_attributes fn fmt(&self, __formatter: ..) -> ::core::fmt::Result { body }
+//   }
+void display_impl(const ImplHeader& header, const syntax::TokenStream& where_clause,
+                  const syntax::TokenStream& fmt_attributes, const syntax::TokenStream& body,
+                  syntax::TokenStream& out);
+//   impl<..> ::core::convert::From<from_type> for Name<..> user_where_clause {
+//       #[allow(deprecated)] from_fn
+//   }
+void from_impl(const ImplHeader& header, const syntax::TokenStream& from_type,
+               const syntax::TokenStream& from_fn, syntax::TokenStream& out);
+// `fn from(source: from_type) -> Self { constructor initializer }`.
+syntax::TokenStream from_fn(const syntax::TokenStream& from_type,
+                            const syntax::TokenStream& constructor,
+                            const syntax::TokenStream& initializer);
+
+// ---- methods of the Error impl ----
+
+// `fn source(&self) -> ..Option<&(dyn std::error::Error + 'static)> { use ..AsDynError as _; body }`.
+syntax::TokenStream source_method(const syntax::TokenStream& body);
+// `fn provide<'_request>(&'_request self, request: ..) { body }`.
+syntax::TokenStream provide_method(const syntax::TokenStream& request,
+                                   const syntax::TokenStream& body);
+// The identifier `request` with the call-site span.
+syntax::TokenStream request_ident();
+
+// ---- expansion helpers ----
+
+// `{a, b}`, `(_0, _1)` or `{}`: binds each field under its binding name.
+syntax::TokenStream fields_pat(const Vec<ast::Field>& fields);
+// `{from: source, backtrace: ::core::convert::From::from(...),}`.
+syntax::TokenStream from_initializer(const ast::Field& from_field,
+                                     const ast::Field* backtrace_field);
+// `use marrow::__private::AsDisplay as _;` when `needed`, else nothing.
+void use_as_display(bool needed, syntax::TokenStream& out);
+// The T of `Option<T>` (any path ending in `Option` with one type argument).
+const syntax::TypeExpr* type_parameter_of_option(const syntax::TypeExpr& ty);
+bool type_is_option(const syntax::TypeExpr& ty);
+// The tokens of the Option's argument, or of the type itself.
+syntax::TokenStream unoptional_type(const syntax::TypeExpr& ty);
+
+// A field's selector as tokens: its name, or its index with its span.
+syntax::TokenStream member_tokens(const ast::Field& field);
+// `.as_ref()?` spanned with the field's member span for an Option source;
+// nothing otherwise.
+syntax::TokenStream option_step(const ast::Field& source);
+
+// ---- inferred bounds ----
+
+// The only field of a transparent item: `Type: std::error::Error`.
+void insert_transparent_bound(const ast::Field& only, generics::InferredBounds& error_bounds);
+// A source field: `Unoptional: std::error::Error + 'static`.
+void insert_source_bound(const ast::Field& source, generics::InferredBounds& error_bounds);
+// One bound per placeholder pair whose field mentions a type parameter.
+void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<ast::Field>& fields,
+                           generics::InferredBounds& display_bounds);
+
+}  // namespace marrow::expand
