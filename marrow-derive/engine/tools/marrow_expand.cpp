@@ -15,6 +15,10 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "entry/lib.hpp"
 #include "model_dump.hpp"
@@ -206,6 +210,11 @@ void print_error(const std::string& file, const SourceMap& map, const marrow::Ex
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes as elsewhere: lines end in `\n`, not `\r\n`.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   bool model = false, raw = false;
   std::string file;
   for (int i = 1; i < argc; ++i) {
