@@ -44,6 +44,7 @@
 //! lines of the compiler's output and one sentence, last. (Cargo runs a build
 //! script that failed again on the next build, so it needs no watch lines.)
 
+use std::cell::OnceCell;
 use std::env;
 use std::ffi::OsString;
 use std::fmt::Write as _;
@@ -274,6 +275,7 @@ struct Compiler {
     display: String,
     /// Takes MSVC's `/flag` options rather than GCC's `-flag` ones.
     cl_style: bool,
+    clang: OnceCell<bool>,
 }
 
 impl Compiler {
@@ -291,6 +293,7 @@ impl Compiler {
             args,
             display,
             cl_style,
+            clang: OnceCell::new(),
         }
     }
 
@@ -303,12 +306,14 @@ impl Compiler {
     /// Whether `--version` names clang (as clang, Apple clang and a `c++` or
     /// `g++` that is clang all do).
     fn is_clang(&self) -> bool {
-        let out = self
-            .command()
-            .arg("--version")
-            .stderr(Stdio::null())
-            .output();
-        out.is_ok_and(|o| String::from_utf8_lossy(&o.stdout).contains("clang"))
+        *self.clang.get_or_init(|| {
+            let out = self
+                .command()
+                .arg("--version")
+                .stderr(Stdio::null())
+                .output();
+            out.is_ok_and(|o| String::from_utf8_lossy(&o.stdout).contains("clang"))
+        })
     }
 
     /// The flags for every unit, the user's last (see the top of this file).
