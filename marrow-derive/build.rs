@@ -60,8 +60,8 @@ const DEFAULT_UNITS: usize = 2;
 /// the same file. Headers are watched in the folders those sources live in.
 const SOURCE_LIST: &str = "engine/sources.txt";
 
-/// Lines of a failing compiler's output shown in the message; the whole of
-/// it goes to a file in `OUT_DIR`.
+/// Lines of a failing compiler's output shown in the message (when it is
+/// the only compiler tried); the whole of it goes to a file in `OUT_DIR`.
 const SHOWN_LINES: usize = 5;
 
 const GNU_FLAGS: &[&str] = &[
@@ -159,6 +159,9 @@ fn build() -> Result<String, String> {
     // tried. A compiler named by the user is the only candidate.
     let mut failures = Vec::new();
     let mut built = None;
+    // Only the first failure's output is shown: shorter when sentences on
+    // the other compilers follow.
+    let shown_lines = if candidates.len() > 1 { 2 } else { SHOWN_LINES };
     for compiler in &candidates {
         let flags = compiler.flags(&target, &extra_flags);
         match compile_all(compiler, &flags, &engine_dir, &unit_files, jobs) {
@@ -166,7 +169,9 @@ fn build() -> Result<String, String> {
                 built = Some((compiler, objects));
                 break;
             }
-            Err(output) => failures.push(diagnose(compiler, &flags, &out_dir, output)),
+            Err(output) => {
+                failures.push(diagnose(compiler, &flags, &out_dir, output, shown_lines));
+            }
         }
     }
     let Some((compiler, objects)) = built else {
@@ -594,6 +599,7 @@ fn diagnose(
     flags: &[String],
     out_dir: &Path,
     result: Result<Output, String>,
+    shown_lines: usize,
 ) -> (String, String) {
     let output = match result {
         Ok(output) => output,
@@ -629,22 +635,22 @@ fn diagnose(
         tool_name(&compiler.program.to_string_lossy())
     ));
     let _ = fs::write(&log, &text);
-    (sentence, excerpt(&text, &log))
+    (sentence, excerpt(&text, &log, shown_lines))
 }
 
 /// The first error lines of a compiler's output (`error:` from GCC and
 /// clang, `error C1234` from MSVC; its first lines when none is), with a
 /// line naming the log when more was left out.
-fn excerpt(text: &str, log: &Path) -> String {
+fn excerpt(text: &str, log: &Path, limit: usize) -> String {
     let lines: Vec<&str> = text.lines().filter(|l| !l.trim().is_empty()).collect();
     let mut shown: Vec<&str> = lines
         .iter()
         .copied()
         .filter(|l| l.contains("error:") || l.contains("error C"))
-        .take(SHOWN_LINES)
+        .take(limit)
         .collect();
     if shown.is_empty() {
-        shown = lines.iter().copied().take(SHOWN_LINES).collect();
+        shown = lines.iter().copied().take(limit).collect();
     }
     let mut out = shown.join("\n");
     if lines.len() > shown.len() {
