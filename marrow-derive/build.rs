@@ -287,12 +287,13 @@ impl Compiler {
     fn new(program: OsString, args: Vec<String>, display: String, target: &Target) -> Self {
         // `CXX="sccache cl"` is cl-style too; with the MSVC target, any
         // compiler that is not a `...++` driver is taken for cl.
-        let names: Vec<String> = std::iter::once(program.to_string_lossy().into_owned())
-            .chain(args.iter().cloned())
-            .map(|w| tool_name(&w))
-            .collect();
-        let cl_style = names.iter().any(|n| n == "cl" || n.starts_with("clang-cl"))
-            || (target.msvc && !names.iter().any(|n| n.ends_with("++")));
+        let (mut cl, mut plus_plus) = (false, false);
+        for word in words_of(&program, &args) {
+            let name = tool_name(word);
+            cl |= name == "cl" || name.starts_with("clang-cl");
+            plus_plus |= name.ends_with("++");
+        }
+        let cl_style = cl || (target.msvc && !plus_plus);
         Compiler {
             program,
             args,
@@ -323,21 +324,23 @@ impl Compiler {
 
     /// The flags for every unit, the user's last (see the top of this file).
     fn flags(&self, target: &Target, extra: &[String]) -> Vec<String> {
-        let mut flags: Vec<String>;
+        let base = if self.cl_style { CL_FLAGS } else { GNU_FLAGS };
+        let mut flags: Vec<String> = Vec::with_capacity(base.len() + 2 + extra.len());
+        for flag in base {
+            flags.push((*flag).to_owned());
+        }
         if self.cl_style {
-            flags = CL_FLAGS.iter().map(|f| (*f).to_owned()).collect();
             let features = env::var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
             let crt_static = features.split(',').any(|f| f == "crt-static");
             flags.push(if crt_static { "/MT" } else { "/MD" }.to_owned());
         } else {
-            flags = GNU_FLAGS.iter().map(|f| (*f).to_owned()).collect();
             // Windows code is position-independent without it.
             if target.os != "windows" {
                 flags.push("-fPIC".to_owned());
             }
             flags.push(if self.is_clang() { "-O0" } else { "-Og" }.to_owned());
         }
-        flags.extend(extra.iter().cloned());
+        flags.extend_from_slice(extra);
         flags
     }
 
@@ -376,12 +379,12 @@ impl Compiler {
         if target.msvc || self.cl_style {
             return None;
         }
-        let asked = self
-            .args
-            .iter()
-            .chain(extra)
-            .rev()
-            .find_map(|f| f.strip_prefix("-stdlib="));
+        let mut asked = None;
+        for flag in self.args.iter().chain(extra) {
+            if let Some(lib) = flag.strip_prefix("-stdlib=") {
+                asked = Some(lib);
+            }
+        }
         let libcxx = match asked {
             Some(lib) => lib == "libc++",
             None => {
@@ -393,6 +396,15 @@ impl Compiler {
         };
         Some(if libcxx { "c++" } else { "stdc++" })
     }
+}
+
+/// The words of a command: its program, then its arguments.
+fn words_of<'a>(program: &'a OsString, args: &'a [String]) -> Vec<&'a str> {
+    let mut words = vec![program.to_str().unwrap_or_default()];
+    for arg in args {
+        words.push(arg);
+    }
+    words
 }
 
 /// A program's file name, lower-cased, without `.exe`: `cl`, `clang-cl-14`.
@@ -438,18 +450,13 @@ fn find_compilers(
     } else {
         &["clang++", "c++", "g++"]
     };
-    let found: Vec<Compiler> = fallbacks
-        .iter()
-        .filter_map(|name| {
-            let path = find_program(name)?;
-            Some(Compiler::new(
-                path.into(),
-                Vec::new(),
-                format!("`{name}`"),
-                target,
-            ))
-        })
-        .collect();
+    let mut found = Vec::new();
+    for name in fallbacks {
+        if let Some(path) = find_program(name) {
+            let display = format!("`{name}`");
+            found.push(Compiler::new(path.into(), Vec::new(), display, target));
+        }
+    }
     if found.is_empty() {
         return Err(format!(
             "marrow-derive: no C++ compiler found (tried `{}`); {advice}",
@@ -567,13 +574,14 @@ fn compile_all(
     let objects: Vec<PathBuf> = units.iter().map(|u| u.with_extension(extension)).collect();
     let mut first_error = None;
     for wave in (0..units.len()).step_by(jobs) {
-        let running: Vec<_> = (wave..(wave + jobs).min(units.len()))
-            .map(|i| {
+        let mut running = Vec::with_capacity(jobs);
+        for i in wave..(wave + jobs).min(units.len()) {
+            running.push(
                 compiler
                     .compile(flags, include, &units[i], &objects[i])
-                    .spawn()
-            })
-            .collect();
+                    .spawn(),
+            );
+        }
         // Each child's pipes are drained in turn: a child that fills its pipe
         // waits for its turn, and no child waits on another.
         for child in running {
@@ -642,19 +650,20 @@ fn diagnose(
 /// clang, `error C1234` from MSVC; its first lines when none is), with a
 /// line naming the log when more was left out.
 fn excerpt(text: &str, log: &Path, limit: usize) -> String {
-    let lines: Vec<&str> = text.lines().filter(|l| !l.trim().is_empty()).collect();
-    let mut shown: Vec<&str> = lines
-        .iter()
-        .copied()
-        .filter(|l| l.contains("error:") || l.contains("error C"))
-        .take(limit)
-        .collect();
-    if shown.is_empty() {
-        shown = lines.iter().copied().take(limit).collect();
+    let (mut errors, mut first, mut count) = (Vec::new(), Vec::new(), 0);
+    for line in text.lines().filter(|l| !l.trim().is_empty()) {
+        count += 1;
+        if errors.len() < limit && (line.contains("error:") || line.contains("error C")) {
+            errors.push(line);
+        }
+        if first.len() < limit {
+            first.push(line);
+        }
     }
+    let shown = if errors.is_empty() { first } else { errors };
     let mut out = shown.join("\n");
-    if lines.len() > shown.len() {
-        let _ = write!(out, "\n[{} lines in all: {}]", lines.len(), log.display());
+    if count > shown.len() {
+        let _ = write!(out, "\n[{count} lines in all: {}]", log.display());
     }
     out
 }
@@ -745,9 +754,7 @@ fn archive(
 /// `llvm-lib` for `clang-cl` (`llvm-lib-14` for `clang-cl-14`, from the same
 /// folder) when there is one, else `lib.exe`.
 fn lib_tool(compiler: &Compiler) -> String {
-    let program = compiler.program.to_string_lossy();
-    let words = std::iter::once(program.as_ref()).chain(compiler.args.iter().map(String::as_str));
-    for word in words {
+    for word in words_of(&compiler.program, &compiler.args) {
         let path = Path::new(word);
         let Some(name) = path.file_name().and_then(|n| n.to_str()) else {
             continue;
