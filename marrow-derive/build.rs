@@ -425,7 +425,6 @@ fn find_compilers(
     named: Option<(String, String)>,
     target: &Target,
 ) -> Result<Vec<Compiler>, String> {
-    let advice = host_advice(target);
     if let Some((var, value)) = named {
         let mut words = split_words(&value).into_iter();
         let program = words.next().unwrap_or_default();
@@ -459,8 +458,9 @@ fn find_compilers(
     }
     if found.is_empty() {
         return Err(format!(
-            "marrow-derive: no C++ compiler found (tried `{}`); {advice}",
-            fallbacks.join("`, `")
+            "marrow-derive: no C++ compiler found (tried `{}`); {}",
+            fallbacks.join("`, `"),
+            host_advice(target)
         ));
     }
     Ok(found)
