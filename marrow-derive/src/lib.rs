@@ -27,8 +27,8 @@ extern "C" {
     fn marrow_free(buffer: *mut u8);
 }
 
-/// The derive lives in `marrow-derive`; use it through the `marrow` crate (`marrow::Error`),
-/// whose documentation describes the attributes. The generated code names items of `marrow`.
+/// Derives `std::error::Error`, `Display` and `From` for a struct or enum from its `#[error]`,
+/// `#[source]`, `#[from]` and `#[backtrace]` attributes, as the `marrow` crate's guide describes.
 #[proc_macro_derive(Error, attributes(backtrace, error, from, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
     let result = panic::catch_unwind(AssertUnwindSafe(|| expand(input)));

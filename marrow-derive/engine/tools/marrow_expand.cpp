@@ -19,6 +19,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "derives.hpp"
 #include "entry/lib.hpp"
@@ -96,6 +100,11 @@ void print_error(const std::string& file, const SourceMap& map, const marrow::Ex
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes as elsewhere: lines end in `\n`, not `\r\n`.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   bool model = false;
   Output mode = Output::Auto;
   std::string file;

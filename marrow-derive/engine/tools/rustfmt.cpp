@@ -1,5 +1,16 @@
 #include "rustfmt.hpp"
 
+#ifdef _WIN32
+
+namespace marrow::tools {
+
+// No process spawning of the POSIX kind here: the built-in layout serves.
+std::optional<std::string> rustfmt(const std::string&) { return std::nullopt; }
+
+}  // namespace marrow::tools
+
+#else
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -88,3 +99,5 @@ std::optional<std::string> rustfmt(const std::string& text) {
 }
 
 }  // namespace marrow::tools
+
+#endif  // _WIN32
