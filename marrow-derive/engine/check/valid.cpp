@@ -291,6 +291,30 @@ bool contains_non_static_lifetime(const syntax::TypeExpr& ty) {
   }
 }
 
+// A backtrace is offered through `Error::provide`, which only a compiler with
+// `std::error::Request` has; elsewhere the expansion could not compile, so the
+// first backtrace field is blamed: its #[backtrace] attribute, or the type that
+// makes it one.
+inline constexpr const char* BACKTRACE_NEEDS_NIGHTLY =
+    "backtrace fields need a nightly toolchain with "
+    "`#![feature(error_generic_member_access)]`";
+syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain) {
+  if (toolchain.provide) return {};
+  const ast::Field* backtrace = nullptr;
+  if (input.kind == ast::Input::Kind::Struct) {
+    backtrace = input.struct_.backtrace_field();
+  } else {
+    for (const ast::Variant& v : input.enum_.variants) {
+      if ((backtrace = v.backtrace_field()) != nullptr) break;
+    }
+  }
+  if (backtrace == nullptr) return {};
+  if (backtrace->helper_attrs.backtrace) {
+    return blame_attribute(*backtrace->helper_attrs.backtrace, BACKTRACE_NEEDS_NIGHTLY);
+  }
+  return blame_field_type(*backtrace, BACKTRACE_NEEDS_NIGHTLY);
+}
+
 }  // namespace valid
 
 namespace ast {

@@ -11,7 +11,14 @@
 namespace marrow {
 namespace ast {
 struct Field;
-}
+struct Input;
+}  // namespace ast
+
+// What the engine knows of the compiler that builds the expansion.
+struct Toolchain {
+  // `std::error::Request` exists (nightly): a backtrace can be provided.
+  bool provide = true;
+};
 
 namespace valid {
 
@@ -19,6 +26,8 @@ syntax::Status check_non_field_attrs(const attr::Attrs& attrs);
 syntax::Status check_field_attrs(const Vec<ast::Field>& fields);
 bool same_member(const ast::Field& a, const ast::Field& b);
 bool contains_non_static_lifetime(const syntax::TypeExpr& ty);
+// Checked after Input::validate: a backtrace field needs `provide`.
+syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain);
 
 }  // namespace valid
 }  // namespace marrow

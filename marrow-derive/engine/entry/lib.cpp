@@ -13,14 +13,14 @@
 
 namespace marrow {
 
-Expansion expand_input(const syntax::TokenStream& input) {
+Expansion expand_input(const syntax::TokenStream& input, Toolchain toolchain) {
   syntax::Result<syntax::TypeDefinition> def = syntax::parse_type_definition(input);
   if (!def) {
     ExpansionError error = std::move(def).error();
     syntax::TokenStream tokens = expand::compile_error_tokens(error);
     return Expansion{std::move(tokens), std::move(error)};
   }
-  syntax::Result<syntax::TokenStream> expanded = expand::try_expand(*def);
+  syntax::Result<syntax::TokenStream> expanded = expand::try_expand(*def, toolchain);
   if (expanded) return Expansion{expanded.take(), NOTHING};
   ExpansionError error = std::move(expanded).error();
   syntax::TokenStream tokens = expand::fallback(*def, error);
@@ -53,10 +53,12 @@ int hand_over(int status, std::string_view bytes, uint8_t** out, size_t* out_len
 }
 
 int run(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) {
-  syntax::Result<syntax::TokenStream> tokens = wire::decode(input, input_len);
-  if (!tokens) return hand_over(1, tokens.error().message, out, out_len);
+  syntax::Result<wire::Input> in = wire::decode_input(input, input_len);
+  if (!in) return hand_over(1, in.error().message, out, out_len);
+  Toolchain toolchain;
+  toolchain.provide = (in->flags & wire::NO_PROVIDE) == 0;
   std::string encoded;
-  wire::encode(derive_error(*tokens), encoded);
+  wire::encode(expand_input(in->tokens, toolchain).tokens, encoded);
   return hand_over(0, encoded, out, out_len);
 }
 

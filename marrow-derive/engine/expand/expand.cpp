@@ -61,16 +61,19 @@ TokenStream predicates_with_commas(const syntax::GenericParams& generics) {
 
 }  // namespace
 
-TokenStream derive(const syntax::TypeDefinition& input) {
-  syntax::Result<TokenStream> expanded = try_expand(input);
+TokenStream derive(const syntax::TypeDefinition& input, Toolchain toolchain) {
+  syntax::Result<TokenStream> expanded = try_expand(input, toolchain);
   if (expanded) return expanded.take();
   return fallback(input, std::move(expanded).error());
 }
 
-syntax::Result<TokenStream> try_expand(const syntax::TypeDefinition& input) {
+syntax::Result<TokenStream> try_expand(const syntax::TypeDefinition& input,
+                                       Toolchain toolchain) {
   syntax::Result<ast::Input> model = ast::Input::from_parsed(input);
   if (!model) return std::move(model).error();
   syntax::Status valid = model->validate();
+  if (!valid) return std::move(valid).error();
+  valid = valid::check_backtrace_supported(*model, toolchain);
   if (!valid) return std::move(valid).error();
   if (model->kind == ast::Input::Kind::Struct) return impl_struct(std::move(model->struct_));
   return impl_enum(std::move(model->enum_));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "check/valid.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/error.hpp"
 #include "syntax/tokens.hpp"
@@ -24,9 +25,10 @@ namespace expand {
 
 // The generated items, or the compile errors followed by the stand-by
 // implementations.
-syntax::TokenStream derive(const syntax::TypeDefinition& input);
+syntax::TokenStream derive(const syntax::TypeDefinition& input, Toolchain toolchain = {});
 // Model, validation, expansion; the first error ends it.
-syntax::Result<syntax::TokenStream> try_expand(const syntax::TypeDefinition& input);
+syntax::Result<syntax::TokenStream> try_expand(const syntax::TypeDefinition& input,
+                                               Toolchain toolchain = {});
 // `::core::compile_error! { "message" }`: the path and `!` carry the start
 // span, the braces and the literal the end span.
 syntax::TokenStream compile_error_tokens(const ExpansionError& error);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "entry/wire.hpp"
 #include "syntax/tokens.hpp"
 
 namespace marrow::fuzz {
@@ -34,9 +35,9 @@ inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count
   size_t at = 0;
   size_t depth = 0;
   while (at < n) {
-    switch (p[at]) {
-      case 0:
-      case 2: {
+    switch (static_cast<wire::RecordKind>(p[at])) {
+      case wire::RecordKind::Ident:
+      case wire::RecordKind::Literal: {
         if (n - at < 9) fail("short text record", at);
         check_span(at + 1);
         const uint32_t len = u32_at(p + at + 5);
@@ -44,7 +45,7 @@ inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count
         at += 9 + len;
         break;
       }
-      case 1:
+      case wire::RecordKind::Punct:
         if (n - at < 7) fail("short punct record", at);
         check_span(at + 1);
         if (p[at + 5] == 0 || PUNCT_CHARS.find(static_cast<char>(p[at + 5])) == std::string_view::npos) {
@@ -53,14 +54,14 @@ inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count
         if (p[at + 6] > 1) fail("spacing", at);
         at += 7;
         break;
-      case 3:
+      case wire::RecordKind::Open:
         if (n - at < 6) fail("short open record", at);
-        if (p[at + 1] > 3) fail("delimiter", at);
+        if (p[at + 1] > static_cast<uint8_t>(syntax::Delimiter::None)) fail("delimiter", at);
         check_span(at + 2);
         ++depth;
         at += 6;
         break;
-      case 4:
+      case wire::RecordKind::Close:
         if (depth == 0) fail("unbalanced close", at);
         --depth;
         at += 1;
