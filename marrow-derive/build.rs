@@ -62,6 +62,8 @@ fn main() {
 fn build() -> Result<(), String> {
     let crate_dir = PathBuf::from(var_os("CARGO_MANIFEST_DIR")?);
     let out_dir = PathBuf::from(var_os("OUT_DIR")?);
+    // Runs beside the engine's compilation, which takes far longer.
+    let provide_probe = ProvideProbe::start(&out_dir);
     let engine_dir = crate_dir.join("engine");
 
     let (sources, headers) = engine_files(&crate_dir)?;
@@ -121,6 +123,7 @@ fn build() -> Result<(), String> {
         );
     }
     archive(&out_dir.join("libmarrow_engine.a"), &objects)?;
+    provide_probe.finish();
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=marrow_engine");
@@ -129,6 +132,93 @@ fn build() -> Result<(), String> {
         cxx_runtime(compiler, &extra_flags)
     );
     Ok(())
+}
+
+/// Whether the compiler offers `std::error::Request` and `Error::provide` (a nightly one): a
+/// tiny library that uses them is compiled with it. Then the cfg `marrow_provide` is set, and
+/// the engine expands backtrace fields into a `provide` method; otherwise it reports them as
+/// needing nightly. The answer also goes to `marrow`'s build script (`DEP_MARROW_ENGINE_PROVIDE`,
+/// through `links`), so that the runtime's `MarrowProvide` exists exactly when the derive
+/// names it, and the compiler is probed once per build.
+struct ProvideProbe {
+    child: Option<process::Child>,
+    dir: PathBuf,
+}
+
+const PROVIDE_PROBE: &str = r#"
+#![feature(error_generic_member_access)]
+#![crate_type = "lib"]
+
+use std::backtrace::Backtrace;
+use std::error::{Error, Request};
+
+pub fn forward<'a>(error: &'a (dyn Error + 'static), request: &mut Request<'a>) {
+    error.provide(request);
+}
+
+pub fn offer<'a>(backtrace: &'a Backtrace, request: &mut Request<'a>) {
+    request.provide_ref::<Backtrace>(backtrace);
+}
+
+pub fn ask<'a>(error: &'a (dyn Error + 'static)) -> Option<&'a Backtrace> {
+    std::error::request_ref::<Backtrace>(error)
+}
+"#;
+
+impl ProvideProbe {
+    fn start(out_dir: &Path) -> ProvideProbe {
+        println!("cargo::rerun-if-env-changed=RUSTC_BOOTSTRAP");
+        println!("cargo::rustc-check-cfg=cfg(marrow_provide)");
+        let dir = out_dir.join("provide-probe");
+        let file = dir.join("provide.rs");
+        let child = fs::create_dir_all(&dir)
+            .and_then(|()| fs::write(&file, PROVIDE_PROBE))
+            .and_then(|()| {
+                let rustc = env::var_os("RUSTC").unwrap_or_else(|| OsString::from("rustc"));
+                let mut command = match env::var_os("RUSTC_WRAPPER").filter(|w| !w.is_empty()) {
+                    Some(wrapper) => {
+                        let mut command = Command::new(wrapper);
+                        command.arg(rustc);
+                        command
+                    }
+                    None => Command::new(rustc),
+                };
+                command
+                    .args([
+                        "--edition=2021",
+                        "--crate-name=marrow_probe",
+                        "--emit=metadata",
+                    ])
+                    .arg("--cap-lints=allow")
+                    .arg("--out-dir")
+                    .arg(&dir)
+                    .arg(&file);
+                // Flags such as `-Zallow-features=...` decide whether the feature is usable.
+                if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
+                    command.args(flags.split('\x1f').filter(|flag| !flag.is_empty()));
+                }
+                command
+                    .stdin(Stdio::null())
+                    .stdout(Stdio::null())
+                    .stderr(Stdio::null())
+                    .spawn()
+            })
+            .ok();
+        ProvideProbe { child, dir }
+    }
+
+    /// Waits for the probe and reports its answer; a probe that cannot run answers no.
+    fn finish(self) {
+        let provide = self
+            .child
+            .and_then(|mut child| child.wait().ok())
+            .is_some_and(|status| status.success());
+        if provide {
+            println!("cargo::rustc-cfg=marrow_provide");
+        }
+        println!("cargo::metadata=provide={}", u8::from(provide));
+        let _ = fs::remove_dir_all(&self.dir);
+    }
 }
 
 fn var_os(name: &str) -> Result<OsString, String> {
