@@ -8,7 +8,9 @@ use std::collections::HashMap;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
-use crate::encode::{Encoded, LITERAL_ORIGIN, NON_ASCII_ORIGIN, NO_ORIGIN, ORIGIN_INDEX};
+use crate::encode::{
+    Encoded, InputToken, SpanEntry, IDENT_ORIGIN, LITERAL_ORIGIN, NO_ORIGIN, ORIGIN_INDEX,
+};
 use crate::shape::{self, IdentScan};
 use crate::wire::{self, CALL_SITE_RESOLUTION, CLOSE, IDENT, LITERAL, OPEN, PUNCT};
 
@@ -30,23 +32,32 @@ pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
     Decoder {
         data,
         at: 0,
-        input,
+        input: &input.bytes,
         spans: &input.spans,
+        idents: &input.idents,
+        literals: &input.literals,
         resolved: Vec::new(),
+        made: Vec::new(),
         non_ascii_names: None,
     }
     .run()
 }
 
+/// What the engine was given is held as slices: indexing one is a bounds check, where indexing
+/// a `Vec` is several calls in an unoptimised build.
 struct Decoder<'a> {
     data: &'a [u8],
     at: usize,
-    input: &'a Encoded,
-    spans: &'a [Span],
-    /// By span table index, once the first id with the call-site resolution bit comes: the
-    /// span made for it. `located_at` asks the compiler, and the tokens of one spanned template
-    /// share a few ids.
-    resolved: Vec<Option<Span>>,
+    /// The input records.
+    input: &'a [u8],
+    spans: &'a [SpanEntry],
+    idents: &'a [InputToken<Ident>],
+    literals: &'a [InputToken<Literal>],
+    /// By span table index, once the first id with the call-site resolution bit comes: 0, or
+    /// one past the index in `made` of the span made for it. `located_at` asks the compiler,
+    /// and the tokens of one spanned template share a few ids.
+    resolved: Vec<u32>,
+    made: Vec<Span>,
     /// The non-ASCII identifiers of the input by name (without `r#`), for a copy under another
     /// span; made on first use.
     non_ascii_names: Option<HashMap<&'a [u8], usize>>,
@@ -116,7 +127,13 @@ impl<'a> Decoder<'a> {
                 let id = check!(self.u32());
                 let span = check!(self.span_of(id));
                 let text = check!(self.text());
-                let ident = check!(self.ident(id, text, span));
+                let ident = match self.copied_ident(id, text) {
+                    Some(mut copy) => {
+                        copy.set_span(span);
+                        copy
+                    }
+                    None => check!(self.ident(text, span)),
+                };
                 trees.push(TokenTree::Ident(ident));
             }
             LITERAL => {
@@ -190,19 +207,21 @@ impl<'a> Decoder<'a> {
         if index >= self.spans.len() {
             return Err("span id out of range");
         }
-        let span = self.spans[index];
+        let span = self.spans[index].span;
         if id & CALL_SITE_RESOLUTION == 0 {
             return Ok(span);
         }
         // Located at the user's code, resolving names as the call site does.
         if self.resolved.is_empty() {
-            self.resolved.resize(self.spans.len(), None);
+            self.resolved = vec![0; self.spans.len()];
         }
-        if let Some(made) = self.resolved[index] {
-            return Ok(made);
+        let slot = self.resolved[index] as usize;
+        if slot != 0 {
+            return Ok(self.made[slot - 1]);
         }
         let made = Span::call_site().located_at(span);
-        self.resolved[index] = Some(made);
+        self.made.push(made);
+        self.resolved[index] = self.made.len() as u32;
         Ok(made)
     }
 
@@ -216,8 +235,18 @@ impl<'a> Decoder<'a> {
         Ok(&self.data[at..at + len])
     }
 
-    /// The identifier of an output record whose span id is `id`.
-    fn ident(&mut self, id: u32, text: &[u8], span: Span) -> Result<Ident, &'static str> {
+    /// A copy of the input identifier whose span id is `id` when the engine kept its text.
+    fn copied_ident(&self, id: u32, text: &[u8]) -> Option<Ident> {
+        let origin = self.origin(id);
+        if origin == NO_ORIGIN || origin & IDENT_ORIGIN == 0 {
+            return None;
+        }
+        let seen = &self.idents[(origin & ORIGIN_INDEX) as usize];
+        (seen.text(self.input) == text).then(|| seen.token.clone())
+    }
+
+    /// A new identifier from its text (with `r#` when raw).
+    fn ident(&mut self, text: &[u8], span: Span) -> Result<Ident, &'static str> {
         let raw = text.len() > 2 && text[0] == b'r' && text[1] == b'#';
         let name = if raw { &text[2..] } else { text };
         match shape::scan_ident(name) {
@@ -233,7 +262,7 @@ impl<'a> Decoder<'a> {
             }
             IdentScan::Invalid => Err("bad identifier"),
             IdentScan::NonAscii => {
-                if let Some(mut copy) = self.input_ident(id, text, name) {
+                if let Some(mut copy) = self.named_input_ident(text, name) {
                     copy.set_span(span);
                     return Ok(copy);
                 }
@@ -248,34 +277,27 @@ impl<'a> Decoder<'a> {
         }
     }
 
-    /// A copy of the input identifier `text` (`name` without its `r#`), found by the span id
-    /// it kept, or else by its name.
-    fn input_ident(&mut self, id: u32, text: &[u8], name: &[u8]) -> Option<Ident> {
-        let input: &'a Encoded = self.input;
-        let idents = &input.non_ascii_idents;
-        let bytes = &input.bytes;
-        let origin = self.origin(id);
-        if origin != NO_ORIGIN && origin & NON_ASCII_ORIGIN != 0 {
-            let seen = &idents[(origin & ORIGIN_INDEX) as usize];
-            if &bytes[seen.start..seen.end] == text {
-                return Some(seen.token.clone());
-            }
-        }
+    /// An identifier of the input with the text `text` (`name` without its `r#`), or one of
+    /// the same name written raw where the input's is not or the other way round: known to
+    /// be valid either way. For non-ASCII names that the engine moved to another span.
+    fn named_input_ident(&mut self, text: &[u8], name: &[u8]) -> Option<Ident> {
+        let (input, idents) = (self.input, self.idents);
         let names = self.non_ascii_names.get_or_insert_with(|| {
-            let mut names = HashMap::with_capacity(idents.len());
+            let mut names = HashMap::new();
             for (i, seen) in idents.iter().enumerate() {
-                let seen = &bytes[seen.start..seen.end];
-                names
-                    .entry(seen.strip_prefix(b"r#").unwrap_or(seen))
-                    .or_insert(i);
+                let seen = seen.text(input);
+                if !seen.is_ascii() {
+                    names
+                        .entry(seen.strip_prefix(b"r#").unwrap_or(seen))
+                        .or_insert(i);
+                }
             }
             names
         });
         let seen = &idents[*names.get(name)?];
-        if &bytes[seen.start..seen.end] == text {
+        if seen.text(input) == text {
             return Some(seen.token.clone());
         }
-        // The same name, raw where the input's is not or the other way round: valid as well.
         let name = std::str::from_utf8(name).ok()?;
         Some(new_ident(name, text.len() != name.len(), Span::call_site()))
     }
@@ -286,13 +308,13 @@ impl<'a> Decoder<'a> {
         if origin == NO_ORIGIN || origin & LITERAL_ORIGIN == 0 {
             return None;
         }
-        let l = &self.input.literals[(origin & ORIGIN_INDEX) as usize];
-        (&self.input.bytes[l.start..l.end] == text).then(|| l.token.clone())
+        let seen = &self.literals[(origin & ORIGIN_INDEX) as usize];
+        (seen.text(self.input) == text).then(|| seen.token.clone())
     }
 
     /// The origin of a span id that `span_of` accepted.
     fn origin(&self, id: u32) -> u32 {
-        self.input.origin[(id & !CALL_SITE_RESOLUTION) as usize]
+        self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin
     }
 }
 

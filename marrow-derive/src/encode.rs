@@ -13,35 +13,44 @@ use crate::wire::{self, CLOSE, IDENT, INPUT_HEADER, LITERAL, OPEN, PUNCT};
 pub const NO_ORIGIN: u32 = u32::MAX;
 /// `Encoded::origin` tag of a literal's span; the other bits index `Encoded::literals`.
 pub const LITERAL_ORIGIN: u32 = 0x8000_0000;
-/// `Encoded::origin` tag of a non-ASCII identifier's span; the other bits index
-/// `Encoded::non_ascii_idents`.
-pub const NON_ASCII_ORIGIN: u32 = 0x4000_0000;
+/// `Encoded::origin` tag of an identifier's span; the other bits index `Encoded::idents`.
+pub const IDENT_ORIGIN: u32 = 0x4000_0000;
 /// The index bits of an origin.
 pub const ORIGIN_INDEX: u32 = 0x3fff_ffff;
 
 /// The input records with the span table they index.
 pub struct Encoded {
     pub bytes: Vec<u8>,
-    pub spans: Vec<Span>,
-    /// By span id: the input token that the span belongs to, for literals and non-ASCII
-    /// identifiers (`LITERAL_ORIGIN` or `NON_ASCII_ORIGIN` and an index), else `NO_ORIGIN`. The
-    /// engine hands tokens back with their span ids, so the copy of an input token is found
-    /// without a search.
-    pub origin: Vec<u32>,
+    /// The span table, by span id.
+    pub spans: Vec<SpanEntry>,
     pub literals: Vec<InputToken<Literal>>,
-    /// The identifiers that are not plain ASCII (rare). The engine may hand them back, also
-    /// under other spans, and they are known to be valid: `Ident::new` would ask the compiler
-    /// to check each anew.
-    pub non_ascii_idents: Vec<InputToken<Ident>>,
+    pub idents: Vec<InputToken<Ident>>,
 }
 
-/// A token of the input and the byte range of its text in the records. The engine hands most
-/// literals back unchanged, and a copy costs no call into the compiler (`Literal::from_str`
-/// lexes the text anew).
+pub struct SpanEntry {
+    pub span: Span,
+    /// The input token that the span belongs to, for literals and identifiers
+    /// (`LITERAL_ORIGIN` or `IDENT_ORIGIN` and an index), else `NO_ORIGIN`. The engine hands
+    /// tokens back with their span ids, so the copy of an input token is found without a
+    /// search.
+    pub origin: u32,
+}
+
+/// A token of the input and the byte range of its text in the records. The engine hands many
+/// of them back unchanged, and a copy is cheaper than a new token: `Literal::from_str` lexes
+/// the text anew, `Ident::new` interns its text (and asks the compiler to check a non-ASCII
+/// one).
 pub struct InputToken<T> {
-    pub start: usize,
-    pub end: usize,
+    pub start: u32,
+    pub end: u32,
     pub token: T,
+}
+
+impl<T> InputToken<T> {
+    /// The token's text in `bytes`, the records it was written to.
+    pub fn text<'a>(&self, bytes: &'a [u8]) -> &'a [u8] {
+        &bytes[self.start as usize..self.end as usize]
+    }
 }
 
 /// Writes `Display` output straight into the record buffer.
@@ -60,17 +69,15 @@ pub fn encode(input: TokenStream, flags: u8) -> Result<Encoded, String> {
         out: Encoded {
             bytes: Vec::with_capacity(4096),
             spans: Vec::with_capacity(256),
-            origin: Vec::with_capacity(256),
             literals: Vec::new(),
-            non_ascii_idents: Vec::new(),
+            idents: Vec::new(),
         },
     };
     // The span count is written once it is known.
     encoder.out.bytes.extend_from_slice(&[0, 0, 0, 0, flags]);
     debug_assert_eq!(encoder.out.bytes.len(), INPUT_HEADER);
     // Span id 0: the call site.
-    encoder.out.spans.push(Span::call_site());
-    encoder.out.origin.push(NO_ORIGIN);
+    encoder.entry(Span::call_site(), NO_ORIGIN);
     encoder.stream(input)?;
     encoder.finish()
 }
@@ -80,22 +87,28 @@ struct Encoder {
 }
 
 impl Encoder {
-    /// Adds `span` to the table and writes its id. Ids past `u32::MAX` wrap here; `finish()`
-    /// rejects such a table.
-    fn span(&mut self, span: Span, origin: u32) -> u32 {
+    // Records are put together in arrays and appended whole: each append is several calls in
+    // an unoptimised build, whatever its length.
+
+    /// Adds `span` to the table; returns its id as written in a record. Ids past `u32::MAX`
+    /// wrap here; `finish()` rejects such a table.
+    fn entry(&mut self, span: Span, origin: u32) -> [u8; 4] {
         let id = self.out.spans.len() as u32;
-        self.out.spans.push(span);
-        self.out.origin.push(origin);
-        self.out.bytes.extend_from_slice(&id.to_le_bytes());
-        id
+        self.out.spans.push(SpanEntry { span, origin });
+        id.to_le_bytes()
     }
 
-    /// Writes a length-prefixed text through `Display`, without a String in between; returns
-    /// where the text starts.
-    fn text(&mut self, value: &dyn fmt::Display) -> Result<usize, String> {
+    /// Writes the record of an identifier or literal: its kind, the span id, then the text
+    /// through `Display`, without a String in between. Returns where the text starts.
+    fn text_record(
+        &mut self,
+        kind: u8,
+        id: [u8; 4],
+        value: &dyn fmt::Display,
+    ) -> Result<usize, String> {
         let buf = &mut self.out.bytes;
-        let len_at = buf.len();
-        buf.extend_from_slice(&[0; 4]);
+        let len_at = buf.len() + 5;
+        buf.extend_from_slice(&[kind, id[0], id[1], id[2], id[3], 0, 0, 0, 0]);
         let start = buf.len();
         if write!(Sink(buf), "{value}").is_err() {
             return Err("cannot print a token".to_string());
@@ -122,46 +135,42 @@ impl Encoder {
             match tree {
                 TokenTree::Group(g) => {
                     let code = wire::delimiter_code(g.delimiter());
-                    self.out.bytes.extend_from_slice(&[OPEN, code]);
-                    self.span(g.span(), NO_ORIGIN);
-                    self.span(g.span_open(), NO_ORIGIN);
-                    self.span(g.span_close(), NO_ORIGIN);
+                    let [a0, a1, a2, a3] = self.entry(g.span(), NO_ORIGIN);
+                    let [b0, b1, b2, b3] = self.entry(g.span_open(), NO_ORIGIN);
+                    let [c0, c1, c2, c3] = self.entry(g.span_close(), NO_ORIGIN);
+                    self.out.bytes.extend_from_slice(&[
+                        OPEN, code, a0, a1, a2, a3, b0, b1, b2, b3, c0, c1, c2, c3,
+                    ]);
                     stack.push(g.stream().into_iter());
                 }
                 TokenTree::Ident(i) => {
-                    self.out.bytes.push(IDENT);
-                    self.span(i.span(), NO_ORIGIN);
-                    let start = self.text(&i)?;
-                    if !self.out.bytes[start..].is_ascii() {
-                        let index = self.out.non_ascii_idents.len() as u32;
-                        let last = self.out.origin.len() - 1;
-                        self.out.origin[last] = NON_ASCII_ORIGIN | index;
-                        let end = self.out.bytes.len();
-                        self.out.non_ascii_idents.push(InputToken {
-                            start,
-                            end,
-                            token: i,
-                        });
-                    }
+                    let index = self.out.idents.len() as u32;
+                    let id = self.entry(i.span(), IDENT_ORIGIN | index);
+                    let start = self.text_record(IDENT, id, &i)?;
+                    let end = self.out.bytes.len();
+                    self.out.idents.push(InputToken {
+                        start: start as u32,
+                        end: end as u32,
+                        token: i,
+                    });
                 }
                 TokenTree::Punct(p) => {
-                    self.out.bytes.push(PUNCT);
-                    self.span(p.span(), NO_ORIGIN);
+                    let [i0, i1, i2, i3] = self.entry(p.span(), NO_ORIGIN);
                     let joint = (p.spacing() == Spacing::Joint) as u8;
                     // Every Punct char is ASCII.
+                    let c = p.as_char() as u8;
                     self.out
                         .bytes
-                        .extend_from_slice(&[p.as_char() as u8, joint]);
+                        .extend_from_slice(&[PUNCT, i0, i1, i2, i3, c, joint]);
                 }
                 TokenTree::Literal(l) => {
-                    self.out.bytes.push(LITERAL);
                     let index = self.out.literals.len() as u32;
-                    self.span(l.span(), LITERAL_ORIGIN | index);
-                    let start = self.text(&l)?;
+                    let id = self.entry(l.span(), LITERAL_ORIGIN | index);
+                    let start = self.text_record(LITERAL, id, &l)?;
                     let end = self.out.bytes.len();
                     self.out.literals.push(InputToken {
-                        start,
-                        end,
+                        start: start as u32,
+                        end: end as u32,
                         token: l,
                     });
                 }
@@ -171,8 +180,8 @@ impl Encoder {
     }
 
     fn finish(mut self) -> Result<Encoded, String> {
-        // Every token takes more than one byte, so its index in `literals` or
-        // `non_ascii_idents` fits the index bits of an origin.
+        // Every token takes more than one byte, so its index in `literals` or `idents` fits
+        // the index bits of an origin, and every offset a u32.
         if self.out.bytes.len() > ORIGIN_INDEX as usize {
             return Err("input too large".to_string());
         }
