@@ -127,7 +127,7 @@ impl<'a> Decoder<'a> {
                 let id = check!(self.u32());
                 let span = check!(self.span_of(id));
                 let text = check!(self.text());
-                let ident = match self.copied_ident(id, text) {
+                let ident = match self.copy_of(self.idents, IDENT_ORIGIN, id, text) {
                     Some(mut copy) => {
                         copy.set_span(span);
                         copy
@@ -140,7 +140,7 @@ impl<'a> Decoder<'a> {
                 let id = check!(self.u32());
                 let span = check!(self.span_of(id));
                 let text = check!(self.text());
-                let mut literal = match self.input_literal(id, text) {
+                let mut literal = match self.copy_of(self.literals, LITERAL_ORIGIN, id, text) {
                     Some(copy) => copy,
                     None => match literal(text) {
                         Some(made) => made,
@@ -235,13 +235,20 @@ impl<'a> Decoder<'a> {
         Ok(&self.data[at..at + len])
     }
 
-    /// A copy of the input identifier whose span id is `id` when the engine kept its text.
-    fn copied_ident(&self, id: u32, text: &[u8]) -> Option<Ident> {
-        let origin = self.origin(id);
-        if origin == NO_ORIGIN || origin & IDENT_ORIGIN == 0 {
+    /// A copy of the input token (one of `tokens`, marked `tag` in an origin) whose span id
+    /// `span_of` accepted as `id`, when the engine kept its text.
+    fn copy_of<T: Clone>(
+        &self,
+        tokens: &[InputToken<T>],
+        tag: u32,
+        id: u32,
+        text: &[u8],
+    ) -> Option<T> {
+        let origin = self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin;
+        if origin == NO_ORIGIN || origin & tag == 0 {
             return None;
         }
-        let seen = &self.idents[(origin & ORIGIN_INDEX) as usize];
+        let seen = &tokens[(origin & ORIGIN_INDEX) as usize];
         (seen.text(self.input) == text).then(|| seen.token.clone())
     }
 
@@ -300,21 +307,6 @@ impl<'a> Decoder<'a> {
         }
         let name = std::str::from_utf8(name).ok()?;
         Some(new_ident(name, text.len() != name.len(), Span::call_site()))
-    }
-
-    /// A copy of the input literal whose span id is `id` when the engine kept its text.
-    fn input_literal(&self, id: u32, text: &[u8]) -> Option<Literal> {
-        let origin = self.origin(id);
-        if origin == NO_ORIGIN || origin & LITERAL_ORIGIN == 0 {
-            return None;
-        }
-        let seen = &self.literals[(origin & ORIGIN_INDEX) as usize];
-        (seen.text(self.input) == text).then(|| seen.token.clone())
-    }
-
-    /// The origin of a span id that `span_of` accepted.
-    fn origin(&self, id: u32) -> u32 {
-        self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin
     }
 }
 
