@@ -3,8 +3,7 @@
 
 #![forbid(unsafe_code)]
 
-/// The characters `Punct::new` accepts.
-pub const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
+use crate::wire::PUNCT_CHARS;
 
 // The bridge is compiled as cargo builds proc macros, without optimisation, and it runs once per
 // token: the loops below index bytes and tables directly instead of going through iterator

@@ -13,9 +13,6 @@ using syntax::SpanId;
 using syntax::TokenKind;
 using syntax::TokenStream;
 
-// proc_macro accepts exactly these characters as a Punct.
-constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
-
 // A bounds-checked reader over the input buffer. Every read reports whether
 // the bytes were there; nothing is read past `end_`.
 class Reader {

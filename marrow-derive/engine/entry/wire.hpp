@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "syntax/error.hpp"
 #include "syntax/tokens.hpp"
@@ -36,6 +37,9 @@ static_assert(static_cast<uint8_t>(syntax::Delimiter::Parenthesis) == 0 &&
               static_cast<uint8_t>(syntax::Delimiter::Brace) == 1 &&
               static_cast<uint8_t>(syntax::Delimiter::Bracket) == 2 &&
               static_cast<uint8_t>(syntax::Delimiter::None) == 3);
+
+// The characters of a Punct record: those proc_macro accepts as a Punct.
+inline constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
 
 // Bytes of the input header: the span count and the flags.
 inline constexpr size_t INPUT_HEADER = 5;

@@ -28,7 +28,6 @@ inline uint32_t u32_at(const uint8_t* p) {
 // balanced groups, and span ids (less their resolution bit) inside the
 // input's table of `span_count` entries.
 inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count) {
-  constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
   auto check_span = [&](size_t at) {
     if (syntax::location_of(syntax::SpanId{u32_at(p + at)}).v >= span_count) fail("span id", at);
   };
@@ -48,7 +47,7 @@ inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count
       case wire::RecordKind::Punct:
         if (n - at < 7) fail("short punct record", at);
         check_span(at + 1);
-        if (p[at + 5] == 0 || PUNCT_CHARS.find(static_cast<char>(p[at + 5])) == std::string_view::npos) {
+        if (p[at + 5] == 0 || wire::PUNCT_CHARS.find(static_cast<char>(p[at + 5])) == std::string_view::npos) {
           fail("punct char", at);
         }
         if (p[at + 6] > 1) fail("spacing", at);
