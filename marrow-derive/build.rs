@@ -112,6 +112,8 @@ struct Target {
 fn build() -> Result<String, String> {
     let crate_dir = PathBuf::from(var_os("CARGO_MANIFEST_DIR")?);
     let out_dir = PathBuf::from(var_os("OUT_DIR")?);
+    // Runs beside the engine's compilation, which takes far longer.
+    let provide_probe = ProvideProbe::start(&out_dir);
     let engine_dir = crate_dir.join("engine");
     let target = Target {
         triple: env::var("TARGET").unwrap_or_default(),
@@ -190,6 +192,7 @@ fn build() -> Result<String, String> {
         "libmarrow_engine.a"
     };
     archive(named_ar, compiler, &out_dir.join(lib_name), &objects)?;
+    provide_probe.finish(&mut cargo);
 
     let _ = writeln!(cargo, "cargo:rustc-link-search=native={out}");
     let _ = writeln!(cargo, "cargo:rustc-link-lib=static=marrow_engine");
@@ -197,6 +200,94 @@ fn build() -> Result<String, String> {
         let _ = writeln!(cargo, "cargo:rustc-link-lib=dylib={runtime}");
     }
     Ok(cargo)
+}
+
+/// Whether the compiler offers `std::error::Request` and `Error::provide` (a nightly one): a
+/// tiny library that uses them is compiled with it, beside the engine's compile. Then the cfg
+/// `marrow_provide` is set, and the engine expands backtrace fields into a `provide` method;
+/// otherwise it reports them as needing nightly. `marrow`'s build script asks the same question
+/// of the same compiler for its `MarrowProvide`; the answer is not handed over between the two
+/// scripts, since that would take a `links` key, and with it the freedom of a build to hold two
+/// major versions of marrow.
+struct ProvideProbe {
+    child: Option<process::Child>,
+    dir: PathBuf,
+}
+
+const PROVIDE_PROBE: &str = r#"
+#![feature(error_generic_member_access)]
+#![crate_type = "lib"]
+
+use std::backtrace::Backtrace;
+use std::error::{Error, Request};
+
+pub fn forward<'a>(error: &'a (dyn Error + 'static), request: &mut Request<'a>) {
+    error.provide(request);
+}
+
+pub fn offer<'a>(backtrace: &'a Backtrace, request: &mut Request<'a>) {
+    request.provide_ref::<Backtrace>(backtrace);
+}
+
+pub fn ask<'a>(error: &'a (dyn Error + 'static)) -> Option<&'a Backtrace> {
+    std::error::request_ref::<Backtrace>(error)
+}
+"#;
+
+impl ProvideProbe {
+    fn start(out_dir: &Path) -> ProvideProbe {
+        let dir = out_dir.join("provide-probe");
+        let file = dir.join("provide.rs");
+        let child = fs::create_dir_all(&dir)
+            .and_then(|()| fs::write(&file, PROVIDE_PROBE))
+            .and_then(|()| {
+                let rustc = env::var_os("RUSTC").unwrap_or_else(|| OsString::from("rustc"));
+                let mut command = match env::var_os("RUSTC_WRAPPER").filter(|w| !w.is_empty()) {
+                    Some(wrapper) => {
+                        let mut command = Command::new(wrapper);
+                        command.arg(rustc);
+                        command
+                    }
+                    None => Command::new(rustc),
+                };
+                command
+                    .args([
+                        "--edition=2021",
+                        "--crate-name=marrow_probe",
+                        "--emit=metadata",
+                    ])
+                    .arg("--cap-lints=allow")
+                    .arg("--out-dir")
+                    .arg(&dir)
+                    .arg(&file);
+                // Flags such as `-Zallow-features=...` decide whether the feature is usable.
+                if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
+                    command.args(flags.split('\x1f').filter(|flag| !flag.is_empty()));
+                }
+                command
+                    .stdin(Stdio::null())
+                    .stdout(Stdio::null())
+                    .stderr(Stdio::null())
+                    .spawn()
+            })
+            .ok();
+        ProvideProbe { child, dir }
+    }
+
+    /// Waits for the probe and adds its answer to cargo's lines; a probe that cannot run
+    /// answers no.
+    fn finish(self, cargo: &mut String) {
+        let provide = self
+            .child
+            .and_then(|mut child| child.wait().ok())
+            .is_some_and(|status| status.success());
+        cargo.push_str("cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n");
+        cargo.push_str("cargo::rustc-check-cfg=cfg(marrow_provide)\n");
+        if provide {
+            cargo.push_str("cargo:rustc-cfg=marrow_provide\n");
+        }
+        let _ = fs::remove_dir_all(&self.dir);
+    }
 }
 
 fn var_os(name: &str) -> Result<OsString, String> {

@@ -382,8 +382,43 @@
 //!
 //! Offering a backtrace goes through `Error::provide` and `std::error::Request`, which are
 //! unstable: a backtrace field needs a nightly compiler and
-//! `#![feature(error_generic_member_access)]` in your crate. On stable, a struct or variant
-//! with a field of type `Backtrace` does not compile (the derive writes a `provide` method).
+//! `#![feature(error_generic_member_access)]` in your crate. On stable the derive answers a
+//! backtrace field with one error, at the field's `#[backtrace]` or else at its type: "backtrace
+//! fields need a nightly toolchain with `#![feature(error_generic_member_access)]`".
+//!
+//! To keep a backtrace in an error on stable, hold it in a field that the derive does not take
+//! for a backtrace field: one without `#[backtrace]` whose type is not named `Backtrace`, such
+//! as an alias. Nothing is provided then; a method of your own hands the backtrace out:
+//!
+//! ```
+//! use marrow::Error;
+//! use std::backtrace::Backtrace;
+//!
+//! /// Named otherwise, so the derive leaves the field alone.
+//! pub type Trace = Backtrace;
+//!
+//! #[derive(Debug, Error)]
+//! #[error("cannot parse the port")]
+//! pub struct PortError {
+//!     source: std::num::ParseIntError,
+//!     trace: Trace,
+//! }
+//!
+//! impl PortError {
+//!     pub fn new(source: std::num::ParseIntError) -> Self {
+//!         PortError { source, trace: Backtrace::capture() }
+//!     }
+//!
+//!     pub fn backtrace(&self) -> &Backtrace {
+//!         &self.trace
+//!     }
+//! }
+//!
+//! let e = PortError::new("x".parse::<u16>().unwrap_err());
+//! assert_eq!(e.to_string(), "cannot parse the port");
+//! assert!(std::error::Error::source(&e).is_some());
+//! let _status = e.backtrace().status();
+//! ```
 //!
 //! A field of type [`Backtrace`](std::backtrace::Backtrace) is found by its type;
 //! `#[backtrace]` marks one of another type, such as `Option<Backtrace>`. `#[backtrace]` on the
@@ -428,8 +463,8 @@
 //! # }
 //! ```
 //!
-//! (These two examples run as tests only when the documentation is tested with a nightly
-//! compiler; on stable they are compiled out.)
+//! (This example and the one of `#[from]` with a backtrace run as tests only when the
+//! documentation is tested with a nightly compiler; on stable they are compiled out.)
 //!
 //! # Generic types
 //!

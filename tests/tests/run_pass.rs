@@ -1,6 +1,9 @@
 //! Programs that derive real errors and check what users see: messages,
 //! sources, `From` conversions and generic types.
 
+// `‿` in identifiers, see `copied_tokens`.
+#![allow(uncommon_codepoints)]
+
 use std::error::Error as StdError;
 use std::io;
 use std::path::PathBuf;
@@ -369,4 +372,46 @@ mod renamed {
 fn derive_under_another_name_next_to_the_std_trait() {
     assert_eq!(renamed::R.to_string(), "renamed derive");
     assert!(renamed::source_of(&renamed::R).is_none());
+}
+
+/// Tokens that the bridge hands back as copies of the input's: identifiers that its own check
+/// of new identifiers would refuse (`‿` is no letter or digit, yet may continue a name), in the
+/// destructuring pattern and as `.field` arguments, and literals of every shape.
+#[allow(non_snake_case)]
+mod copied_tokens {
+    use marrow::Error;
+
+    #[derive(Error, Debug)]
+    #[error("{} {} {r#type} {} {} {} {:?}", .größe, .a‿b, 'é', r"raw\n", 1_000u16, b"by\x7f")]
+    pub struct Tokens {
+        pub größe: u8,
+        pub a‿b: &'static str,
+        pub r#type: char,
+    }
+
+    #[derive(Error, Debug)]
+    pub enum Names {
+        #[error("{}", ñame)]
+        A { ñame: u8 },
+        #[error("{:?}", .Ünder‿score)]
+        B { Ünder‿score: Option<u8> },
+        #[error("{0}")]
+        C(#[source] super::Wrapped‿Io),
+    }
+}
+
+#[derive(marrow::Error, Debug)]
+#[error("io")]
+pub struct Wrapped‿Io;
+
+#[test]
+fn identifiers_and_literals_survive_the_round_trip() {
+    use copied_tokens::*;
+    let t = Tokens { größe: 3, a‿b: "ab", r#type: 't' };
+    assert_eq!(t.to_string(), "3 ab t é raw\\n 1000 [98, 121, 127]");
+    assert_eq!(Names::A { ñame: 1 }.to_string(), "1");
+    assert_eq!(Names::B { Ünder‿score: Some(2) }.to_string(), "Some(2)");
+    let c = Names::C(Wrapped‿Io);
+    assert_eq!(c.to_string(), "io");
+    assert!(std::error::Error::source(&c).is_some());
 }

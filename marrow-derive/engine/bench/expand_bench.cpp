@@ -42,6 +42,7 @@ void put_text(std::string& out, RecordKind kind, uint32_t span, std::string_view
 std::string encode_input(const TokenStream& tokens, uint32_t span_count) {
   std::string out;
   put_u32(out, span_count);
+  out += '\0';  // header flags: none
   for (uint32_t i = 0; i < tokens.size(); ++i) {
     const auto& t = tokens[i];
     switch (t.kind) {

@@ -290,6 +290,31 @@ bool contains_non_static_lifetime(const syntax::TypeExpr& ty) {
 
 syntax::Status validate(const ast::Field& field) { return reject_field_display(field); }
 
+// A backtrace is offered through `Error::provide`, which only a compiler with
+// `std::error::Request` has; elsewhere the expansion could not compile, so the
+// first backtrace field is blamed: its #[backtrace] attribute, or the type that
+// makes it one.
+inline constexpr const char* BACKTRACE_NEEDS_NIGHTLY =
+    "backtrace fields need a nightly toolchain with "
+    "`#![feature(error_generic_member_access)]`";
+syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain) {
+  if (toolchain.provide) return {};
+  const ast::Field* backtrace = nullptr;
+  if (input.kind == ast::Input::Kind::Struct) {
+    backtrace = prop::backtrace_field(input.struct_);
+  } else {
+    for (const ast::Variant& v : input.enum_.variants) {
+      if ((backtrace = prop::backtrace_field(v)) != nullptr) break;
+    }
+  }
+  if (backtrace == nullptr) return {};
+  if (backtrace->helper_attrs.backtrace) {
+    return blame_attribute(*backtrace->helper_attrs.backtrace, BACKTRACE_NEEDS_NIGHTLY);
+  }
+  return blame_field_type(*backtrace, BACKTRACE_NEEDS_NIGHTLY);
+}
+
+
 syntax::Status validate(const ast::Struct& s) {
   MARROW_RETURN_IF_ERROR(check_non_field_attrs(s.helper_attrs));
   if (s.helper_attrs.transparent) {

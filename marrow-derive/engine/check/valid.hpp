@@ -9,6 +9,16 @@
 #include "syntax/error.hpp"
 #include "syntax/parser.hpp"
 
+namespace marrow {
+
+// What the engine knows of the compiler that builds the expansion.
+struct Toolchain {
+  // `std::error::Request` exists (nightly): a backtrace can be provided.
+  bool provide = true;
+};
+
+}  // namespace marrow
+
 namespace marrow::valid {
 
 // A Struct or an Enum, as the model holds it.
@@ -22,5 +32,7 @@ syntax::Status check_non_field_attrs(const attr::Attrs& attrs);
 syntax::Status check_field_attrs(const Vec<ast::Field>& fields);
 bool same_member(const ast::Field& a, const ast::Field& b);
 bool contains_non_static_lifetime(const syntax::TypeExpr& ty);
+// Checked after Input::validate: a backtrace field needs `provide`.
+syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain);
 
 }  // namespace marrow::valid

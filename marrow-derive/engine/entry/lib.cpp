@@ -13,7 +13,7 @@
 
 namespace marrow {
 
-Expansion expand_input(const syntax::TokenStream& input) {
+Expansion expand_input(const syntax::TokenStream& input, Toolchain toolchain) {
   syntax::Result<syntax::TypeDefinition> def = syntax::parse_type_definition(input);
   if (!def) {
     ExpansionError error = std::move(def).error();
@@ -21,7 +21,7 @@ Expansion expand_input(const syntax::TokenStream& input) {
     return Expansion{std::move(tokens), std::move(error)};
   }
   Expansion out;
-  out.tokens = expand::derive(*def, &out.error);
+  out.tokens = expand::derive(*def, toolchain, &out.error);
   return out;
 }
 
@@ -57,10 +57,12 @@ int hand_over(int status, std::string_view bytes, uint8_t** out, size_t* out_len
 }
 
 int run(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) {
-  syntax::Result<syntax::TokenStream> tokens = wire::decode(input, input_len);
-  if (!tokens) return hand_over(1, tokens.error().message, out, out_len);
+  syntax::Result<wire::Input> in = wire::decode_input(input, input_len);
+  if (!in) return hand_over(1, in.error().message, out, out_len);
+  Toolchain toolchain;
+  toolchain.provide = (in->flags & wire::NO_PROVIDE) == 0;
   std::string encoded;
-  syntax::Status encoded_ok = encode_output(derive_error(*tokens), encoded);
+  syntax::Status encoded_ok = encode_output(expand_input(in->tokens, toolchain).tokens, encoded);
   if (!encoded_ok) return hand_over(1, encoded_ok.error().message, out, out_len);
   return hand_over(0, encoded, out, out_len);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/maybe.hpp"
+#include "check/valid.hpp"
 #include "syntax/error.hpp"
 #include "syntax/tokens.hpp"
 
@@ -23,7 +24,7 @@ struct Expansion {
 // Parses the input as a type definition and expands it. A parse failure gives
 // only its compile error; a failure after parsing gives the compile error and
 // the stand-by implementations.
-Expansion expand_input(const syntax::TokenStream& input);
+Expansion expand_input(const syntax::TokenStream& input, Toolchain toolchain = {});
 
 // The registered derive: expand_input(input).tokens.
 syntax::TokenStream derive_error(const syntax::TokenStream& input);

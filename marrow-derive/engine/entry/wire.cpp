@@ -13,9 +13,6 @@ using syntax::SpanId;
 using syntax::TokenKind;
 using syntax::TokenStream;
 
-// proc_macro accepts exactly these characters as a Punct.
-constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
-
 // A bounds-checked reader over the input buffer. Every read reports whether
 // the bytes were there; nothing is read past `end_`.
 class Reader {
@@ -190,22 +187,33 @@ size_t encoded_size(const TokenStream& tokens) {
 
 }  // namespace
 
-syntax::Result<TokenStream> decode(const uint8_t* data, size_t len) {
+syntax::Result<Input> decode_input(const uint8_t* data, size_t len) {
   Reader header(data, len);
   uint32_t span_count;
+  uint8_t flags;
   if (!header.u32(span_count)) return failure("missing span count", 0);
   if (span_count == 0) return failure("empty span table", 0);
+  if (!header.u8(flags)) return failure("missing flags", 4);
+  if ((flags & ~KNOWN_FLAGS) != 0) return failure("unknown flags", 4);
   // Token text offsets are 32-bit.
   if (len > UINT32_MAX) return failure("input too large", 0);
 
-  TokenStream out;
+  Input in;
+  in.flags = flags;
+  const size_t records = len - INPUT_HEADER;
   // Each record is at least one byte and most are ten or more; the text
   // arena never needs more than the buffer itself.
-  out.reserve(static_cast<uint32_t>((len - 4) / 8), static_cast<uint32_t>(len - 4));
-  Decoder decoder(header.position(), len - 4, span_count);
+  in.tokens.reserve(static_cast<uint32_t>(records / 8), static_cast<uint32_t>(records));
+  Decoder decoder(header.position(), records, span_count);
   size_t at = 0;
-  if (const char* why = decoder.run(out, at)) return failure(why, at + 4);
-  return out;
+  if (const char* why = decoder.run(in.tokens, at)) return failure(why, at + INPUT_HEADER);
+  return in;
+}
+
+syntax::Result<TokenStream> decode(const uint8_t* data, size_t len) {
+  syntax::Result<Input> in = decode_input(data, len);
+  if (!in) return std::move(in).error();
+  return std::move(in->tokens);
 }
 
 void encode(const TokenStream& tokens, std::string& out) {

@@ -1,8 +1,9 @@
-// The wire format between the host bridge (marrow-derive/src/lib.rs) and the
-// engine. All integers are little-endian.
+// The wire format between the host bridge (marrow-derive/src/, whose wire.rs
+// holds the same codes) and the engine. All integers are little-endian.
 //
 // Input (bridge -> engine):
 //   u32  span_count          number of entries in the bridge's span table (>= 1)
+//   u8   flags               NO_PROVIDE; other bits are rejected
 //   records...
 // Output (engine -> bridge): records only.
 //
@@ -23,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "syntax/error.hpp"
 #include "syntax/tokens.hpp"
@@ -30,7 +32,29 @@
 namespace marrow::wire {
 
 enum class RecordKind : uint8_t { Ident = 0, Punct = 1, Literal = 2, Open = 3, Close = 4 };
+// A delimiter's code is its syntax::Delimiter value.
+static_assert(static_cast<uint8_t>(syntax::Delimiter::Parenthesis) == 0 &&
+              static_cast<uint8_t>(syntax::Delimiter::Brace) == 1 &&
+              static_cast<uint8_t>(syntax::Delimiter::Bracket) == 2 &&
+              static_cast<uint8_t>(syntax::Delimiter::None) == 3);
 
+// The characters of a Punct record: those proc_macro accepts as a Punct.
+inline constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
+
+// Bytes of the input header: the span count and the flags.
+inline constexpr size_t INPUT_HEADER = 5;
+// Input flag: the compiler has no `std::error::Request` (a stable toolchain),
+// so an expansion cannot provide a backtrace.
+inline constexpr uint8_t NO_PROVIDE = 1;
+inline constexpr uint8_t KNOWN_FLAGS = NO_PROVIDE;
+
+struct Input {
+  syntax::TokenStream tokens;
+  uint8_t flags = 0;
+};
+
+syntax::Result<Input> decode_input(const uint8_t* data, size_t len);
+// The tokens of decode_input.
 syntax::Result<syntax::TokenStream> decode(const uint8_t* data, size_t len);
 void encode(const syntax::TokenStream& tokens, std::string& out);
 

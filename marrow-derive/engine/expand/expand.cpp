@@ -111,16 +111,19 @@ void fallback_from_impls(const syntax::TypeDefinition& input, const ImplHeader& 
 
 }  // namespace
 
-TokenStream derive(const syntax::TypeDefinition& input, Maybe<ExpansionError>* error) {
-  syntax::Result<TokenStream> expanded = try_expand(input);
+TokenStream derive(const syntax::TypeDefinition& input, Toolchain toolchain,
+                   Maybe<ExpansionError>* error) {
+  syntax::Result<TokenStream> expanded = try_expand(input, toolchain);
   if (expanded) return expanded.take();
   if (error != nullptr) *error = expanded.error();
   return fallback(input, std::move(expanded).error());
 }
 
-syntax::Result<TokenStream> try_expand(const syntax::TypeDefinition& input) {
+syntax::Result<TokenStream> try_expand(const syntax::TypeDefinition& input,
+                                       Toolchain toolchain) {
   MARROW_ASSIGN_OR_RETURN(ast::Input model, ast::Input::from_parsed(input));
   MARROW_RETURN_IF_ERROR(valid::validate(model));
+  MARROW_RETURN_IF_ERROR(valid::check_backtrace_supported(model, toolchain));
   if (model.kind == ast::Input::Kind::Struct) return impl_struct(std::move(model.struct_));
   return impl_enum(std::move(model.enum_));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/maybe.hpp"
+#include "check/valid.hpp"
 #include "model/ast.hpp"
 #include "syntax/error.hpp"
 #include "syntax/parser.hpp"
@@ -19,10 +20,11 @@ namespace expand {
 
 // The generated items, or the compile errors followed by the stand-by
 // implementations; `error`, when given, receives the error they report.
-syntax::TokenStream derive(const syntax::TypeDefinition& input,
+syntax::TokenStream derive(const syntax::TypeDefinition& input, Toolchain toolchain = {},
                            Maybe<ExpansionError>* error = nullptr);
 // Model, validation, expansion; the first error ends it.
-syntax::Result<syntax::TokenStream> try_expand(const syntax::TypeDefinition& input);
+syntax::Result<syntax::TokenStream> try_expand(const syntax::TypeDefinition& input,
+                                               Toolchain toolchain = {});
 // `::core::compile_error! { "message" }`: the path and `!` carry the start
 // span, the braces and the literal the end span.
 syntax::TokenStream compile_error_tokens(const ExpansionError& error);

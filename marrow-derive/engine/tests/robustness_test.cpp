@@ -389,13 +389,14 @@ TEST(Depth, InvisibleGroupsInTheDisplayAttribute) {
 TEST(Depth, DeepMalformedRecordsAreRefused) {
   std::string opens;
   testing::put_u32(opens, 1);
+  opens += '\0';  // flags
   for (int i = 0; i < 10 * DEEP; ++i) {
-    opens += '\x03';
-    opens += '\x00';
+    testing::put_kind(opens, wire::RecordKind::Open);
+    opens += static_cast<char>(syntax::Delimiter::Parenthesis);
     opens.append(12, '\0');
   }
   std::string closed = opens;
-  closed.append(10 * DEEP, '\x04');
+  closed.append(10 * DEEP, static_cast<char>(wire::RecordKind::Close));
   testing::EntryReply reply;
   testing::EntryReply balanced;
   run_on_stack(STACK_BUDGET, [&] {

@@ -233,5 +233,38 @@ TEST(Valid, SameMemberComparesNamesByTextAndPositionsByNumber) {
   EXPECT_FALSE(valid::same_member(t[0], t[1]));
 }
 
+// Without `provide` (a stable compiler), after every other rule: the first
+// backtrace field is blamed, by its attribute when it has one, else by its type.
+TEST(Valid, BacktraceFieldsWithoutProvide) {
+  const Case cases[] = {
+      {"struct S { backtrace: std::backtrace::Backtrace }",
+       "1:23-1:48: backtrace fields need a nightly toolchain with "
+       "`#![feature(error_generic_member_access)]`"},
+      {"struct S { a: u8, #[backtrace] trace: Option<Trace> }",
+       "1:19-1:31: backtrace fields need a nightly toolchain with "
+       "`#![feature(error_generic_member_access)]`"},
+      {"struct S(#[from] io::Error, Backtrace);",
+       "1:29-1:38: backtrace fields need a nightly toolchain with "
+       "`#![feature(error_generic_member_access)]`"},
+      {"enum E { A(u8), B { source: E2, b: Backtrace }, C(#[backtrace] X) }",
+       "1:36-1:45: backtrace fields need a nightly toolchain with "
+       "`#![feature(error_generic_member_access)]`"},
+      // another rule's error comes first
+      {"struct S { #[from] a: A, #[from] b: Backtrace }", "1:26-1:33: duplicate #[from] attribute"},
+      {"struct S { #[source] source: io::Error, trace: Vec<Frame> }", "ok"},
+      {"enum E { A(#[from] io::Error), B }", "ok"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    testing::BuiltModel b = testing::build_model(c.source);
+    ASSERT_FALSE(b.error) << b.error_text();
+    syntax::Status st = valid::validate(*b.input);
+    if (st) st = valid::check_backtrace_supported(*b.input, Toolchain{false});
+    EXPECT_EQ(st ? "ok" : testing::describe(*b.source, st.error()), c.expected);
+    // With `provide`, the rule never applies.
+    EXPECT_TRUE(valid::check_backtrace_supported(*b.input, Toolchain{}));
+  }
+}
+
 }  // namespace
 }  // namespace marrow

@@ -44,33 +44,39 @@ struct Bytes {
     b.append(s.data(), s.size());
     return *this;
   }
-  Bytes& text(uint8_t kind, uint32_t span, std::string_view s) {
-    return u8(kind).u32(span).u32(static_cast<uint32_t>(s.size())).raw(s).end_record();
+  Bytes& kind(RecordKind k) { return u8(static_cast<uint8_t>(k)); }
+  Bytes& text(RecordKind k, uint32_t span, std::string_view s) {
+    return kind(k).u32(span).u32(static_cast<uint32_t>(s.size())).raw(s).end_record();
   }
-  Bytes& ident(uint32_t span, std::string_view s) { return text(0, span, s); }
-  Bytes& literal(uint32_t span, std::string_view s) { return text(2, span, s); }
+  Bytes& ident(uint32_t span, std::string_view s) { return text(RecordKind::Ident, span, s); }
+  Bytes& literal(uint32_t span, std::string_view s) { return text(RecordKind::Literal, span, s); }
   Bytes& punct(uint32_t span, char c, uint8_t joint) {
-    return u8(1).u32(span).u8(static_cast<uint8_t>(c)).u8(joint).end_record();
+    return kind(RecordKind::Punct).u32(span).u8(static_cast<uint8_t>(c)).u8(joint).end_record();
   }
   // Input form: three spans. Output form: one.
   Bytes& open(uint8_t delim, uint32_t whole, uint32_t open, uint32_t close) {
     ++depth;
-    return u8(3).u8(delim).u32(whole).u32(open).u32(close);
+    return kind(RecordKind::Open).u8(delim).u32(whole).u32(open).u32(close);
   }
   Bytes& open(uint8_t delim, uint32_t span) {
     ++depth;
-    return u8(3).u8(delim).u32(span);
+    return kind(RecordKind::Open).u8(delim).u32(span);
   }
   Bytes& close() {
     --depth;
-    return u8(4).end_record();
+    return kind(RecordKind::Close).end_record();
   }
 
   const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(b.data()); }
   size_t size() const { return b.size(); }
 };
 
-Bytes with_spans(uint32_t count) { return Bytes().u32(count).end_record(); }
+// The input header: a span table of `count` entries, and the flags.
+bool is_text(RecordKind k) { return k == RecordKind::Ident || k == RecordKind::Literal; }
+
+Bytes with_spans(uint32_t count, uint8_t flags = 0) {
+  return Bytes().u32(count).u8(flags).end_record();
+}
 
 // `#[doc = "x"] pub struct r#S<'a>(«&'a u8»);` with a span id per token, the
 // type in an invisible group as a declarative macro passes it.
@@ -222,34 +228,37 @@ TEST(Wire, RejectsMalformedInput) {
       {"no header", Bytes(), "missing span count at byte 0"},
       {"short header", Bytes().u8(1).u8(0).u8(0), "missing span count at byte 0"},
       {"no spans", with_spans(0).ident(0, "x"), "empty span table at byte 0"},
-      {"unknown kind", with_spans(1).ident(0, "x").u8(5), "unknown record kind at byte 14"},
-      {"kind only", with_spans(1).u8(0), "truncated record at byte 4"},
-      {"short span", with_spans(1).u8(0).u8(0).u8(0), "truncated record at byte 4"},
-      {"no length", with_spans(1).u8(0).u32(0), "truncated record at byte 4"},
-      {"short text", with_spans(1).u8(0).u32(0).u32(3).raw("ab"), "truncated record at byte 4"},
-      {"huge length", with_spans(1).u8(2).u32(0).raw(big_len).raw("1"),
-       "truncated record at byte 4"},
-      {"empty ident", with_spans(1).ident(0, ""), "empty identifier at byte 4"},
-      {"empty literal", with_spans(1).literal(0, ""), "empty literal at byte 4"},
-      {"ident span", with_spans(2).ident(2, "x"), "span id out of range at byte 4"},
-      {"literal span", with_spans(2).literal(0xFFFFFFFFu, "1"), "span id out of range at byte 4"},
-      {"punct span", with_spans(1).punct(1, '+', 0), "span id out of range at byte 4"},
-      {"open close span", with_spans(3).open(0, 0, 1, 3).close(), "span id out of range at byte 4"},
-      {"letter punct", with_spans(1).punct(0, 'a', 0), "bad punctuation character at byte 4"},
-      {"nul punct", with_spans(1).punct(0, '\0', 0), "bad punctuation character at byte 4"},
-      {"paren punct", with_spans(1).punct(0, '(', 0), "bad punctuation character at byte 4"},
-      {"high punct", with_spans(1).punct(0, '\xC3', 0), "bad punctuation character at byte 4"},
-      {"spacing", with_spans(1).punct(0, '+', 2), "bad spacing flag at byte 4"},
-      {"punct no spacing", with_spans(1).u8(1).u32(0).u8('+'), "truncated record at byte 4"},
-      {"delimiter", with_spans(1).open(4, 0, 0, 0).close(), "bad delimiter at byte 4"},
-      {"open short", with_spans(1).u8(3).u8(0).u32(0).u32(0), "truncated record at byte 4"},
-      {"open no delimiter", with_spans(1).u8(3), "truncated record at byte 4"},
-      {"stray close", with_spans(1).ident(0, "x").close(), "unbalanced group close at byte 14"},
+      {"no flags", Bytes().u32(1), "missing flags at byte 4"},
+      {"unknown flags", with_spans(1, 2).ident(0, "x"), "unknown flags at byte 4"},
+      {"high flag", with_spans(1, 0x80), "unknown flags at byte 4"},
+      {"unknown kind", with_spans(1).ident(0, "x").u8(static_cast<uint8_t>(RecordKind::Close) + 1), "unknown record kind at byte 15"},
+      {"kind only", with_spans(1).kind(RecordKind::Ident), "truncated record at byte 5"},
+      {"short span", with_spans(1).kind(RecordKind::Ident).u8(0).u8(0), "truncated record at byte 5"},
+      {"no length", with_spans(1).kind(RecordKind::Ident).u32(0), "truncated record at byte 5"},
+      {"short text", with_spans(1).kind(RecordKind::Ident).u32(0).u32(3).raw("ab"), "truncated record at byte 5"},
+      {"huge length", with_spans(1).kind(RecordKind::Literal).u32(0).raw(big_len).raw("1"),
+       "truncated record at byte 5"},
+      {"empty ident", with_spans(1).ident(0, ""), "empty identifier at byte 5"},
+      {"empty literal", with_spans(1).literal(0, ""), "empty literal at byte 5"},
+      {"ident span", with_spans(2).ident(2, "x"), "span id out of range at byte 5"},
+      {"literal span", with_spans(2).literal(0xFFFFFFFFu, "1"), "span id out of range at byte 5"},
+      {"punct span", with_spans(1).punct(1, '+', 0), "span id out of range at byte 5"},
+      {"open close span", with_spans(3).open(0, 0, 1, 3).close(), "span id out of range at byte 5"},
+      {"letter punct", with_spans(1).punct(0, 'a', 0), "bad punctuation character at byte 5"},
+      {"nul punct", with_spans(1).punct(0, '\0', 0), "bad punctuation character at byte 5"},
+      {"paren punct", with_spans(1).punct(0, '(', 0), "bad punctuation character at byte 5"},
+      {"high punct", with_spans(1).punct(0, '\xC3', 0), "bad punctuation character at byte 5"},
+      {"spacing", with_spans(1).punct(0, '+', 2), "bad spacing flag at byte 5"},
+      {"punct no spacing", with_spans(1).kind(RecordKind::Punct).u32(0).u8('+'), "truncated record at byte 5"},
+      {"delimiter", with_spans(1).open(4, 0, 0, 0).close(), "bad delimiter at byte 5"},
+      {"open short", with_spans(1).kind(RecordKind::Open).u8(0).u32(0).u32(0), "truncated record at byte 5"},
+      {"open no delimiter", with_spans(1).kind(RecordKind::Open), "truncated record at byte 5"},
+      {"stray close", with_spans(1).ident(0, "x").close(), "unbalanced group close at byte 15"},
       {"close after group",
-       with_spans(1).open(1, 0, 0, 0).close().close(), "unbalanced group close at byte 19"},
-      {"unclosed", with_spans(1).open(1, 0, 0, 0), "unclosed group at byte 18"},
+       with_spans(1).open(1, 0, 0, 0).close().close(), "unbalanced group close at byte 20"},
+      {"unclosed", with_spans(1).open(1, 0, 0, 0), "unclosed group at byte 19"},
       {"unclosed inner",
-       with_spans(1).open(1, 0, 0, 0).open(0, 0, 0, 0).close(), "unclosed group at byte 33"},
+       with_spans(1).open(1, 0, 0, 0).open(0, 0, 0, 0).close(), "unclosed group at byte 34"},
   };
   for (const Case& c : cases) {
     syntax::Result<TokenStream> decoded = decode(c.input.data(), c.input.size());
@@ -301,7 +310,7 @@ Reply call_entry(const Bytes& in) {
 TEST(Entry, MalformedInputIsAnInternalFailure) {
   Reply r = call_entry(with_spans(1).close());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.bytes, "malformed token input: unbalanced group close at byte 4");
+  EXPECT_EQ(r.bytes, "malformed token input: unbalanced group close at byte 5");
 }
 
 TEST(Entry, RefusesMissingBuffers) {
@@ -326,16 +335,16 @@ TEST(Entry, AnswersWithOutputRecords) {
   Bytes reread = with_spans(5);
   for (size_t i = 0; i + 4 < r.bytes.size();) {
     // Mask the resolution bit of every span id: records put the span first.
-    const uint8_t kind = static_cast<uint8_t>(r.bytes[i]);
-    const size_t span_at = kind == 3 ? i + 2 : i + 1;
-    if (kind != 4) r.bytes[span_at + 3] = static_cast<char>(r.bytes[span_at + 3] & 0x7f);
+    const auto kind = static_cast<RecordKind>(r.bytes[i]);
+    const size_t span_at = kind == RecordKind::Open ? i + 2 : i + 1;
+    if (kind != RecordKind::Close) r.bytes[span_at + 3] = static_cast<char>(r.bytes[span_at + 3] & 0x7f);
     auto len_at = [&](size_t k) {
       return static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[k])) |
              static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[k + 1])) << 8 |
              static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[k + 2])) << 16 |
              static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[k + 3])) << 24;
     };
-    i += kind == 0 || kind == 2 ? 9 + len_at(i + 5) : kind == 1 ? 7 : kind == 3 ? 6 : 1;
+    i += is_text(kind) ? 9 + len_at(i + 5) : kind == RecordKind::Punct ? 7 : kind == RecordKind::Open ? 6 : 1;
   }
   const auto* p = reinterpret_cast<const uint8_t*>(r.bytes.data());
   size_t at = 0, n = r.bytes.size();
@@ -344,19 +353,19 @@ TEST(Entry, AnswersWithOutputRecords) {
            static_cast<uint32_t>(p[i + 2]) << 16 | static_cast<uint32_t>(p[i + 3]) << 24;
   };
   while (at < n) {
-    uint8_t kind = p[at];
-    ASSERT_LE(kind, 4) << "at " << at;
-    if (kind == 0 || kind == 2) {
+    const auto kind = static_cast<RecordKind>(p[at]);
+    ASSERT_LE(p[at], static_cast<uint8_t>(RecordKind::Close)) << "at " << at;
+    if (is_text(kind)) {
       ASSERT_LE(at + 9, n);
       uint32_t len = u32_at(at + 5);
       ASSERT_LE(at + 9 + len, n);
       reread.raw(r.bytes.substr(at, 9 + len));
       at += 9 + len;
-    } else if (kind == 1) {
+    } else if (kind == RecordKind::Punct) {
       ASSERT_LE(at + 7, n);
       reread.raw(r.bytes.substr(at, 7));
       at += 7;
-    } else if (kind == 3) {
+    } else if (kind == RecordKind::Open) {
       ASSERT_LE(at + 6, n);
       uint32_t span = u32_at(at + 2);
       reread.open(p[at + 1], span, span, span);
@@ -370,6 +379,32 @@ TEST(Entry, AnswersWithOutputRecords) {
   ASSERT_TRUE(out) << out.error().message;
   std::string text = syntax::text_form(*out);
   EXPECT_EQ(text.rfind(":: core :: compile_error ! {", 0), 0u) << text;
+}
+
+// The flags of the header reach the expansion: without `provide`, a backtrace
+// field is one compile error and the stand-by impls; with it, a provide method.
+TEST(Entry, NoProvideFlagTurnsBacktraceFieldsIntoAnError) {
+  // struct S { b: Backtrace }
+  Bytes in = with_spans(8)
+                 .ident(1, "struct")
+                 .ident(2, "S")
+                 .open(1, 3, 4, 5)
+                 .ident(6, "b")
+                 .punct(0, ':', 0)
+                 .ident(7, "Backtrace")
+                 .close();
+  Bytes stable = with_spans(8, NO_PROVIDE);
+  stable.raw(in.b.substr(INPUT_HEADER));
+  const Reply nightly_reply = call_entry(in);
+  const Reply stable_reply = call_entry(stable);
+  ASSERT_EQ(nightly_reply.status, 0) << nightly_reply.bytes;
+  ASSERT_EQ(stable_reply.status, 0) << stable_reply.bytes;
+  EXPECT_NE(nightly_reply.bytes.find("provide_ref"), std::string::npos);
+  EXPECT_EQ(nightly_reply.bytes.find("compile_error"), std::string::npos);
+  EXPECT_EQ(stable_reply.bytes.find("provide"), std::string::npos);
+  EXPECT_NE(stable_reply.bytes.find("backtrace fields need a nightly toolchain"),
+            std::string::npos);
+  EXPECT_NE(stable_reply.bytes.find("unreachable"), std::string::npos) << "stand-by impls";
 }
 
 }  // namespace

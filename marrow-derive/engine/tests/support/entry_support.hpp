@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "entry/lib.hpp"
+#include "entry/wire.hpp"
 #include "syntax/tokens.hpp"
 
 namespace marrow::testing {
@@ -15,37 +16,45 @@ inline void put_u32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-// The input records of `s` behind a span table of `span_count` entries; a
-// group carries its whole, opening and closing span as the bridge sends them.
-inline std::string input_records(const syntax::TokenStream& s, uint32_t span_count) {
+inline void put_kind(std::string& out, wire::RecordKind kind) {
+  out += static_cast<char>(kind);
+}
+
+// The input records of `s` behind a span table of `span_count` entries and
+// the header `flags`; a group carries its whole, opening and closing span as
+// the bridge sends them.
+inline std::string input_records(const syntax::TokenStream& s, uint32_t span_count,
+                                 uint8_t flags = 0) {
   std::string out;
   put_u32(out, span_count);
+  out += static_cast<char>(flags);
   for (uint32_t i = 0; i < s.size(); ++i) {
     const syntax::Token& t = s[i];
     switch (t.kind) {
       case syntax::TokenKind::Ident:
       case syntax::TokenKind::Literal: {
         std::string_view text = s.text(i);
-        out += static_cast<char>(t.kind == syntax::TokenKind::Ident ? 0 : 2);
+        put_kind(out, t.kind == syntax::TokenKind::Ident ? wire::RecordKind::Ident
+                                                         : wire::RecordKind::Literal);
         put_u32(out, t.span.v);
         put_u32(out, static_cast<uint32_t>(text.size()));
         out.append(text.data(), text.size());
         break;
       }
       case syntax::TokenKind::Punct:
-        out += static_cast<char>(1);
+        put_kind(out, wire::RecordKind::Punct);
         put_u32(out, t.span.v);
         out += s.punct(i);
         out += static_cast<char>(s.is_joint(i) ? 1 : 0);
         break;
       case syntax::TokenKind::Open:
-        out += static_cast<char>(3);
+        put_kind(out, wire::RecordKind::Open);
         out += static_cast<char>(t.delim);
         put_u32(out, s.group_span(i).v);
         put_u32(out, t.span.v);
         put_u32(out, s[s.partner(i)].span.v);
         break;
-      case syntax::TokenKind::Close: out += static_cast<char>(4); break;
+      case syntax::TokenKind::Close: put_kind(out, wire::RecordKind::Close); break;
     }
   }
   return out;

@@ -1,0 +1,339 @@
+//! Output: the engine's records rebuilt as a `TokenStream` with the real spans. Every record is
+//! checked before it reaches a `proc_macro` constructor that could panic; a bad one becomes an
+//! error message.
+
+#![forbid(unsafe_code)]
+
+use std::collections::HashMap;
+
+use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+
+use crate::encode::{
+    Encoded, InputToken, SpanEntry, IDENT_ORIGIN, LITERAL_ORIGIN, NO_ORIGIN, ORIGIN_INDEX,
+};
+use crate::shape::{self, IdentScan};
+use crate::wire::{self, CALL_SITE_RESOLUTION, CLOSE, IDENT, LITERAL, OPEN, PUNCT};
+
+const TRUNCATED: &str = "truncated record";
+
+/// `?` for the decoder's per-token path: a plain match, where `?` costs two calls per use in an
+/// unoptimised build.
+macro_rules! check {
+    ($e:expr) => {
+        match $e {
+            Ok(value) => value,
+            Err(e) => return Err(e),
+        }
+    };
+}
+
+/// Rebuilds the engine's output records; `input` is what the engine was given.
+pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
+    Decoder {
+        data,
+        at: 0,
+        input: &input.bytes,
+        spans: &input.spans,
+        idents: &input.idents,
+        literals: &input.literals,
+        resolved: Vec::new(),
+        made: Vec::new(),
+        non_ascii_names: None,
+    }
+    .run()
+}
+
+/// What the engine was given is held as slices: indexing one is a bounds check, where indexing
+/// a `Vec` is several calls in an unoptimised build.
+struct Decoder<'a> {
+    data: &'a [u8],
+    at: usize,
+    /// The input records.
+    input: &'a [u8],
+    spans: &'a [SpanEntry],
+    idents: &'a [InputToken<Ident>],
+    literals: &'a [InputToken<Literal>],
+    /// By span table index, once the first id with the call-site resolution bit comes: 0, or
+    /// one past the index in `made` of the span made for it. `located_at` asks the compiler,
+    /// and the tokens of one spanned template share a few ids.
+    resolved: Vec<u32>,
+    made: Vec<Span>,
+    /// The non-ASCII identifiers of the input by name (without `r#`), for a copy under another
+    /// span; made on first use.
+    non_ascii_names: Option<HashMap<&'a [u8], usize>>,
+}
+
+/// An open group: where its trees start in the shared buffer, its delimiter and span.
+struct OpenGroup {
+    first: usize,
+    delimiter: Delimiter,
+    span: Span,
+}
+
+impl<'a> Decoder<'a> {
+    fn run(mut self) -> Result<TokenStream, String> {
+        // The trees of every open group, innermost last, in one reused buffer.
+        let mut trees: Vec<TokenTree> = Vec::with_capacity(self.data.len() / 8);
+        let mut open: Vec<OpenGroup> = Vec::new();
+        while self.at < self.data.len() {
+            let record_at = self.at;
+            if let Err(what) = self.record(&mut trees, &mut open) {
+                return Err(format!(
+                    "malformed engine output: {what} at byte {record_at}"
+                ));
+            }
+        }
+        if !open.is_empty() {
+            return Err(format!(
+                "malformed engine output: unclosed group at byte {}",
+                self.at
+            ));
+        }
+        Ok(trees.into_iter().collect())
+    }
+
+    /// Reads one record (`run()` checked that its kind byte is there): a token pushed onto
+    /// `trees`, or a group opened or closed.
+    fn record(
+        &mut self,
+        trees: &mut Vec<TokenTree>,
+        open: &mut Vec<OpenGroup>,
+    ) -> Result<(), &'static str> {
+        let kind = self.data[self.at];
+        self.at += 1;
+        match kind {
+            PUNCT => {
+                let span = check!(self.span());
+                let at = self.at;
+                if self.data.len() - at < 2 {
+                    return Err(TRUNCATED);
+                }
+                let c = self.data[at];
+                let joint = self.data[at + 1];
+                self.at = at + 2;
+                if !shape::PUNCT_BYTES[c as usize] {
+                    return Err("bad punctuation character");
+                }
+                let spacing = match joint {
+                    0 => Spacing::Alone,
+                    1 => Spacing::Joint,
+                    _ => return Err("bad spacing flag"),
+                };
+                let mut punct = Punct::new(c as char, spacing);
+                punct.set_span(span);
+                trees.push(TokenTree::Punct(punct));
+            }
+            IDENT => {
+                let id = check!(self.u32());
+                let span = check!(self.span_of(id));
+                let text = check!(self.text());
+                let ident = match self.copy_of(self.idents, IDENT_ORIGIN, id, text) {
+                    Some(mut copy) => {
+                        copy.set_span(span);
+                        copy
+                    }
+                    None => check!(self.ident(text, span)),
+                };
+                trees.push(TokenTree::Ident(ident));
+            }
+            LITERAL => {
+                let id = check!(self.u32());
+                let span = check!(self.span_of(id));
+                let text = check!(self.text());
+                let mut literal = match self.copy_of(self.literals, LITERAL_ORIGIN, id, text) {
+                    Some(copy) => copy,
+                    None => match literal(text) {
+                        Some(made) => made,
+                        None => return Err("bad literal"),
+                    },
+                };
+                literal.set_span(span);
+                trees.push(TokenTree::Literal(literal));
+            }
+            OPEN => {
+                if self.at == self.data.len() {
+                    return Err(TRUNCATED);
+                }
+                let code = self.data[self.at];
+                self.at += 1;
+                let Some(delimiter) = wire::delimiter_of(code) else {
+                    return Err("bad delimiter");
+                };
+                let span = check!(self.span());
+                open.push(OpenGroup {
+                    first: trees.len(),
+                    delimiter,
+                    span,
+                });
+            }
+            CLOSE => {
+                let Some(group) = open.pop() else {
+                    return Err("unbalanced group close");
+                };
+                let stream = if group.first == trees.len() {
+                    TokenStream::new()
+                } else {
+                    trees.drain(group.first..).collect()
+                };
+                let mut g = Group::new(group.delimiter, stream);
+                g.set_span(group.span);
+                trees.push(TokenTree::Group(g));
+            }
+            _ => return Err("unknown record kind"),
+        }
+        Ok(())
+    }
+
+    fn u32(&mut self) -> Result<u32, &'static str> {
+        let at = self.at;
+        let d = self.data;
+        if d.len() - at < 4 {
+            return Err(TRUNCATED);
+        }
+        self.at = at + 4;
+        Ok(d[at] as u32
+            | (d[at + 1] as u32) << 8
+            | (d[at + 2] as u32) << 16
+            | (d[at + 3] as u32) << 24)
+    }
+
+    fn span(&mut self) -> Result<Span, &'static str> {
+        let id = check!(self.u32());
+        self.span_of(id)
+    }
+
+    fn span_of(&mut self, id: u32) -> Result<Span, &'static str> {
+        let index = (id & !CALL_SITE_RESOLUTION) as usize;
+        if index >= self.spans.len() {
+            return Err("span id out of range");
+        }
+        let span = self.spans[index].span;
+        if id & CALL_SITE_RESOLUTION == 0 {
+            return Ok(span);
+        }
+        // Located at the user's code, resolving names as the call site does.
+        if self.resolved.is_empty() {
+            self.resolved = vec![0; self.spans.len()];
+        }
+        let slot = self.resolved[index] as usize;
+        if slot != 0 {
+            return Ok(self.made[slot - 1]);
+        }
+        let made = Span::call_site().located_at(span);
+        self.made.push(made);
+        self.resolved[index] = self.made.len() as u32;
+        Ok(made)
+    }
+
+    fn text(&mut self) -> Result<&'a [u8], &'static str> {
+        let len = check!(self.u32()) as usize;
+        let at = self.at;
+        if self.data.len() - at < len {
+            return Err(TRUNCATED);
+        }
+        self.at = at + len;
+        Ok(&self.data[at..at + len])
+    }
+
+    /// A copy of the input token (one of `tokens`, marked `tag` in an origin) whose span id
+    /// `span_of` accepted as `id`, when the engine kept its text.
+    fn copy_of<T: Clone>(
+        &self,
+        tokens: &[InputToken<T>],
+        tag: u32,
+        id: u32,
+        text: &[u8],
+    ) -> Option<T> {
+        let origin = self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin;
+        if origin == NO_ORIGIN || origin & tag == 0 {
+            return None;
+        }
+        let seen = &tokens[(origin & ORIGIN_INDEX) as usize];
+        (seen.text(self.input) == text).then(|| seen.token.clone())
+    }
+
+    /// A new identifier from its text (with `r#` when raw).
+    fn ident(&mut self, text: &[u8], span: Span) -> Result<Ident, &'static str> {
+        let raw = text.len() > 2 && text[0] == b'r' && text[1] == b'#';
+        let name = if raw { &text[2..] } else { text };
+        match shape::scan_ident(name) {
+            IdentScan::Valid => {
+                if raw && shape::unrawable(name) {
+                    return Err("bad identifier");
+                }
+                // All ASCII: this cannot fail.
+                let Ok(name) = std::str::from_utf8(name) else {
+                    return Err("text is not UTF-8");
+                };
+                Ok(new_ident(name, raw, span))
+            }
+            IdentScan::Invalid => Err("bad identifier"),
+            IdentScan::NonAscii => {
+                if let Some(mut copy) = self.named_input_ident(text, name) {
+                    copy.set_span(span);
+                    return Ok(copy);
+                }
+                let Ok(name) = std::str::from_utf8(name) else {
+                    return Err("text is not UTF-8");
+                };
+                if !shape::unicode_ident(name) {
+                    return Err("bad identifier");
+                }
+                Ok(new_ident(name, raw, span))
+            }
+        }
+    }
+
+    /// An identifier of the input with the text `text` (`name` without its `r#`), or one of
+    /// the same name written raw where the input's is not or the other way round: known to
+    /// be valid either way. For non-ASCII names that the engine moved to another span.
+    fn named_input_ident(&mut self, text: &[u8], name: &[u8]) -> Option<Ident> {
+        let (input, idents) = (self.input, self.idents);
+        let names = self.non_ascii_names.get_or_insert_with(|| {
+            let mut names = HashMap::new();
+            for (i, seen) in idents.iter().enumerate() {
+                let seen = seen.text(input);
+                if !seen.is_ascii() {
+                    names
+                        .entry(seen.strip_prefix(b"r#").unwrap_or(seen))
+                        .or_insert(i);
+                }
+            }
+            names
+        });
+        let seen = &idents[*names.get(name)?];
+        if seen.text(input) == text {
+            return Some(seen.token.clone());
+        }
+        let name = std::str::from_utf8(name).ok()?;
+        Some(new_ident(name, text.len() != name.len(), Span::call_site()))
+    }
+}
+
+fn new_ident(name: &str, raw: bool, span: Span) -> Ident {
+    if raw {
+        Ident::new_raw(name, span)
+    } else {
+        Ident::new(name, span)
+    }
+}
+
+/// A literal token from its source text. `Literal::from_str` aborts the expansion with a lexer
+/// error on unterminated strings, characters and comments, so the text is checked to be exactly
+/// one literal's shape first. It also lexes the text in a new source file of the compiler's, so
+/// the two shapes the engine writes most, an unsuffixed integer and a plain string, are made
+/// with the constructors that give the same token without that.
+fn literal(text: &[u8]) -> Option<Literal> {
+    if let Some(n) = shape::plain_integer(text) {
+        return Some(Literal::u64_unsuffixed(n));
+    }
+    if shape::plain_string(text) {
+        // Printable ASCII: this cannot fail.
+        let body = std::str::from_utf8(&text[1..text.len() - 1]).ok()?;
+        return Some(Literal::string(body));
+    }
+    if !shape::literal_shape(text) {
+        return None;
+    }
+    std::str::from_utf8(text).ok()?.parse().ok()
+}

@@ -1,0 +1,193 @@
+//! Input: a `TokenStream` written as records, with every `Span` kept in a table that the records
+//! index.
+
+#![forbid(unsafe_code)]
+
+use std::fmt::{self, Write as _};
+
+use proc_macro::{Ident, Literal, Spacing, Span, TokenStream, TokenTree};
+
+use crate::wire::{self, CLOSE, IDENT, INPUT_HEADER, LITERAL, OPEN, PUNCT};
+
+/// `Encoded::origin` of a span that is not an identifier's or literal's.
+pub const NO_ORIGIN: u32 = u32::MAX;
+/// `Encoded::origin` tag of a literal's span; the other bits index `Encoded::literals`.
+pub const LITERAL_ORIGIN: u32 = 0x8000_0000;
+/// `Encoded::origin` tag of an identifier's span; the other bits index `Encoded::idents`.
+pub const IDENT_ORIGIN: u32 = 0x4000_0000;
+/// The index bits of an origin.
+pub const ORIGIN_INDEX: u32 = 0x3fff_ffff;
+
+/// The input records with the span table they index.
+pub struct Encoded {
+    pub bytes: Vec<u8>,
+    /// The span table, by span id.
+    pub spans: Vec<SpanEntry>,
+    pub literals: Vec<InputToken<Literal>>,
+    pub idents: Vec<InputToken<Ident>>,
+}
+
+pub struct SpanEntry {
+    pub span: Span,
+    /// The input token that the span belongs to, for literals and identifiers
+    /// (`LITERAL_ORIGIN` or `IDENT_ORIGIN` and an index), else `NO_ORIGIN`. The engine hands
+    /// tokens back with their span ids, so the copy of an input token is found without a
+    /// search.
+    pub origin: u32,
+}
+
+/// A token of the input and the byte range of its text in the records. The engine hands many
+/// of them back unchanged, and a copy is cheaper than a new token: `Literal::from_str` lexes
+/// the text anew, `Ident::new` interns its text (and asks the compiler to check a non-ASCII
+/// one).
+pub struct InputToken<T> {
+    pub start: u32,
+    pub end: u32,
+    pub token: T,
+}
+
+impl<T> InputToken<T> {
+    /// The token's text in `bytes`, the records it was written to.
+    pub fn text<'a>(&self, bytes: &'a [u8]) -> &'a [u8] {
+        &bytes[self.start as usize..self.end as usize]
+    }
+}
+
+/// Writes `Display` output straight into the record buffer.
+struct Sink<'a>(&'a mut Vec<u8>);
+
+impl fmt::Write for Sink<'_> {
+    fn write_str(&mut self, s: &str) -> fmt::Result {
+        self.0.extend_from_slice(s.as_bytes());
+        Ok(())
+    }
+}
+
+/// Encodes `input`; `flags` go into the header (`wire::NO_PROVIDE`).
+pub fn encode(input: TokenStream, flags: u8) -> Result<Encoded, String> {
+    let mut encoder = Encoder {
+        out: Encoded {
+            bytes: Vec::with_capacity(4096),
+            spans: Vec::with_capacity(256),
+            literals: Vec::new(),
+            idents: Vec::new(),
+        },
+    };
+    // The span count is written once it is known.
+    encoder.out.bytes.extend_from_slice(&[0, 0, 0, 0, flags]);
+    debug_assert_eq!(encoder.out.bytes.len(), INPUT_HEADER);
+    // Span id 0: the call site.
+    encoder.entry(Span::call_site(), NO_ORIGIN);
+    encoder.stream(input)?;
+    encoder.finish()
+}
+
+struct Encoder {
+    out: Encoded,
+}
+
+impl Encoder {
+    // Records are put together in arrays and appended whole: each append is several calls in
+    // an unoptimised build, whatever its length.
+
+    /// Adds `span` to the table; returns its id as written in a record. Ids past `u32::MAX`
+    /// wrap here; `finish()` rejects such a table.
+    fn entry(&mut self, span: Span, origin: u32) -> [u8; 4] {
+        let id = self.out.spans.len() as u32;
+        self.out.spans.push(SpanEntry { span, origin });
+        id.to_le_bytes()
+    }
+
+    /// Writes the record of an identifier or literal: its kind, the span id, then the text
+    /// through `Display`, without a String in between. Returns where the text starts.
+    fn text_record(
+        &mut self,
+        kind: u8,
+        id: [u8; 4],
+        value: &dyn fmt::Display,
+    ) -> Result<usize, String> {
+        let buf = &mut self.out.bytes;
+        let len_at = buf.len() + 5;
+        buf.extend_from_slice(&[kind, id[0], id[1], id[2], id[3], 0, 0, 0, 0]);
+        let start = buf.len();
+        if write!(Sink(buf), "{value}").is_err() {
+            return Err("cannot print a token".to_string());
+        }
+        let len = buf.len() - start;
+        if len > u32::MAX as usize {
+            return Err("token too long".to_string());
+        }
+        buf[len_at..start].copy_from_slice(&(len as u32).to_le_bytes());
+        Ok(start)
+    }
+
+    /// Encodes a stream; groups are walked with an explicit stack, not recursion.
+    fn stream(&mut self, input: TokenStream) -> Result<(), String> {
+        let mut stack = vec![input.into_iter()];
+        while let Some(top) = stack.last_mut() {
+            let Some(tree) = top.next() else {
+                stack.pop();
+                if !stack.is_empty() {
+                    self.out.bytes.push(CLOSE);
+                }
+                continue;
+            };
+            match tree {
+                TokenTree::Group(g) => {
+                    let code = wire::delimiter_code(g.delimiter());
+                    let [a0, a1, a2, a3] = self.entry(g.span(), NO_ORIGIN);
+                    let [b0, b1, b2, b3] = self.entry(g.span_open(), NO_ORIGIN);
+                    let [c0, c1, c2, c3] = self.entry(g.span_close(), NO_ORIGIN);
+                    self.out.bytes.extend_from_slice(&[
+                        OPEN, code, a0, a1, a2, a3, b0, b1, b2, b3, c0, c1, c2, c3,
+                    ]);
+                    stack.push(g.stream().into_iter());
+                }
+                TokenTree::Ident(i) => {
+                    let index = self.out.idents.len() as u32;
+                    let id = self.entry(i.span(), IDENT_ORIGIN | index);
+                    let start = self.text_record(IDENT, id, &i)?;
+                    let end = self.out.bytes.len();
+                    self.out.idents.push(InputToken {
+                        start: start as u32,
+                        end: end as u32,
+                        token: i,
+                    });
+                }
+                TokenTree::Punct(p) => {
+                    let [i0, i1, i2, i3] = self.entry(p.span(), NO_ORIGIN);
+                    let joint = (p.spacing() == Spacing::Joint) as u8;
+                    // Every Punct char is ASCII.
+                    let c = p.as_char() as u8;
+                    self.out
+                        .bytes
+                        .extend_from_slice(&[PUNCT, i0, i1, i2, i3, c, joint]);
+                }
+                TokenTree::Literal(l) => {
+                    let index = self.out.literals.len() as u32;
+                    let id = self.entry(l.span(), LITERAL_ORIGIN | index);
+                    let start = self.text_record(LITERAL, id, &l)?;
+                    let end = self.out.bytes.len();
+                    self.out.literals.push(InputToken {
+                        start: start as u32,
+                        end: end as u32,
+                        token: l,
+                    });
+                }
+            }
+        }
+        Ok(())
+    }
+
+    fn finish(mut self) -> Result<Encoded, String> {
+        // Every token takes more than one byte, so its index in `literals` or `idents` fits
+        // the index bits of an origin, and every offset a u32.
+        if self.out.bytes.len() > ORIGIN_INDEX as usize {
+            return Err("input too large".to_string());
+        }
+        let count =
+            u32::try_from(self.out.spans.len()).map_err(|_| "too many tokens".to_string())?;
+        self.out.bytes[..4].copy_from_slice(&count.to_le_bytes());
+        Ok(self.out)
+    }
+}

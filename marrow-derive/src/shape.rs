@@ -1,0 +1,351 @@
+//! What the bridge checks of the engine's identifiers and literals before they reach a
+//! `proc_macro` constructor that could panic or abort the expansion.
+
+#![forbid(unsafe_code)]
+
+use crate::wire::PUNCT_CHARS;
+
+// The bridge is compiled as cargo builds proc macros, without optimisation, and it runs once per
+// token: the loops below index bytes and tables directly instead of going through iterator
+// adaptors and combinators, each of which would be a function call per byte in such a build.
+
+/// Byte classes for identifiers: `_` and ASCII letters start one, digits continue one, bytes of
+/// non-ASCII characters need the slow path.
+const OTHER: u8 = 0;
+const START: u8 = 1;
+const DIGIT: u8 = 2;
+const NON_ASCII: u8 = 3;
+const IDENT_BYTES: [u8; 256] = ident_bytes();
+
+const fn ident_bytes() -> [u8; 256] {
+    let mut table = [OTHER; 256];
+    let mut b = 0;
+    while b < 256 {
+        table[b] = match b as u8 {
+            b'a'..=b'z' | b'A'..=b'Z' | b'_' => START,
+            b'0'..=b'9' => DIGIT,
+            0x80..=0xff => NON_ASCII,
+            _ => OTHER,
+        };
+        b += 1;
+    }
+    table
+}
+
+/// `PUNCT_CHARS` as a table.
+pub const PUNCT_BYTES: [bool; 256] = punct_bytes();
+
+const fn punct_bytes() -> [bool; 256] {
+    let mut table = [false; 256];
+    let mut i = 0;
+    while i < PUNCT_CHARS.len() {
+        table[PUNCT_CHARS[i] as usize] = true;
+        i += 1;
+    }
+    table
+}
+
+pub enum IdentScan {
+    /// ASCII, and what `Ident::new` accepts.
+    Valid,
+    Invalid,
+    /// Holds bytes of non-ASCII characters: checked on the slow path.
+    NonAscii,
+}
+
+pub fn scan_ident(name: &[u8]) -> IdentScan {
+    if name.is_empty() {
+        return IdentScan::Invalid;
+    }
+    let mut class = IDENT_BYTES[name[0] as usize];
+    if class == DIGIT || class == OTHER {
+        return IdentScan::Invalid;
+    }
+    let mut non_ascii = class == NON_ASCII;
+    let mut i = 1;
+    while i < name.len() {
+        class = IDENT_BYTES[name[i] as usize];
+        if class == OTHER {
+            return IdentScan::Invalid;
+        }
+        non_ascii |= class == NON_ASCII;
+        i += 1;
+    }
+    if non_ascii {
+        IdentScan::NonAscii
+    } else {
+        IdentScan::Valid
+    }
+}
+
+/// `_` and the path-segment keywords cannot be raw.
+pub fn unrawable(name: &[u8]) -> bool {
+    matches!(name, b"_" | b"self" | b"Self" | b"super" | b"crate")
+}
+
+/// What `Ident::new` (and, with `raw`, `Ident::new_raw`) accepts of an ASCII text.
+#[cfg(test)]
+fn ascii_ident(name: &[u8], raw: bool) -> bool {
+    matches!(scan_ident(name), IdentScan::Valid) && !(raw && unrawable(name))
+}
+
+/// A cautious check of a non-ASCII identifier that did not come from the input: a letter or `_`,
+/// then letters, digits and `_`. (Identifiers that need combining marks pass only when they are
+/// copies of input identifiers.)
+pub fn unicode_ident(name: &str) -> bool {
+    let mut chars = name.chars();
+    match chars.next() {
+        Some(c) if c == '_' || c.is_alphabetic() => chars.all(|c| c == '_' || c.is_alphanumeric()),
+        _ => false,
+    }
+}
+
+/// `0`, or up to 18 digits without a leading zero: the text `Literal::u64_unsuffixed` writes.
+#[allow(clippy::manual_range_contains)] // a call per byte in an unoptimised build
+pub fn plain_integer(t: &[u8]) -> Option<u64> {
+    if t.is_empty() || t.len() > 18 || (t[0] == b'0' && t.len() > 1) {
+        return None;
+    }
+    let mut n = 0u64;
+    let mut i = 0;
+    while i < t.len() {
+        let b = t[i];
+        if b < b'0' || b > b'9' {
+            return None;
+        }
+        n = n * 10 + (b - b'0') as u64;
+        i += 1;
+    }
+    Some(n)
+}
+
+/// `"..."` holding printable ASCII other than `\`, `"` and `'`: `Literal::string` writes such a
+/// body as it is, whatever its escaping rules for other characters.
+#[allow(clippy::manual_range_contains)] // a call per byte in an unoptimised build
+pub fn plain_string(t: &[u8]) -> bool {
+    if t.len() < 2 || t[0] != b'"' || t[t.len() - 1] != b'"' {
+        return false;
+    }
+    let mut i = 1;
+    while i < t.len() - 1 {
+        let b = t[i];
+        if b < b' ' || b > b'~' || b == b'\\' || b == b'"' || b == b'\'' {
+            return false;
+        }
+        i += 1;
+    }
+    true
+}
+
+/// Whether `t` has the shape of one literal token: a number (optionally negative), or a quoted
+/// or raw string, byte string, C string, character or byte, each closed exactly once and
+/// followed by nothing but a suffix.
+pub fn literal_shape(t: &[u8]) -> bool {
+    if let Some(number) = t.strip_prefix(b"-") {
+        return number.first().is_some_and(u8::is_ascii_digit) && number_shape(number);
+    }
+    match t.first() {
+        Some(b'0'..=b'9') => number_shape(t),
+        Some(b'b' | b'c') if t.get(1) == Some(&b'r') => raw_string_shape(&t[2..]),
+        Some(b'r') => raw_string_shape(&t[1..]),
+        Some(b'b') if t.get(1) == Some(&b'\'') => quoted_shape(&t[1..], b'\''),
+        Some(b'b' | b'c') => t.get(1) == Some(&b'"') && quoted_shape(&t[1..], b'"'),
+        Some(b'"') => quoted_shape(t, b'"'),
+        Some(b'\'') => quoted_shape(t, b'\''),
+        _ => false,
+    }
+}
+
+/// Digits, letters, `_` and `.`, with a sign only right after an exponent `e`/`E`.
+fn number_shape(t: &[u8]) -> bool {
+    let mut prev = 0u8;
+    for &b in t {
+        let ok = b.is_ascii_alphanumeric()
+            || b == b'_'
+            || b == b'.'
+            || (matches!(b, b'+' | b'-') && matches!(prev, b'e' | b'E'));
+        if !ok {
+            return false;
+        }
+        prev = b;
+    }
+    true
+}
+
+/// `t` starts with the quote `q`; the literal closes at the first unescaped `q`, after which only
+/// a suffix may follow.
+fn quoted_shape(t: &[u8], q: u8) -> bool {
+    let mut i = 1;
+    while i < t.len() {
+        match t[i] {
+            b'\\' => i += 2,
+            b if b == q => return suffix_shape(&t[i + 1..]),
+            _ => i += 1,
+        }
+    }
+    false
+}
+
+/// `t` is what follows the `r`: up to 255 `#`, a `"`, the body, the first `"` followed by as many
+/// `#`, then only a suffix.
+fn raw_string_shape(t: &[u8]) -> bool {
+    let hashes = t.iter().take_while(|&&b| b == b'#').count();
+    if hashes > 255 || t.get(hashes) != Some(&b'"') {
+        return false;
+    }
+    let body = &t[hashes + 1..];
+    let close = body
+        .windows(hashes + 1)
+        .position(|w| w[0] == b'"' && w[1..].iter().all(|&b| b == b'#'));
+    match close {
+        Some(at) => suffix_shape(&body[at + hashes + 1..]),
+        None => false,
+    }
+}
+
+fn suffix_shape(t: &[u8]) -> bool {
+    match t.split_first() {
+        None => true,
+        Some((&first, rest)) => {
+            (first.is_ascii_alphabetic() || first == b'_')
+                && rest.iter().all(|&b| b.is_ascii_alphanumeric() || b == b'_')
+        }
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    #[test]
+    fn ascii_identifiers_follow_ident_new() {
+        let cases: &[(&str, bool, bool)] = &[
+            // (text, raw, accepted)
+            ("x", false, true),
+            ("_", false, true),
+            ("_0", false, true),
+            ("fn", false, true),
+            ("self", false, true),
+            ("a1_B", false, true),
+            ("fn", true, true),
+            ("type", true, true),
+            ("", false, false),
+            ("1a", false, false),
+            ("a-b", false, false),
+            ("a b", false, false),
+            ("r#x", false, false),
+            ("_", true, false),
+            ("self", true, false),
+            ("Self", true, false),
+            ("super", true, false),
+            ("crate", true, false),
+            ("", true, false),
+        ];
+        for &(text, raw, accepted) in cases {
+            assert_eq!(
+                ascii_ident(text.as_bytes(), raw),
+                accepted,
+                "{text:?} raw={raw}"
+            );
+        }
+    }
+
+    #[test]
+    fn unicode_identifiers_are_checked_cautiously() {
+        assert!(unicode_ident("ñame"));
+        assert!(unicode_ident("_été2"));
+        assert!(!unicode_ident("€"));
+        assert!(!unicode_ident("a€"));
+        assert!(!unicode_ident("2ñ"));
+        assert!(!unicode_ident("a\u{301}")); // a combining mark needs a copy from the input
+    }
+
+    #[test]
+    fn literals_made_without_the_lexer() {
+        let integers: &[(&str, Option<u64>)] = &[
+            ("0", Some(0)),
+            ("7", Some(7)),
+            ("123456789012345678", Some(123_456_789_012_345_678)),
+            ("1234567890123456789", None), // past 18 digits: lexed
+            ("01", None),
+            ("1_000", None),
+            ("1u8", None),
+            ("-1", None),
+            ("", None),
+        ];
+        for &(text, value) in integers {
+            assert_eq!(plain_integer(text.as_bytes()), value, "{text:?}");
+        }
+        let strings: &[(&str, bool)] = &[
+            ("\"\"", true),
+            ("\"cannot read {path}\"", true),
+            ("\"a\\nb\"", false),
+            ("\"it's\"", false),
+            ("\"caf\u{e9}\"", false),
+            ("\"tab\there\"", false),
+            ("\"x\"suffix", false),
+            ("r\"x\"", false),
+            ("b\"x\"", false),
+            ("\"", false),
+        ];
+        for &(text, plain) in strings {
+            assert_eq!(plain_string(text.as_bytes()), plain, "{text:?}");
+        }
+    }
+
+    #[test]
+    fn literal_shapes() {
+        let cases: &[(&str, bool)] = &[
+            ("0", true),
+            ("-1", true),
+            ("1_000u64", true),
+            ("1.5e-3", true),
+            ("1E+5f64", true),
+            ("0x1F", true),
+            ("\"\"", true),
+            ("\"a\\\"b\"", true),
+            ("\"a\\\\\"", true),
+            ("\"x\"suffix", true),
+            ("b\"bytes\"", true),
+            ("c\"c\"", true),
+            ("'a'", true),
+            ("'\\''", true),
+            ("b'\\xff'", true),
+            ("r\"raw\"", true),
+            ("r#\"a\"b\"#", true),
+            ("br##\"x\"#y\"##", true),
+            ("cr\"x\"", true),
+            ("", false),
+            ("-", false),
+            ("-\"x\"", false),
+            ("-'a'", false),
+            ("--1", false),
+            ("- 1", false),
+            ("1 2", false),
+            ("1/*c*/", false),
+            ("1+2", false),
+            ("\"unterminated", false),
+            ("\"a\\\"", false),
+            ("\"a\" \"b\"", false),
+            ("\"a\"\"b\"", false),
+            ("'", false),
+            ("'a", false),
+            ("'\\n", false),
+            ("r\"x", false),
+            ("r#\"x\"", false),
+            ("r##\"x\"#", false),
+            ("r#\"a\"#\"#", false),
+            ("rx", false),
+            ("b", false),
+            ("true", false),
+            ("x", false),
+            ("/* c", false),
+            ("\"x\"-", false),
+        ];
+        for &(text, accepted) in cases {
+            assert_eq!(literal_shape(text.as_bytes()), accepted, "{text:?}");
+        }
+        let many_hashes = format!("r{0}\"x\"{0}", "#".repeat(256));
+        assert!(!literal_shape(many_hashes.as_bytes()));
+    }
+}
