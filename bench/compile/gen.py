@@ -153,17 +153,17 @@ def generic_type(i):
 
 
 def error_type(i):
-    """Type i of the mix: kinds 0-3 enums, 4-7 structs, 8 transparent, 9 generic."""
+    """Type i of the mix: kinds 0-3 enums, 4-7 structs, 8 transparent, 9 generic. Returns the
+    derive form's text, the type without marrow's attributes, and the plain form's impls."""
     kind = i % 10
     enum_in_decade = f"E{i - kind + (i // 10) % 4}Error"
     if kind < 4:
-        return enum_type(i)
+        return enum_type(i) + (plain_enum(i),)
     if kind < 8:
-        return struct_type(i, enum_in_decade)
+        return struct_type(i, enum_in_decade) + (plain_struct(i),)
     if kind == 8:
-        return transparent_type(i, enum_in_decade)
-    return generic_type(i)
-
+        return transparent_type(i, enum_in_decade) + (plain_transparent(i, enum_in_decade),)
+    return generic_type(i) + (plain_generic(i),)
 
 # The plain form: what a user with no derive writes, against std alone. One function per shape
 # above, taking the same index, so the types and messages are the same.
@@ -217,21 +217,21 @@ def plain_enum(i):
             f"    fn source(&self) -> Option<&(dyn StdError + 'static)> {{\n"
             f"        match self {{\n            {arms_s}\n        }}\n    }}\n}}\n")
     for ty, variant in froms:
-        text += plain_from(name, "", ty, f"Self::{variant}")
+        text += plain_from(name, ty, f"Self::{variant}")
     return text
 
 
-def plain_from(name, params, ty, make):
-    return (f"\nimpl{params} From<{ty}> for {name}{params} {{\n"
+def plain_from(name, ty, make, params="", bounds=""):
+    return (f"\nimpl{bounds} From<{ty}> for {name}{params} {{\n"
             f"    fn from(source: {ty}) -> Self {{\n        {make}(source)\n    }}\n}}\n")
 
 
-def plain_impls(name, display, source, params="", bounds=""):
-    """Display and Error impls of a struct: `display` writes to `f`, `source` is the body."""
-    return (f"impl{bounds} fmt::Display for {name}{params} {{\n"
+def plain_impls(name, display, source, params="", display_bounds="", error_bounds=""):
+    """Display and Error impls: `display` writes to `f`, `source` is the source method's body."""
+    return (f"impl{display_bounds} fmt::Display for {name}{params} {{\n"
             f"    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {{\n"
             f"        {display}\n    }}\n}}\n\n"
-            f"impl{bounds} StdError for {name}{params} {{\n"
+            f"impl{error_bounds} StdError for {name}{params} {{\n"
             f"    fn source(&self) -> Option<&(dyn StdError + 'static)> {{\n"
             f"        {source}\n    }}\n}}\n")
 
@@ -256,16 +256,14 @@ def plain_transparent(i, enum_in_decade):
     name = f"W{i}Error"
     inner = enum_in_decade if i % 20 < 10 else "io::Error"
     return (plain_impls(name, "fmt::Display::fmt(&self.0, f)", "self.0.source()")
-            + plain_from(name, "", inner, "Self"))
+            + plain_from(name, inner, "Self"))
 
 
 def plain_generic(i):
     name = f"G{i}Error"
     if i % 20 < 10:
-        return plain_impls(name, 'f.write_str(&self.context)', "Some(&self.source)", "<E>",
-                           "<E: StdError + 'static>").replace(
-            "impl<E: StdError + 'static> fmt::Display", "impl<E> fmt::Display")
-    params = "<T>"
+        return plain_impls(name, "f.write_str(&self.context)", "Some(&self.source)", "<E>",
+                           "<E>", "<E: StdError + 'static>")
     bounds = "<T: fmt::Debug>"
     display = ('match self {\n'
                '            Self::Bad(v) => write!(f, "bad value {v:?}"),\n'
@@ -276,23 +274,8 @@ def plain_generic(i):
               '            Self::Io(e) => e.source(),\n'
               '            _ => None,\n'
               '        }')
-    return (plain_impls(name, display, source, params, bounds)
-            + plain_from(name, params, "io::Error", "Self::Io").replace(
-                f"impl{params} From", f"impl{bounds} From"))
-
-
-def plain_type(i):
-    """The hand-written impls of type i, against std alone (see error_type)."""
-    kind = i % 10
-    enum_in_decade = f"E{i - kind + (i // 10) % 4}Error"
-    if kind < 4:
-        return plain_enum(i)
-    if kind < 8:
-        return plain_struct(i)
-    if kind == 8:
-        return plain_transparent(i, enum_in_decade)
-    return plain_generic(i)
-
+    return (plain_impls(name, display, source, "<T>", bounds, bounds)
+            + plain_from(name, "io::Error", "Self::Io", "<T>", bounds))
 
 def manifest(name, marrow_path):
     """A crate's manifest; with no marrow_path, a crate with no dependencies."""
@@ -376,20 +359,18 @@ def generate(n, out, tool):
     write(plain_dir / "src/lib.rs", lib_rs(modules))
     hand_mods = []
     for k in range(modules):
-        indices = range(k * PER_MODULE, min(n, (k + 1) * PER_MODULE))
-        types = [error_type(i) for i in indices]
-        derived = HEADER + "\nuse marrow::Error;\n\n" + "\n".join(d for d, _ in types)
+        types = [error_type(i) for i in range(k * PER_MODULE, min(n, (k + 1) * PER_MODULE))]
+        derived = HEADER + "\nuse marrow::Error;\n\n" + "\n".join(d for d, _, _ in types)
         path = derive_dir / f"src/m{k}.rs"
         write(path, derived)
-        plain = PLAIN_HEADER + "\n" + "\n".join(p + "\n" + plain_type(i)
-                                                for i, (_, p) in zip(indices, types))
+        plain = PLAIN_HEADER + "\n" + "\n".join(p + "\n" + h for _, p, h in types)
         write(plain_dir / f"src/m{k}.rs", plain)
         if tool:
             impls = expand(tool, path)
             count = len(impls.splitlines())
             if count != len(types):
                 sys.exit(f"gen.py: {path}: {count} expansions for {len(types)} derives")
-            written = HEADER + "\n" + "\n".join(p for _, p in types) + "\n" + impls
+            written = HEADER + "\n" + "\n".join(p for _, p, _ in types) + "\n" + impls
             hand_mods.append(rustfmt(written))
     if not tool:
         return
