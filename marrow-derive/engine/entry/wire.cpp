@@ -27,12 +27,12 @@ class Reader {
   size_t offset(const uint8_t* start) const { return static_cast<size_t>(at_ - start); }
   const uint8_t* position() const { return at_; }
 
-  bool u8(uint8_t& v) {
+  MARROW_HOT bool u8(uint8_t& v) {
     if (at_ == end_) return false;
     v = *at_++;
     return true;
   }
-  bool u32(uint32_t& v) {
+  MARROW_HOT bool u32(uint32_t& v) {
     if (end_ - at_ < 4) return false;
     v = static_cast<uint32_t>(at_[0]) | static_cast<uint32_t>(at_[1]) << 8 |
         static_cast<uint32_t>(at_[2]) << 16 | static_cast<uint32_t>(at_[3]) << 24;
@@ -77,7 +77,7 @@ class Decoder {
   }
 
  private:
-  bool span(SpanId& s) {
+  MARROW_HOT bool span(SpanId& s) {
     if (!in_.u32(s.v)) return false;
     if (s.v >= span_count_) {
       bad_span_ = true;
@@ -158,11 +158,16 @@ constexpr size_t OPEN_RECORD = 6;
 static_assert(PUNCT_RECORD <= TEXT_RECORD && OPEN_RECORD <= TEXT_RECORD,
               "a text record is the longest: encoded_size_bound counts on it");
 
+// Little-endian: on such a host one four-byte store.
 MARROW_HOT char* put_u32(char* p, uint32_t v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(p, &v, 4);
+#else
   p[0] = static_cast<char>(v & 0xff);
   p[1] = static_cast<char>((v >> 8) & 0xff);
   p[2] = static_cast<char>((v >> 16) & 0xff);
   p[3] = static_cast<char>((v >> 24) & 0xff);
+#endif
   return p + 4;
 }
 
