@@ -36,15 +36,28 @@ fn main() {
     println!("cargo::rerun-if-env-changed=RUSTC_BOOTSTRAP");
     println!("cargo::rustc-check-cfg=cfg(marrow_provide)");
 
-    if compiles(PROBE) {
+    let version = rustc_version();
+    if may_accept_features(version.as_deref()) && compiles(PROBE) {
         println!("cargo::rustc-cfg=marrow_provide");
     }
 
     // The crate's tests compare the probe's answer with the compiler's channel, so that a probe
     // that stops compiling on nightly does not silently turn the nightly tests off.
-    if let Some(version) = rustc_version() {
+    if let Some(version) = version {
         println!("cargo::rustc-env=MARROW_BUILD_RUSTC_VERSION={version}");
     }
+}
+
+/// Whether a compiler of this version may accept `#![feature]`: a nightly or dev build, one told
+/// to by RUSTC_BOOTSTRAP, or one whose version is unknown. A stable or beta release rejects
+/// every feature, so the probe's compile (most of this script's time) is skipped there.
+fn may_accept_features(version: Option<&str>) -> bool {
+    let Some(version) = version else {
+        return true;
+    };
+    version.contains("-nightly")
+        || version.contains("-dev")
+        || env::var_os("RUSTC_BOOTSTRAP").is_some_and(|value| !value.is_empty())
 }
 
 /// The first line of `rustc -V`, e.g. `rustc 1.97.0-nightly (e50aa6fba 2026-05-19)`.

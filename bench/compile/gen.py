@@ -3,7 +3,7 @@
 
     gen.py N OUT_DIR [--expand PATH_TO_MARROW_EXPAND]
 
-OUT_DIR receives up to three library crates with the same types:
+OUT_DIR receives up to four library crates with the same types:
 
   derive/   `#[derive(Debug, Error)]` with `use marrow::Error;` (path dependency on marrow)
   hand/     `#[derive(Debug)]` and the impls the derive generates, written out as source (taken
@@ -11,8 +11,10 @@ OUT_DIR receives up to three library crates with the same types:
             that code names `marrow::__private`
   hand-rt/  the same source as hand/, with a dependency on a crate `marrow` that holds only
             marrow's runtime helpers (compiled from marrow/src itself), not the derive
+  plain/    `Display`, `Error` and `From` written by hand against std alone, as a user without
+            any derive would write them: no marrow in the build
 
-hand/ and hand-rt/ are written only with --expand. Types are spread over modules of 50; the
+hand/ and hand-rt/ are written only with --expand; derive/ and plain/ always. Types are spread over modules of 50; the
 mix per ten types is four enums (3 to 6 variants, format strings naming fields, `#[from]`,
 `#[source]`, one transparent variant in some), four structs (named or tuple fields and a
 source), one transparent wrapper and one generic type.
@@ -151,24 +153,138 @@ def generic_type(i):
 
 
 def error_type(i):
-    """Type i of the mix: kinds 0-3 enums, 4-7 structs, 8 transparent, 9 generic."""
+    """Type i of the mix: kinds 0-3 enums, 4-7 structs, 8 transparent, 9 generic. Returns the
+    derive form's text, the type without marrow's attributes, and the plain form's impls."""
     kind = i % 10
     enum_in_decade = f"E{i - kind + (i // 10) % 4}Error"
     if kind < 4:
-        return enum_type(i)
+        return enum_type(i) + (plain_enum(i),)
     if kind < 8:
-        return struct_type(i, enum_in_decade)
+        return struct_type(i, enum_in_decade) + (plain_struct(i),)
     if kind == 8:
-        return transparent_type(i, enum_in_decade)
-    return generic_type(i)
+        return transparent_type(i, enum_in_decade) + (plain_transparent(i, enum_in_decade),)
+    return generic_type(i) + (plain_generic(i),)
 
+# The plain form: what a user with no derive writes, against std alone. One function per shape
+# above, taking the same index, so the types and messages are the same.
+PLAIN_HEADER = HEADER + """\
+use std::error::Error as StdError;
+use std::fmt;
+"""
+
+
+def plain_variant(i, j):
+    """Variant j of enum i in the plain form: (Display arm, source arm or None)."""
+    kind = (i + j) % 6
+    if kind == 0:
+        return (f'Self::Open{j} {{ path, .. }} => write!(f, "cannot open {{}}", path.display()),',
+                f"Self::Open{j} {{ source, .. }} => Some(source),")
+    if kind == 1:
+        return (f'Self::UnknownKey{j} {{ line, key }} => write!(f, "line {{line}}: unknown key {{key:?}}"),',
+                None)
+    if kind == 2:
+        return (f'Self::Range{j}(a, b, c) => write!(f, "value {{a}} is out of range {{b}}..{{c}}"),', None)
+    if kind == 3:
+        return (f'Self::Count{j} {{ expected, found }} => '
+                f'write!(f, "expected {{expected}} items, found {{}}", found.len()),', None)
+    if kind == 4:
+        return (f'Self::Timeout{j}(ms) => write!(f, "timed out after {{ms}} ms"),', None)
+    return (f'Self::Cancelled{j} => f.write_str("request was cancelled"),', None)
+
+
+def plain_enum(i):
+    name = f"E{i}Error"
+    display, source = [], []
+    for j in range(3 + i % 4):
+        d, s = plain_variant(i, j)
+        display.append(d)
+        if s:
+            source.append(s)
+    display.append('Self::Parse(e) => write!(f, "invalid number: {e}"),')
+    source.append("Self::Parse(e) => Some(e),")
+    froms = [("ParseIntError", "Parse")]
+    if i % 2 == 0:
+        display.append("Self::Fmt(e) => fmt::Display::fmt(e, f),")
+        source.append("Self::Fmt(e) => e.source(),")
+        froms.append(("std::fmt::Error", "Fmt"))
+    source.append("_ => None,")
+    arms_d = "\n            ".join(display)
+    arms_s = "\n            ".join(source)
+    text = (f"impl fmt::Display for {name} {{\n"
+            f"    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {{\n"
+            f"        match self {{\n            {arms_d}\n        }}\n    }}\n}}\n\n"
+            f"impl StdError for {name} {{\n"
+            f"    fn source(&self) -> Option<&(dyn StdError + 'static)> {{\n"
+            f"        match self {{\n            {arms_s}\n        }}\n    }}\n}}\n")
+    for ty, variant in froms:
+        text += plain_from(name, ty, f"Self::{variant}")
+    return text
+
+
+def plain_from(name, ty, make, params="", bounds=""):
+    return (f"\nimpl{bounds} From<{ty}> for {name}{params} {{\n"
+            f"    fn from(source: {ty}) -> Self {{\n        {make}(source)\n    }}\n}}\n")
+
+
+def plain_impls(name, display, source, params="", display_bounds="", error_bounds=""):
+    """Display and Error impls: `display` writes to `f`, `source` is the source method's body."""
+    return (f"impl{display_bounds} fmt::Display for {name}{params} {{\n"
+            f"    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {{\n"
+            f"        {display}\n    }}\n}}\n\n"
+            f"impl{error_bounds} StdError for {name}{params} {{\n"
+            f"    fn source(&self) -> Option<&(dyn StdError + 'static)> {{\n"
+            f"        {source}\n    }}\n}}\n")
+
+
+def plain_struct(i):
+    name = f"S{i}Error"
+    shape = i % 4
+    if shape == 0:
+        return plain_impls(name, 'write!(f, "failed to {} {}", self.op, self.path.display())',
+                           "Some(&self.source)")
+    if shape == 1:
+        return plain_impls(name, 'write!(f, "request {} failed with status {}", self.0, self.1)',
+                           "Some(&self.2)")
+    if shape == 2:
+        return plain_impls(name, 'write!(f, "{} failed: {}", self.name, self.reason)',
+                           "Some(&*self.cause)")
+    return plain_impls(name, 'write!(f, "no entry {:?} in {}", self.key, self.table)',
+                       "self.source.as_ref().map(|e| e as &(dyn StdError + 'static))")
+
+
+def plain_transparent(i, enum_in_decade):
+    name = f"W{i}Error"
+    inner = enum_in_decade if i % 20 < 10 else "io::Error"
+    return (plain_impls(name, "fmt::Display::fmt(&self.0, f)", "self.0.source()")
+            + plain_from(name, inner, "Self"))
+
+
+def plain_generic(i):
+    name = f"G{i}Error"
+    if i % 20 < 10:
+        return plain_impls(name, "f.write_str(&self.context)", "Some(&self.source)", "<E>",
+                           "<E>", "<E: StdError + 'static>")
+    bounds = "<T: fmt::Debug>"
+    display = ('match self {\n'
+               '            Self::Bad(v) => write!(f, "bad value {v:?}"),\n'
+               '            Self::Missing { name } => write!(f, "missing {name}"),\n'
+               '            Self::Io(e) => fmt::Display::fmt(e, f),\n'
+               '        }')
+    source = ('match self {\n'
+              '            Self::Io(e) => e.source(),\n'
+              '            _ => None,\n'
+              '        }')
+    return (plain_impls(name, display, source, "<T>", bounds, bounds)
+            + plain_from(name, "io::Error", "Self::Io", "<T>", bounds))
 
 def manifest(name, marrow_path):
+    """A crate's manifest; with no marrow_path, a crate with no dependencies."""
+    deps = f'[dependencies]\nmarrow = {{ path = "{marrow_path}" }}\n\n' if marrow_path else ""
     return (
         f'[package]\nname = "{name}"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
-        f'[dependencies]\nmarrow = {{ path = "{marrow_path}" }}\n\n'
-        "# A workspace of its own, outside the repository's.\n[workspace]\n\n"
-        + REGISTRY_LIKE_PROFILE
+        + deps
+        + "# A workspace of its own, outside the repository's.\n[workspace]\n\n"
+        + (REGISTRY_LIKE_PROFILE if marrow_path else "")
     )
 
 
@@ -238,19 +354,24 @@ def generate(n, out, tool):
     derive_dir = out / "derive"
     write(derive_dir / "Cargo.toml", manifest("errors_derive", REPO / "marrow"))
     write(derive_dir / "src/lib.rs", lib_rs(modules))
+    plain_dir = out / "plain"
+    write(plain_dir / "Cargo.toml", manifest("errors_plain", None))
+    write(plain_dir / "src/lib.rs", lib_rs(modules))
     hand_mods = []
     for k in range(modules):
         types = [error_type(i) for i in range(k * PER_MODULE, min(n, (k + 1) * PER_MODULE))]
-        derived = HEADER + "\nuse marrow::Error;\n\n" + "\n".join(d for d, _ in types)
+        derived = HEADER + "\nuse marrow::Error;\n\n" + "\n".join(d for d, _, _ in types)
         path = derive_dir / f"src/m{k}.rs"
         write(path, derived)
+        plain = PLAIN_HEADER + "\n" + "\n".join(p + "\n" + h for _, p, h in types)
+        write(plain_dir / f"src/m{k}.rs", plain)
         if tool:
             impls = expand(tool, path)
             count = len(impls.splitlines())
             if count != len(types):
                 sys.exit(f"gen.py: {path}: {count} expansions for {len(types)} derives")
-            plain = HEADER + "\n" + "\n".join(p for _, p in types) + "\n" + impls
-            hand_mods.append(rustfmt(plain))
+            written = HEADER + "\n" + "\n".join(p for _, p, _ in types) + "\n" + impls
+            hand_mods.append(rustfmt(written))
     if not tool:
         return
     rt_dir = out / "marrow-rt"

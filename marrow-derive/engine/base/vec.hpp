@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/hot.hpp"
+
 namespace marrow {
 
 namespace vec_impl {
@@ -51,7 +53,7 @@ class Vec {
       for (const T& item : o) push_back(item);
     }
   }
-  Vec(Vec&& o) noexcept : data_(o.data_), size_(o.size_), capacity_(o.capacity_) {
+  MARROW_HOT Vec(Vec&& o) noexcept : data_(o.data_), size_(o.size_), capacity_(o.capacity_) {
     o.data_ = nullptr;
     o.size_ = o.capacity_ = 0;
   }
@@ -62,37 +64,45 @@ class Vec {
     }
     return *this;
   }
-  Vec& operator=(Vec&& o) noexcept {
-    Vec moved(std::move(o));
+  MARROW_HOT Vec& operator=(Vec&& o) noexcept {
+    Vec moved(static_cast<Vec&&>(o));
     swap(moved);
     return *this;
   }
+  // Most vectors of a derive stay empty: they end without a call.
   ~Vec() {
+    if (data_ == nullptr) return;
     clear();
     vec_impl::release(data_);
   }
 
-  void swap(Vec& o) noexcept {
-    std::swap(data_, o.data_);
-    std::swap(size_, o.size_);
-    std::swap(capacity_, o.capacity_);
+  // Written out: std::swap and std::move are calls of their own at -O0.
+  MARROW_HOT void swap(Vec& o) noexcept {
+    T* const data = data_;
+    const size_t size = size_, capacity = capacity_;
+    data_ = o.data_;
+    size_ = o.size_;
+    capacity_ = o.capacity_;
+    o.data_ = data;
+    o.size_ = size;
+    o.capacity_ = capacity;
   }
 
-  size_t size() const { return size_; }
+  MARROW_HOT size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
-  bool empty() const { return size_ == 0; }
-  T* data() { return data_; }
-  const T* data() const { return data_; }
-  T* begin() { return data_; }
-  T* end() { return data_ + size_; }
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
-  T& operator[](size_t i) { return data_[i]; }
-  const T& operator[](size_t i) const { return data_[i]; }
+  MARROW_HOT bool empty() const { return size_ == 0; }
+  MARROW_HOT T* data() { return data_; }
+  MARROW_HOT const T* data() const { return data_; }
+  MARROW_HOT T* begin() { return data_; }
+  MARROW_HOT T* end() { return data_ + size_; }
+  MARROW_HOT const T* begin() const { return data_; }
+  MARROW_HOT const T* end() const { return data_ + size_; }
+  MARROW_HOT T& operator[](size_t i) { return data_[i]; }
+  MARROW_HOT const T& operator[](size_t i) const { return data_[i]; }
   T& front() { return data_[0]; }
   const T& front() const { return data_[0]; }
-  T& back() { return data_[size_ - 1]; }
-  const T& back() const { return data_[size_ - 1]; }
+  MARROW_HOT T& back() { return data_[size_ - 1]; }
+  MARROW_HOT const T& back() const { return data_[size_ - 1]; }
 
   void reserve(size_t need) {
     if (need > capacity_) grow(need);

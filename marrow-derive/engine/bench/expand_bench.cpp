@@ -338,6 +338,29 @@ std::string placeholders_source(int64_t n) {
   return "#[error(\"" + fmt + "\")]\npub struct Message {\n    pub f0: u32,\n}\n";
 }
 
+// Variants each converting from their own error type: display arms, source
+// arms, From impls and the check that no two share a source type.
+std::string from_variants_source(int64_t n) {
+  std::string s = "pub enum Conversions {\n";
+  for (int64_t i = 0; i < n; ++i) {
+    std::string k = std::to_string(i);
+    s += "    #[error(\"variant " + k + ": {0}\")]\n    V" + k + "(#[from] Error" + k + "),\n";
+  }
+  return s + "}\n";
+}
+
+// One type parameter per variant, displayed and returned as the source: two
+// inferred bounds for each.
+std::string bounds_source(int64_t n) {
+  std::string params, variants;
+  for (int64_t i = 0; i < n; ++i) {
+    std::string k = std::to_string(i);
+    params += (i ? ", T" : "T") + k;
+    variants += "    #[error(\"{0}\")]\n    V" + k + "(#[source] T" + k + "),\n";
+  }
+  return "pub enum Bounded<" + params + "> {\n" + variants + "}\n";
+}
+
 void scaling(benchmark::State& state, std::string (*make)(int64_t)) {
   int64_t n = state.range(0);
   run(state, make(n));
@@ -350,12 +373,16 @@ void scaling(benchmark::State& state, std::string (*make)(int64_t)) {
 void BM_Fields(benchmark::State& state) { scaling(state, fields_source); }
 void BM_Variants(benchmark::State& state) { scaling(state, variants_source); }
 void BM_Placeholders(benchmark::State& state) { scaling(state, placeholders_source); }
+void BM_FromVariants(benchmark::State& state) { scaling(state, from_variants_source); }
+void BM_Bounds(benchmark::State& state) { scaling(state, bounds_source); }
 
 #define MARROW_SCALING(fn) \
   BENCHMARK(fn)->RangeMultiplier(10)->Range(1, 10000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond)
 MARROW_SCALING(BM_Fields);
 MARROW_SCALING(BM_Variants);
 MARROW_SCALING(BM_Placeholders);
+MARROW_SCALING(BM_FromVariants);
+MARROW_SCALING(BM_Bounds);
 #undef MARROW_SCALING
 
 }  // namespace

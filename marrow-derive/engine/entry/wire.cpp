@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/hot.hpp"
 #include "syntax/literals.hpp"
 
 namespace marrow::wire {
@@ -23,12 +24,12 @@ class Reader {
   size_t offset(const uint8_t* start) const { return static_cast<size_t>(at_ - start); }
   const uint8_t* position() const { return at_; }
 
-  bool u8(uint8_t& v) {
+  MARROW_HOT bool u8(uint8_t& v) {
     if (at_ == end_) return false;
     v = *at_++;
     return true;
   }
-  bool u32(uint32_t& v) {
+  MARROW_HOT bool u32(uint32_t& v) {
     if (end_ - at_ < 4) return false;
     v = static_cast<uint32_t>(at_[0]) | static_cast<uint32_t>(at_[1]) << 8 |
         static_cast<uint32_t>(at_[2]) << 16 | static_cast<uint32_t>(at_[3]) << 24;
@@ -73,7 +74,7 @@ class Decoder {
   }
 
  private:
-  bool span(SpanId& s) {
+  MARROW_HOT bool span(SpanId& s) {
     if (!in_.u32(s.v)) return false;
     if (s.v >= span_count_) {
       bad_span_ = true;
@@ -151,38 +152,37 @@ class Decoder {
 constexpr size_t TEXT_RECORD = 9;
 constexpr size_t PUNCT_RECORD = 7;
 constexpr size_t OPEN_RECORD = 6;
+static_assert(PUNCT_RECORD <= TEXT_RECORD && OPEN_RECORD <= TEXT_RECORD,
+              "a text record is the longest: encoded_size_bound counts on it");
 
-char* put_u32(char* p, uint32_t v) {
+// Little-endian: on such a host one four-byte store.
+MARROW_HOT char* put_u32(char* p, uint32_t v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(p, &v, 4);
+#else
   p[0] = static_cast<char>(v & 0xff);
   p[1] = static_cast<char>((v >> 8) & 0xff);
   p[2] = static_cast<char>((v >> 16) & 0xff);
   p[3] = static_cast<char>((v >> 24) & 0xff);
+#endif
   return p + 4;
 }
 
-char* put_text(char* p, RecordKind kind, SpanId span, std::string_view text) {
+// The spelling comes as pointer and length: string_view's accessors are calls
+// of their own in the crate's -O0 build.
+MARROW_HOT char* put_text(char* p, RecordKind kind, SpanId span, const char* text, uint32_t len) {
   *p++ = static_cast<char>(kind);
   p = put_u32(p, span.v);
-  p = put_u32(p, static_cast<uint32_t>(text.size()));
-  if (!text.empty()) std::memcpy(p, text.data(), text.size());
-  return p + text.size();
+  p = put_u32(p, len);
+  if (len != 0) std::memcpy(p, text, len);
+  return p + len;
 }
 
-// The exact size of the records of `tokens`, so that encode() writes them
-// with one allocation.
-size_t encoded_size(const TokenStream& tokens) {
-  size_t size = 0;
-  for (uint32_t i = 0, n = tokens.size(); i < n; ++i) {
-    const syntax::Token& t = tokens[i];
-    switch (t.kind) {
-      case TokenKind::Ident:
-      case TokenKind::Literal: size += TEXT_RECORD + t.len; break;
-      case TokenKind::Punct: size += PUNCT_RECORD; break;
-      case TokenKind::Open: size += OPEN_RECORD; break;
-      case TokenKind::Close: size += 1; break;
-    }
-  }
-  return size;
+// At least the size of the records of `tokens`: every token within the
+// longest record's fixed part, plus every byte of spelling the stream holds.
+// One pass fewer than the exact size; encode() trims what is left over.
+size_t encoded_size_bound(const TokenStream& tokens) {
+  return size_t{tokens.size()} * TEXT_RECORD + tokens.text_bytes();
 }
 
 }  // namespace
@@ -218,13 +218,18 @@ syntax::Result<TokenStream> decode(const uint8_t* data, size_t len) {
 
 void encode(const TokenStream& tokens, std::string& out) {
   const size_t start = out.size();
-  out.resize(start + encoded_size(tokens));
-  char* p = &out[0] + start;
+  out.resize(start + encoded_size_bound(tokens));
+  char* const first = &out[0];
+  char* p = first + start;
   for (uint32_t i = 0, n = tokens.size(); i < n; ++i) {
     const syntax::Token& t = tokens[i];
     switch (t.kind) {
-      case TokenKind::Ident: p = put_text(p, RecordKind::Ident, t.span, tokens.spelling(t)); break;
-      case TokenKind::Literal: p = put_text(p, RecordKind::Literal, t.span, tokens.spelling(t)); break;
+      case TokenKind::Ident:
+        p = put_text(p, RecordKind::Ident, t.span, tokens.spelling(t).data(), t.len);
+        break;
+      case TokenKind::Literal:
+        p = put_text(p, RecordKind::Literal, t.span, tokens.spelling(t).data(), t.len);
+        break;
       case TokenKind::Punct:
         *p++ = static_cast<char>(RecordKind::Punct);
         p = put_u32(p, t.span.v);
@@ -239,6 +244,7 @@ void encode(const TokenStream& tokens, std::string& out) {
       case TokenKind::Close: *p++ = static_cast<char>(RecordKind::Close); break;
     }
   }
+  out.resize(static_cast<size_t>(p - first));
 }
 
 }  // namespace marrow::wire

@@ -60,30 +60,32 @@ class TokenStream {
   // built: the entry reports "output too large" instead of encoding it.
   bool overflowed() const { return overflowed_; }
 
-  uint32_t size() const { return static_cast<uint32_t>(tokens_.size()); }
-  bool empty() const { return tokens_.empty(); }
-  const Token& operator[](uint32_t i) const { return tokens_[i]; }
+  MARROW_HOT uint32_t size() const { return static_cast<uint32_t>(tokens_.size()); }
+  MARROW_HOT bool empty() const { return tokens_.empty(); }
+  MARROW_HOT const Token& operator[](uint32_t i) const { return tokens_[i]; }
 
   // Spelling of an Ident (with `r#` when raw), Punct (one character) or Literal
   // (its source text). Empty for Open and Close.
   std::string_view text(uint32_t i) const;
   // The spelling of an Ident, Punct or Literal token of this stream.
-  std::string_view spelling(const Token& t) const {
+  // The bytes of spelling the stream holds: at least what its tokens spell.
+  uint32_t text_bytes() const { return static_cast<uint32_t>(arena_.size()); }
+  MARROW_HOT std::string_view spelling(const Token& t) const {
     return std::string_view(arena_.data() + t.text, t.len);
   }
   // The span of a group as a whole (Open or Close token).
-  SpanId group_span(uint32_t i) const { return SpanId{tokens_[i].text}; }
+  MARROW_HOT SpanId group_span(uint32_t i) const { return SpanId{tokens_[i].text}; }
   // Index of the partner of an Open or Close token.
-  uint32_t partner(uint32_t i) const { return tokens_[i].payload; }
+  MARROW_HOT uint32_t partner(uint32_t i) const { return tokens_[i].payload; }
   // Index one past the token tree starting at i.
-  uint32_t tree_end(uint32_t i) const {
+  MARROW_HOT uint32_t tree_end(uint32_t i) const {
     return tokens_[i].kind == TokenKind::Open ? tokens_[i].payload + 1 : i + 1;
   }
   // Punct character, '\0' for other kinds.
   char punct(uint32_t i) const;
-  bool is_punct(uint32_t i, char c) const { return punct(i) == c; }
+  MARROW_HOT bool is_punct(uint32_t i, char c) const { return punct(i) == c; }
   bool is_ident(uint32_t i, std::string_view word) const;
-  bool is_joint(uint32_t i) const { return (tokens_[i].flags & JOINT) != 0; }
+  MARROW_HOT bool is_joint(uint32_t i) const { return (tokens_[i].flags & JOINT) != 0; }
 
   // Building. An identifier whose text starts with `r#` is raw.
   void push_ident(std::string_view text, SpanId span);

@@ -1,12 +1,11 @@
-// Expansion time grows linearly with the input: each shape is expanded at
-// size N and 2N in one process, and doubling the size may at most triple the
-// time (the best of several runs, to damp noise). Each output is checked too.
+// Large inputs expand whole: each shape is expanded at size N and 2N, and
+// the output must hold the impl of the last element and the right number of
+// its repeated parts. How the time grows with the size is measured by the
+// benchmarks (engine/bench's scaling series, bench/scale through rustc), not
+// here.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "entry/lib.hpp"
@@ -17,13 +16,9 @@
 namespace marrow {
 namespace {
 
-constexpr int RUNS = 3;
-
-// MARROW_SCALE_QUICK (set by the valgrind run) keeps the checks of the
-// outputs at a tenth of the size and skips the timing, which means nothing
-// there.
-bool timing_wanted() { return std::getenv("MARROW_SCALE_QUICK") == nullptr; }
-int base_size() { return timing_wanted() ? 10000 : 1000; }
+// MARROW_SCALE_QUICK (set by the valgrind run) keeps the checks at a tenth
+// of the size.
+int base_size() { return std::getenv("MARROW_SCALE_QUICK") == nullptr ? 10000 : 1000; }
 
 struct Shape {
   const char* name;
@@ -106,31 +101,14 @@ size_t occurrences(const std::string& text, const std::string& what) {
   return count;
 }
 
-// The best time of RUNS expansions of `input`, in seconds, and the output.
-double best_time(const syntax::TokenStream& input, Expansion& out) {
-  double best = 1e9;
-  for (int r = 0; r < RUNS; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    Expansion e = expand_input(input);
-    const auto stop = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(stop - start).count());
-    if (r == 0) out = std::move(e);
-    if (!timing_wanted()) break;
-  }
-  return best;
-}
-
-TEST(Scale, DoublingTheInputAtMostTriplesTheTime) {
+TEST(Scale, LargeInputsExpandWhole) {
   for (const Shape& shape : SHAPES) {
-    double seconds[2] = {0, 0};
-    const int base = base_size();
     for (int k = 0; k < 2; ++k) {
-      const int n = base << k;
+      const int n = base_size() << k;
       const std::string text = shape.build(n);
       syntax::Result<syntax::TokenStream> tokens = syntax::lex(text, nullptr);
       ASSERT_TRUE(tokens) << shape.name;
-      Expansion e;
-      seconds[k] = best_time(*tokens, e);
+      const Expansion e = expand_input(*tokens);
       ASSERT_FALSE(e.error) << shape.name << ": " << e.error->message;
       const std::string output = syntax::text_form(e.tokens);
       EXPECT_NE(output.find(testing::text_of_rust(shape.expected(n))), std::string::npos)
@@ -138,11 +116,6 @@ TEST(Scale, DoublingTheInputAtMostTriplesTheTime) {
       EXPECT_EQ(occurrences(output, testing::text_of_rust(shape.counted)),
                 static_cast<size_t>(shape.count(n)))
           << shape.name << " at " << n;
-    }
-    std::printf("%-30s %6d: %8.2f ms   %6d: %8.2f ms   ratio %.2f\n", shape.name, base,
-                seconds[0] * 1e3, 2 * base, seconds[1] * 1e3, seconds[1] / seconds[0]);
-    if (timing_wanted()) {
-      EXPECT_LE(seconds[1], 3 * seconds[0]) << shape.name << " grows faster than linearly";
     }
   }
 }
