@@ -1,10 +1,12 @@
 // marrow-expand FILE.rs: expands every `#[derive(Error)]` of a Rust file with
 // the engine, without rustc, and prints the generated code or the errors.
 //
-//   marrow-expand [--model] [--raw | --layout=auto|rustfmt|builtin] FILE.rs
+//   marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] FILE.rs
 //
 // --model   also prints the input model each derive built (format text and
 //           arguments after shorthand expansion, trait pairs, field roles)
+// --no-provide  expands as for a compiler without `std::error::Request` (a
+//           stable one), where a backtrace field is an error
 // --raw     prints the generated tokens in their one-line text form
 // --layout  how the generated code is laid out: by `rustfmt` (found on PATH),
 //           by the `builtin` layout, or `auto` (the default): rustfmt when it
@@ -38,7 +40,8 @@ using marrow::syntax::SourceMap;
 using marrow::syntax::TokenStream;
 
 constexpr const char* USAGE =
-    "usage: marrow-expand [--model] [--raw | --layout=auto|rustfmt|builtin] FILE.rs\n";
+    "usage: marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] "
+    "FILE.rs\n";
 
 enum class Output { Raw, Auto, Rustfmt, Builtin };
 
@@ -106,11 +109,13 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   bool model = false;
+  marrow::Toolchain toolchain;
   Output mode = Output::Auto;
   std::string file;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--model") model = true;
+    else if (a == "--no-provide") toolchain.provide = false;
     else if (a == "--raw") mode = Output::Raw;
     else if (a == "--layout=auto") mode = Output::Auto;
     else if (a == "--layout=rustfmt") mode = Output::Rustfmt;
@@ -147,7 +152,7 @@ int main(int argc, char** argv) {
       if (!printer.flush()) return 2;
       std::cout << marrow::tools::model_dump(d.input);
     }
-    marrow::Expansion e = marrow::expand_input(d.input);
+    marrow::Expansion e = marrow::expand_input(d.input, toolchain);
     if (e.error) {
       if (!printer.flush()) return 2;
       print_error(file, map, *e.error);
