@@ -8,14 +8,14 @@
 
 #include "entry/lib.hpp"
 #include "output_check.hpp"
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "support/entry_support.hpp"
 #include "entry/wire.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  marrow::syntax::SourceMap map(text);
-  marrow::syntax::Result<marrow::syntax::TokenStream> tokens = marrow::syntax::lex(text, &map);
+  marrow::source::SourceMap map(text);
+  marrow::syntax::Result<marrow::syntax::TokenStream> tokens = marrow::source::lex(text, &map);
   if (!tokens) return 0;
 
   marrow::Expansion expansion = marrow::expand_input(*tokens);

@@ -1,7 +1,7 @@
 // The lexer against the token streams rustc's proc_macro gives for the same
 // text: one `kind text [joint]` entry per token, then spans and errors as
 // line:column.
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,10 @@
 
 namespace marrow::syntax {
 namespace {
+
+using source::LineCol;
+using source::lex;
+using source::SourceMap;
 
 // The dump of `text` lexed without a map, with the span ids cut and the lines
 // joined by " | "; "error: message" when lexing fails.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "entry/lib.hpp"
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/tokens.hpp"
 #include "support/test_support.hpp"
 
@@ -127,7 +127,7 @@ TEST(Scale, DoublingTheInputAtMostTriplesTheTime) {
     for (int k = 0; k < 2; ++k) {
       const int n = base << k;
       const std::string text = shape.build(n);
-      syntax::Result<syntax::TokenStream> tokens = syntax::lex(text, nullptr);
+      syntax::Result<syntax::TokenStream> tokens = source::lex(text, nullptr);
       ASSERT_TRUE(tokens) << shape.name;
       Expansion e;
       seconds[k] = best_time(*tokens, e);

@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 
 namespace marrow::syntax {
 namespace {
+
+using source::lex;
+using source::SourceMap;
 
 TokenStream lexed(std::string_view text, SourceMap* map = nullptr) {
   Result<TokenStream> r = lex(text, map);
