@@ -1,6 +1,9 @@
-// libFuzzer target: Rust source text through the lexer, then the whole
+// libFuzzer target: Rust source text through the full lexer, then the whole
 // pipeline twice: expand_input on the tokens, and the C entry on the same
-// tokens written as input records. Both must agree, byte for byte.
+// tokens written as input records. Both must agree, byte for byte. Text that
+// the templates' tokenizer takes, with no hole in it, must give the full
+// lexer's tokens (a first line `#!...`, which the full lexer may skip as a
+// shebang, is no template text).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +12,7 @@
 #include "entry/lib.hpp"
 #include "output_check.hpp"
 #include "source/lexer.hpp"
+#include "syntax/template_lexer.hpp"
 #include "support/entry_support.hpp"
 #include "entry/wire.hpp"
 
@@ -17,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   marrow::source::SourceMap map(text);
   marrow::syntax::Result<marrow::syntax::TokenStream> tokens = marrow::source::lex(text, &map);
   if (!tokens) return 0;
+  marrow::Result<marrow::syntax::TemplateTokens> as_template = marrow::syntax::lex_template(text);
+  if (as_template && as_template->holes.empty() && text.substr(0, 2) != "#!") {
+    marrow::syntax::Result<marrow::syntax::TokenStream> plain = marrow::source::lex(text, nullptr);
+    if (marrow::syntax::dump(as_template->tokens) != marrow::syntax::dump(*plain)) {
+      marrow::fuzz::fail("the template tokenizer and the full lexer differ", 0);
+    }
+  }
 
   marrow::Expansion expansion = marrow::expand_input(*tokens);
   if (!expansion.tokens.balanced()) marrow::fuzz::fail("unbalanced expansion", 0);
