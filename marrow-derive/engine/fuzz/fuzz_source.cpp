@@ -21,10 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   marrow::source::SourceMap map(text);
   marrow::syntax::Result<marrow::syntax::TokenStream> tokens = marrow::source::lex(text, &map);
   if (!tokens) return 0;
-  marrow::Result<marrow::syntax::TemplateTokens> as_template = marrow::syntax::lex_template(text);
-  if (as_template && as_template->holes.empty() && text.substr(0, 2) != "#!") {
+  marrow::syntax::TokenStream as_template;
+  marrow::Vec<uint32_t> holes;
+  if (marrow::syntax::lex_template(text, as_template, holes) && holes.empty() &&
+      text.substr(0, 2) != "#!") {
     marrow::syntax::Result<marrow::syntax::TokenStream> plain = marrow::source::lex(text, nullptr);
-    if (marrow::syntax::dump(as_template->tokens) != marrow::syntax::dump(*plain)) {
+    if (marrow::syntax::dump(as_template) != marrow::syntax::dump(*plain)) {
       marrow::fuzz::fail("the template tokenizer and the full lexer differ", 0);
     }
   }

@@ -36,12 +36,13 @@ bool joins_onto(const TokenStream& s, uint32_t i) {
 // punctuation joins onto the template's next token only if the template wrote
 // it right after the hole (`#ty>`, `#step.x`).
 Template::Template(std::string_view source) {
-  Result<TemplateTokens> lexed = lex_template(source);
+  TokenStream tokens;
+  Vec<uint32_t> holes;
+  const Status lexed = lex_template(source, tokens, holes);
   assert(lexed.ok() && "a template must lex");
-  if (!lexed.ok()) return;
-  tokens_ = std::move(lexed->tokens);
-  holes_ = std::move(lexed->holes);
-  assert(tokens_.balanced());
+  if (!lexed.ok()) return;  // an empty template rather than a broken one
+  tokens_ = std::move(tokens);
+  holes_ = std::move(holes);
 }
 
 void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, SpanId span) const {

@@ -40,9 +40,10 @@ constexpr std::array<uint8_t, 256> CHAR_CLASS = make_char_classes();
 
 class TemplateLexer {
  public:
-  explicit TemplateLexer(std::string_view src) : src_(src) {}
+  TemplateLexer(std::string_view src, TokenStream& tokens, Vec<uint32_t>& holes)
+      : src_(src), tokens_(tokens), holes_(holes) {}
 
-  Result<TemplateTokens> run();
+  Status run();
 
  private:
   uint32_t size() const { return static_cast<uint32_t>(src_.size()); }
@@ -77,20 +78,21 @@ class TemplateLexer {
   // A literal from pos_ to `end`, and the suffix that follows it at once.
   void literal(uint32_t end) {
     if (is(end, ID_START)) end = skip(end, ID_CONT);
-    out_.tokens.push_literal(src_.substr(pos_, end - pos_), CALL_SITE);
+    tokens_.push_literal(src_.substr(pos_, end - pos_), CALL_SITE);
     pos_ = end;
   }
 
   std::string_view src_;
+  TokenStream& tokens_;
+  Vec<uint32_t>& holes_;
   uint32_t pos_ = 0;
-  TemplateTokens out_;
   Vec<char> closers_;  // the closing delimiter of each open group
 };
 
-Result<TemplateTokens> TemplateLexer::run() {
+Status TemplateLexer::run() {
   while (pos_ < size()) MARROW_RETURN_IF_ERROR(token());
   if (!closers_.empty()) return error_at(CALL_SITE, E_UNCLOSED);
-  return std::move(out_);
+  return {};
 }
 
 Status TemplateLexer::token() {
@@ -102,7 +104,7 @@ Status TemplateLexer::token() {
   }
   if (c == '/' && (at(p + 1) == '/' || at(p + 1) == '*')) return fail(E_COMMENT, p);
   if (c == '(' || c == '[' || c == '{') {
-    out_.tokens.open(c == '(' ? Delimiter::Parenthesis : c == '[' ? Delimiter::Bracket
+    tokens_.open(c == '(' ? Delimiter::Parenthesis : c == '[' ? Delimiter::Bracket
                                                                    : Delimiter::Brace,
                      CALL_SITE);
     closers_.push_back(c == '(' ? ')' : c == '[' ? ']' : '}');
@@ -131,7 +133,7 @@ Result<uint32_t> TemplateLexer::ident_end(uint32_t p) const {
 
 Status TemplateLexer::ident() {
   MARROW_ASSIGN_OR_RETURN(const uint32_t e, ident_end(pos_));
-  out_.tokens.push_ident(src_.substr(pos_, e - pos_), CALL_SITE);
+  tokens_.push_ident(src_.substr(pos_, e - pos_), CALL_SITE);
   pos_ = e;
   return {};
 }
@@ -139,10 +141,10 @@ Status TemplateLexer::ident() {
 // `#name`: the name alone, joined when punctuation follows it at once.
 Status TemplateLexer::hole() {
   pos_ = skip(pos_ + 1, SPACE);
-  const uint32_t name = out_.tokens.size();
+  const uint32_t name = tokens_.size();
   MARROW_RETURN_IF_ERROR(ident());
-  out_.holes.push_back(name);
-  out_.tokens.set_last_joint(is(pos_, PUNCT));
+  holes_.push_back(name);
+  tokens_.set_last_joint(is(pos_, PUNCT));
   return {};
 }
 
@@ -159,8 +161,8 @@ Status TemplateLexer::quote() {
   }
   if (!is(p, ID_START)) return fail(E_NOT_TEMPLATE_TEXT, pos_);
   MARROW_ASSIGN_OR_RETURN(const uint32_t e, ident_end(p));
-  out_.tokens.push_punct('\'', true, CALL_SITE);
-  out_.tokens.push_ident(src_.substr(p, e - p), CALL_SITE);
+  tokens_.push_punct('\'', true, CALL_SITE);
+  tokens_.push_ident(src_.substr(p, e - p), CALL_SITE);
   pos_ = e;
   return {};
 }
@@ -199,7 +201,7 @@ Status TemplateLexer::string() {
 
 // One punctuation character, joined to the next when that is punctuation too.
 void TemplateLexer::punct() {
-  out_.tokens.push_punct(src_[pos_], is(pos_ + 1, PUNCT), CALL_SITE);
+  tokens_.push_punct(src_[pos_], is(pos_ + 1, PUNCT), CALL_SITE);
   ++pos_;
 }
 
@@ -207,7 +209,7 @@ Status TemplateLexer::close() {
   if (closers_.empty()) return fail(E_UNEXPECTED_CLOSE, pos_);
   if (closers_.back() != src_[pos_]) return fail(E_MISMATCHED_CLOSE, pos_);
   closers_.pop_back();
-  out_.tokens.close();
+  tokens_.close();
   ++pos_;
   return {};
 }
@@ -215,8 +217,8 @@ Status TemplateLexer::close() {
 }  // namespace
 }  // namespace template_lexer_impl
 
-Result<TemplateTokens> lex_template(std::string_view text) {
-  return template_lexer_impl::TemplateLexer(text).run();
+Status lex_template(std::string_view text, TokenStream& tokens, Vec<uint32_t>& holes) {
+  return template_lexer_impl::TemplateLexer(text, tokens, holes).run();
 }
 
 }  // namespace marrow::syntax

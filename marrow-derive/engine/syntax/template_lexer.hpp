@@ -16,16 +16,12 @@
 
 namespace marrow::syntax {
 
-struct TemplateTokens {
-  // Every token with the call-site span. A hole is kept as its name alone:
-  // the `#` is dropped, and the name's JOINT flag says whether punctuation
-  // follows it with no space between.
-  TokenStream tokens;
-  Vec<uint32_t> holes;  // token indices of the holes' names, in order
-};
-
-// A `#` followed by an identifier (white space between allowed) is a hole;
-// `#[...]` and `#![...]` stay attributes.
-Result<TemplateTokens> lex_template(std::string_view text);
+// Appends the tokens of `text` to `tokens`, every one with the call-site
+// span, and the index of each hole's name to `holes`. A hole is kept as its
+// name alone: the `#` is dropped, and the name's JOINT flag says whether
+// punctuation follows it with no space between. A `#` followed by an
+// identifier (white space between allowed) is a hole; `#[...]` and `#![...]`
+// stay attributes.
+Status lex_template(std::string_view text, TokenStream& tokens, Vec<uint32_t>& holes);
 
 }  // namespace marrow::syntax

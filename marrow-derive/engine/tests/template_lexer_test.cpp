@@ -14,6 +14,18 @@
 namespace marrow::syntax {
 namespace {
 
+struct Lexed {
+  Status status;
+  TokenStream tokens;
+  Vec<uint32_t> holes;
+};
+
+Lexed lexed(std::string_view text) {
+  Lexed out;
+  out.status = lex_template(text, out.tokens, out.holes);
+  return out;
+}
+
 TEST(TemplateLexer, AgreesWithTheFullLexer) {
   const char* const cases[] = {
       // identifiers, raw identifiers, paths and attributes
@@ -32,13 +44,13 @@ TEST(TemplateLexer, AgreesWithTheFullLexer) {
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
-    Result<TemplateTokens> ours = lex_template(text);
+    const Lexed ours = lexed(text);
     Result<TokenStream> full = source::lex(text, nullptr);
     ASSERT_TRUE(full.ok()) << full.error().message;
-    ASSERT_TRUE(ours.ok()) << ours.error().message;
-    EXPECT_EQ(dump(ours->tokens), dump(*full));
-    EXPECT_EQ(ours->holes.size(), 0u);
-    EXPECT_TRUE(ours->tokens.balanced());
+    ASSERT_TRUE(ours.status.ok()) << ours.status.error().message;
+    EXPECT_EQ(dump(ours.tokens), dump(*full));
+    EXPECT_EQ(ours.holes.size(), 0u);
+    EXPECT_TRUE(ours.tokens.balanced());
   }
 }
 
@@ -72,12 +84,12 @@ TEST(TemplateLexer, HolesAreNamesJoinedToFollowingPunctuation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    Result<TemplateTokens> ours = lex_template(c.text);
-    ASSERT_TRUE(ours.ok()) << ours.error().message;
+    const Lexed ours = lexed(c.text);
+    ASSERT_TRUE(ours.status.ok()) << ours.status.error().message;
     std::vector<std::string> names;
     std::vector<bool> joint;
-    const TokenStream& tokens = ours->tokens;
-    for (uint32_t h : ours->holes) {
+    const TokenStream& tokens = ours.tokens;
+    for (uint32_t h : ours.holes) {
       names.emplace_back(tokens.text(h));
       joint.push_back(tokens.is_joint(h));
     }
@@ -109,7 +121,7 @@ TEST(TemplateLexer, RejectsWhatIsNoTemplateText) {
       "\\",
   };
   for (const char* text : cases) {
-    EXPECT_FALSE(lex_template(text).ok()) << text;
+    EXPECT_FALSE(lexed(text).status.ok()) << text;
   }
 }
 
