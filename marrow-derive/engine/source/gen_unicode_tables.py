@@ -10,9 +10,9 @@ exit status says whether the committed file equals what DATA gives (0 equal, 1 d
 2 cannot compare: no data file, or data of another Unicode version than the tables name).
 
 The tables hold XID_Start and XID_Continue above ASCII, as sorted, disjoint ranges, plus the
-identifier characters that Unicode versions after the data file's added and that rustc accepts
-(LATER_START, LATER_CONTINUE below), so that the lexer agrees with the rustc it is used with
-even where the machine's data file is older. Standard library only.
+identifier characters that Unicode 16.0 and 17.0 added and that rustc accepts (LATER_START,
+LATER_CONTINUE below), so that the lexer agrees with the rustc it is used with although
+Debian's data file is 15.0. Standard library only.
 """
 
 import argparse
