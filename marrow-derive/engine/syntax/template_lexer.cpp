@@ -65,7 +65,7 @@ class TemplateLexer {
   }
 
   Status token();
-  // An identifier (`r#name` included) at pos_: its end, or an error when a
+  // The end of the identifier (`r#name` included) at p, or an error when a
   // quote or `#` follows it at once (a prefix no template uses).
   Result<uint32_t> ident_end(uint32_t p) const;
   Status ident();
@@ -104,9 +104,10 @@ Status TemplateLexer::token() {
   }
   if (c == '/' && (at(p + 1) == '/' || at(p + 1) == '*')) return fail(E_COMMENT, p);
   if (c == '(' || c == '[' || c == '{') {
-    tokens_.open(c == '(' ? Delimiter::Parenthesis : c == '[' ? Delimiter::Bracket
-                                                                   : Delimiter::Brace,
-                     CALL_SITE);
+    const Delimiter d = c == '(' ? Delimiter::Parenthesis
+                        : c == '[' ? Delimiter::Bracket
+                                   : Delimiter::Brace;
+    tokens_.open(d, CALL_SITE);
     closers_.push_back(c == '(' ? ')' : c == '[' ? ']' : '}');
     ++pos_;
     return {};
