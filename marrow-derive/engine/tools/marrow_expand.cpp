@@ -31,12 +31,12 @@
 #include "layout.hpp"
 #include "model_dump.hpp"
 #include "rustfmt.hpp"
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/tokens.hpp"
 
 namespace {
 
-using marrow::syntax::SourceMap;
+using marrow::source::SourceMap;
 using marrow::syntax::TokenStream;
 
 constexpr const char* USAGE =
@@ -89,11 +89,11 @@ void print_error(const std::string& file, const SourceMap& map, const marrow::Ex
   uint32_t b = map.begin(e.start);
   uint32_t en = map.end(e.end);
   if (en < b) en = map.end(e.start);
-  marrow::syntax::LineCol lc = map.line_col(b);
+  marrow::source::LineCol lc = map.line_col(b);
   std::cout << file << ":" << lc.line << ":" << lc.column << ": error: " << e.message << "\n";
   std::string_view line = map.line_text(b);
   std::cout << "    " << line << "\n    ";
-  marrow::syntax::LineCol end_lc = map.line_col(en);
+  marrow::source::LineCol end_lc = map.line_col(en);
   uint32_t last_col = end_lc.line == lc.line ? end_lc.column : static_cast<uint32_t>(line.size()) + 1;
   for (uint32_t c = 1; c < lc.column; ++c) std::cout << ' ';
   for (uint32_t c = lc.column; c < std::max(last_col, lc.column + 1); ++c) std::cout << '^';
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   SourceMap map(text);
-  auto lexed = marrow::syntax::lex(text, &map);
+  auto lexed = marrow::source::lex(text, &map);
   if (!lexed) {
     print_error(file, map, lexed.error());
     return 1;
