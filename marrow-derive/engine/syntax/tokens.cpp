@@ -12,11 +12,6 @@ std::string_view TokenStream::text(uint32_t i) const {
   return spelling(t);
 }
 
-char TokenStream::punct(uint32_t i) const {
-  const Token& t = tokens_[i];
-  return t.kind == TokenKind::Punct ? arena_[t.text] : '\0';
-}
-
 bool TokenStream::is_ident(uint32_t i, std::string_view word) const {
   return tokens_[i].kind == TokenKind::Ident && text(i) == word;
 }

@@ -82,7 +82,10 @@ class TokenStream {
     return tokens_[i].kind == TokenKind::Open ? tokens_[i].payload + 1 : i + 1;
   }
   // Punct character, '\0' for other kinds.
-  char punct(uint32_t i) const;
+  MARROW_HOT char punct(uint32_t i) const {
+    const Token& t = tokens_[i];
+    return t.kind == TokenKind::Punct ? arena_.data()[t.text] : '\0';
+  }
   MARROW_HOT bool is_punct(uint32_t i, char c) const { return punct(i) == c; }
   bool is_ident(uint32_t i, std::string_view word) const;
   MARROW_HOT bool is_joint(uint32_t i) const { return (tokens_[i].flags & JOINT) != 0; }
@@ -128,7 +131,7 @@ class TokenStream {
   void push(TokenKind k, uint8_t flags, std::string_view text, SpanId span);
   // Whether `tokens` more tokens and `bytes` more spelling bytes fit; once
   // one does not, nothing does.
-  bool fits(uint64_t tokens, uint64_t bytes) const {
+  MARROW_HOT bool fits(uint64_t tokens, uint64_t bytes) const {
     return !overflowed_ && uint64_t{tokens_.size()} + tokens <= limit_ &&
            uint64_t{arena_.size()} + bytes <= limit_;
   }
