@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "entry/lib.hpp"
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/tokens.hpp"
 #include "entry/wire.hpp"
 
 namespace {
 
-using marrow::syntax::SourceMap;
+using marrow::source::SourceMap;
 using marrow::syntax::TokenKind;
 using marrow::syntax::TokenStream;
 using marrow::wire::RecordKind;
@@ -75,7 +75,7 @@ std::string encode_input(const TokenStream& tokens, uint32_t span_count) {
 
 std::string wire_of(const std::string& source) {
   SourceMap map(source);
-  auto tokens = marrow::syntax::lex(source, &map);
+  auto tokens = marrow::source::lex(source, &map);
   if (!tokens) die("cannot lex the input", tokens.error().message);
   return encode_input(*tokens, map.span_count());
 }

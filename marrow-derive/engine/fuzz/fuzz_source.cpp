@@ -1,6 +1,9 @@
-// libFuzzer target: Rust source text through the lexer, then the whole
+// libFuzzer target: Rust source text through the full lexer, then the whole
 // pipeline twice: expand_input on the tokens, and the C entry on the same
-// tokens written as input records. Both must agree, byte for byte.
+// tokens written as input records. Both must agree, byte for byte. Text that
+// the templates' tokenizer takes, with no hole in it, must give the full
+// lexer's tokens (a first line `#!...`, which the full lexer may skip as a
+// shebang, is no template text).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,15 +11,25 @@
 
 #include "entry/lib.hpp"
 #include "output_check.hpp"
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
+#include "syntax/template_lexer.hpp"
 #include "support/entry_support.hpp"
 #include "entry/wire.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  marrow::syntax::SourceMap map(text);
-  marrow::syntax::Result<marrow::syntax::TokenStream> tokens = marrow::syntax::lex(text, &map);
+  marrow::source::SourceMap map(text);
+  marrow::syntax::Result<marrow::syntax::TokenStream> tokens = marrow::source::lex(text, &map);
   if (!tokens) return 0;
+  marrow::syntax::TokenStream as_template;
+  marrow::Vec<uint32_t> holes;
+  if (marrow::syntax::lex_template(text, as_template, holes) && holes.empty() &&
+      text.substr(0, 2) != "#!") {
+    marrow::syntax::Result<marrow::syntax::TokenStream> plain = marrow::source::lex(text, nullptr);
+    if (marrow::syntax::dump(as_template) != marrow::syntax::dump(*plain)) {
+      marrow::fuzz::fail("the template tokenizer and the full lexer differ", 0);
+    }
+  }
 
   marrow::Expansion expansion = marrow::expand_input(*tokens);
   if (!expansion.tokens.balanced()) marrow::fuzz::fail("unbalanced expansion", 0);

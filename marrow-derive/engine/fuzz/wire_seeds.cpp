@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "support/entry_support.hpp"
 
 int main(int argc, char** argv) {
@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
   for (const fs::directory_entry& entry : fs::directory_iterator(argv[1])) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    marrow::syntax::SourceMap map(text);
-    marrow::syntax::Result<marrow::syntax::TokenStream> tokens = marrow::syntax::lex(text, &map);
+    marrow::source::SourceMap map(text);
+    marrow::syntax::Result<marrow::syntax::TokenStream> tokens = marrow::source::lex(text, &map);
     if (!tokens) continue;
     std::ofstream out(fs::path(argv[2]) / entry.path().filename(), std::ios::binary);
     out << marrow::testing::input_records(*tokens, map.span_count());

@@ -2,28 +2,11 @@
 
 #include <cassert>
 
-#include "syntax/lexer.hpp"
+#include "syntax/template_lexer.hpp"
 
 namespace marrow::syntax {
 
 namespace {
-
-bool hole_starts_at(const TokenStream& s, uint32_t i) {
-  return s.is_punct(i, '#') && i + 1 < s.size() && s[i + 1].kind == TokenKind::Ident;
-}
-
-// Copies the template token `i` of `src` into `out` with `span`. Groups are
-// rebuilt with open()/close() so that holes can sit inside them.
-void copy_template_token(const TokenStream& src, uint32_t i, SpanId span, TokenStream& out) {
-  const Token& t = src[i];
-  switch (t.kind) {
-    case TokenKind::Ident: out.push_ident(src.text(i), span); break;
-    case TokenKind::Punct: out.push_punct(src.punct(i), src.is_joint(i), span); break;
-    case TokenKind::Literal: out.push_literal(src.text(i), span); break;
-    case TokenKind::Open: out.open(t.delim, span); break;
-    case TokenKind::Close: out.close(); break;
-  }
-}
 
 // Index of the hole named `name` among the given ones, or `count`.
 size_t find_given_hole(const Hole* given, size_t count, std::string_view name) {
@@ -42,10 +25,9 @@ bool joins_onto(const TokenStream& s, uint32_t i) {
 
 }  // namespace
 
-// The lexed template keeps each hole as its identifier alone: the `#` is
-// dropped, the identifier's index goes into `holes_`, and its JOINT flag says
-// whether punctuation follows it with no space between. The written runs
-// between holes are the segments that fill_into() copies.
+// The lexed template keeps each hole as its identifier alone (see
+// lex_template); the written runs between holes are the segments that
+// fill_into() copies.
 //
 // Spacing at a hole is decided when it is filled, so that the output reads as
 // the template's text with the filled tokens written in place: a punctuation
@@ -54,27 +36,13 @@ bool joins_onto(const TokenStream& s, uint32_t i) {
 // punctuation joins onto the template's next token only if the template wrote
 // it right after the hole (`#ty>`, `#step.x`).
 Template::Template(std::string_view source) {
-  SourceMap map(source);
-  Result<TokenStream> lexed = lex(source, &map);
+  TokenStream tokens;
+  Vec<uint32_t> holes;
+  const Status lexed = lex_template(source, tokens, holes);
   assert(lexed.ok() && "a template must lex");
-  if (!lexed.ok()) return;
-  const TokenStream& raw = *lexed;
-  // Holes are dropped from the copy one `#` at a time, so the copy is built
-  // token by token; groups are balanced in the source and stay so.
-  for (uint32_t i = 0; i < raw.size(); ++i) {
-    if (hole_starts_at(raw, i)) {
-      const uint32_t name = i + 1;
-      const bool glued_after = name + 1 < raw.size() && joins_onto(raw, name + 1) &&
-                               map.begin(raw[name + 1].span) == map.end(raw[name].span);
-      holes_.push_back(tokens_.size());
-      tokens_.push_ident(raw.text(name), CALL_SITE);
-      tokens_.set_last_joint(glued_after);
-      ++i;
-      continue;
-    }
-    copy_template_token(raw, i, CALL_SITE, tokens_);
-  }
-  assert(tokens_.balanced());
+  if (!lexed.ok()) return;  // an empty template rather than a broken one
+  tokens_ = std::move(tokens);
+  holes_ = std::move(holes);
 }
 
 void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, SpanId span) const {

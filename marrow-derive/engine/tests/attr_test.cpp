@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "syntax/cursor.hpp"
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/parser.hpp"
 #include "support/test_support.hpp"
 
@@ -233,7 +233,7 @@ std::string unjoined_text(const syntax::TokenStream& s) {
 }
 
 std::string unjoined_rust(std::string_view code) {
-  syntax::Result<syntax::TokenStream> r = syntax::lex(code, nullptr);
+  syntax::Result<syntax::TokenStream> r = source::lex(code, nullptr);
   EXPECT_TRUE(r.ok()) << code;
   return r.ok() ? unjoined_text(*r) : std::string();
 }

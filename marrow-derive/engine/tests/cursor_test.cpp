@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/parser.hpp"
 #include "support/test_support.hpp"
 

@@ -52,7 +52,7 @@ std::unique_ptr<Expanded> expand_source(std::string_view text) {
 // Index of the first token of `fragment` (Rust text) in `s`, or NO_TOKEN.
 // Tokens match by kind and spelling, groups by delimiter.
 uint32_t find_fragment(const TokenStream& s, std::string_view fragment, TokenStream& lexed) {
-  syntax::Result<TokenStream> r = syntax::lex(fragment, nullptr);
+  syntax::Result<TokenStream> r = source::lex(fragment, nullptr);
   EXPECT_TRUE(r.ok()) << fragment;
   if (!r.ok() || r->empty()) return syntax::NO_TOKEN;
   lexed = r.take();

@@ -6,7 +6,7 @@
 
 #include "attr/attr.hpp"
 #include "model/generics.hpp"
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/parser.hpp"
 #include "support/test_support.hpp"
 
@@ -42,7 +42,7 @@ std::unique_ptr<Parsed> parse(std::string_view code) {
 
 // Tokens with call-site spans, as the expansions write bounds.
 syntax::TokenStream tokens(std::string_view code) {
-  syntax::Result<syntax::TokenStream> r = syntax::lex(code, nullptr);
+  syntax::Result<syntax::TokenStream> r = source::lex(code, nullptr);
   EXPECT_TRUE(r.ok()) << code;
   return r.ok() ? r.take() : syntax::TokenStream();
 }

@@ -1,7 +1,7 @@
 // The lexer against the token streams rustc's proc_macro gives for the same
 // text: one `kind text [joint]` entry per token, then spans and errors as
 // line:column.
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,10 @@
 
 namespace marrow::syntax {
 namespace {
+
+using source::LineCol;
+using source::lex;
+using source::SourceMap;
 
 // The dump of `text` lexed without a map, with the span ids cut and the lines
 // joined by " | "; "error: message" when lexing fails.
@@ -67,6 +71,8 @@ TEST(Lexer, IdentifiersPunctuationAndLifetimes) {
        "punct ' joint | ident static | punct ' joint | ident _ | punct ' joint | ident r#a raw"},
       {"r#type r#fn x_1 _ _0", "ident r#type raw | ident r#fn raw | ident x_1 | ident _ | ident _0"},
       {"é 字 ñandú 𝑥 x\xCC\x81", "ident é | ident 字 | ident ñandú | ident 𝑥 | ident x\xCC\x81"},
+      // identifier characters that Unicode 15.0's data lacks: U+1E6C0 (17.0), U+0897 (16.0)
+      {"\xF0\x9E\x9B\x80 a\xE0\xA2\x97", "ident \xF0\x9E\x9B\x80 | ident a\xE0\xA2\x97"},
       {"::<>..=",
        "punct : joint | punct : joint | punct < joint | punct > joint | punct . joint | "
        "punct . joint | punct ="},
@@ -178,6 +184,7 @@ TEST(Lexer, Errors) {
       {"0x1.5", "1:1-1:6 hexadecimal float literal is not supported"},
       {"a ` b", "1:3-1:4 unknown start of token: `"},
       {"é😀", "1:2-1:3 unknown start of token: 😀"},
+      {"a \xF0\x9F\x9B\x98", "1:3-1:4 unknown start of token: \xF0\x9F\x9B\x98"},  // a 16.0 emoji
       {"a\x01", "1:2-1:3 unknown start of token: \\u{1}"},
       {"x \xFF", "1:3-1:4 stream did not contain valid UTF-8"},
       {"\xED\xA0\x80", "1:1-1:2 stream did not contain valid UTF-8"},  // a surrogate

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow::syntax {
 namespace {
 
+using source::lex;
 using testing::describe;
 using testing::lex_source;
 using testing::Source;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "entry/lib.hpp"
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/tokens.hpp"
 #include "support/entry_support.hpp"
 #include "support/test_support.hpp"

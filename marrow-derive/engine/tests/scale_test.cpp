@@ -9,7 +9,7 @@
 #include <string>
 
 #include "entry/lib.hpp"
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/tokens.hpp"
 #include "support/test_support.hpp"
 
@@ -106,7 +106,7 @@ TEST(Scale, LargeInputsExpandWhole) {
     for (int k = 0; k < 2; ++k) {
       const int n = base_size() << k;
       const std::string text = shape.build(n);
-      syntax::Result<syntax::TokenStream> tokens = syntax::lex(text, nullptr);
+      syntax::Result<syntax::TokenStream> tokens = source::lex(text, nullptr);
       ASSERT_TRUE(tokens) << shape.name;
       const Expansion e = expand_input(*tokens);
       ASSERT_FALSE(e.error) << shape.name << ": " << e.error->message;

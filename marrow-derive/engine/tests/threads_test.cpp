@@ -31,8 +31,8 @@ TEST(Threads, ConcurrentExpansionsMatchSerialOnes) {
   std::vector<std::string> inputs = testing::sample_records();
   {
     const std::string text = many_variants();
-    syntax::SourceMap text_map(text);
-    syntax::Result<syntax::TokenStream> tokens = syntax::lex(text, &text_map);
+    source::SourceMap text_map(text);
+    syntax::Result<syntax::TokenStream> tokens = source::lex(text, &text_map);
     ASSERT_TRUE(tokens);
     inputs.push_back(testing::input_records(*tokens, text_map.span_count()));
   }

@@ -9,11 +9,14 @@
 
 #include "entry/lib.hpp"
 #include "entry/wire.hpp"
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/quote.hpp"
 
 namespace marrow::syntax {
 namespace {
+
+using source::lex;
+using source::SourceMap;
 
 TokenStream lexed(std::string_view text, SourceMap* map = nullptr) {
   Result<TokenStream> r = lex(text, map);

@@ -6,7 +6,7 @@ namespace marrow::tools {
 namespace {
 
 using syntax::Delimiter;
-using syntax::SourceMap;
+using source::SourceMap;
 using syntax::TokenKind;
 using syntax::TokenStream;
 

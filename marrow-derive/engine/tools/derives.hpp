@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/tokens.hpp"
 
 namespace marrow::tools {
@@ -17,6 +17,6 @@ struct Derive {
 // Every item of `file` (lexed with `map`) whose derive attribute names `Error`
 // or `marrow::Error`, at any depth of brace groups (modules, functions), in
 // source order.
-std::vector<Derive> find_derives(const syntax::TokenStream& file, const syntax::SourceMap& map);
+std::vector<Derive> find_derives(const syntax::TokenStream& file, const source::SourceMap& map);
 
 }  // namespace marrow::tools

@@ -11,7 +11,7 @@
 
 #include "derives.hpp"
 #include "entry/lib.hpp"
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/tokens.hpp"
 
 namespace marrow::tools {
@@ -21,7 +21,7 @@ using syntax::TokenKind;
 using syntax::TokenStream;
 
 TokenStream lex_or_fail(const std::string& text) {
-  auto lexed = syntax::lex(text, nullptr);
+  auto lexed = source::lex(text, nullptr);
   EXPECT_TRUE(lexed) << text;
   return lexed ? *lexed : TokenStream();
 }
@@ -96,9 +96,9 @@ TEST(Layout, ChangesOnlyWhitespaceOverTheRepository) {
   size_t files = 0, expansions = 0;
   auto check = [](const TokenStream& tokens, const std::string& what) {
     std::string laid_out = layout(tokens);
-    auto relexed = syntax::lex(laid_out, nullptr);
+    auto relexed = source::lex(laid_out, nullptr);
     ASSERT_TRUE(relexed) << what << ": the layout does not lex:\n" << laid_out;
-    auto raw = syntax::lex(syntax::text_form(tokens), nullptr);
+    auto raw = source::lex(syntax::text_form(tokens), nullptr);
     ASSERT_TRUE(raw) << what;
     EXPECT_TRUE(same_tokens(*relexed, *raw)) << what << "\n" << laid_out;
   };
@@ -112,8 +112,8 @@ TEST(Layout, ChangesOnlyWhitespaceOverTheRepository) {
     if (!it->is_regular_file() || it->path().extension() != ".rs") continue;
     std::ifstream in(it->path(), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    syntax::SourceMap map(text);
-    auto lexed = syntax::lex(text, &map);
+    source::SourceMap map(text);
+    auto lexed = source::lex(text, &map);
     if (!lexed) continue;  // files that test lexing errors
     ++files;
     const std::string file = it->path().string();

@@ -1,10 +1,12 @@
 // marrow-expand FILE.rs: expands every `#[derive(Error)]` of a Rust file with
 // the engine, without rustc, and prints the generated code or the errors.
 //
-//   marrow-expand [--model] [--raw | --layout=auto|rustfmt|builtin] FILE.rs
+//   marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] FILE.rs
 //
 // --model   also prints the input model each derive built (format text and
 //           arguments after shorthand expansion, trait pairs, field roles)
+// --no-provide  expands as for a compiler without `std::error::Request` (a
+//           stable one), where a backtrace field is an error
 // --raw     prints the generated tokens in their one-line text form
 // --layout  how the generated code is laid out: by `rustfmt` (found on PATH),
 //           by the `builtin` layout, or `auto` (the default): rustfmt when it
@@ -29,16 +31,17 @@
 #include "layout.hpp"
 #include "model_dump.hpp"
 #include "rustfmt.hpp"
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/tokens.hpp"
 
 namespace {
 
-using marrow::syntax::SourceMap;
+using marrow::source::SourceMap;
 using marrow::syntax::TokenStream;
 
 constexpr const char* USAGE =
-    "usage: marrow-expand [--model] [--raw | --layout=auto|rustfmt|builtin] FILE.rs\n";
+    "usage: marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] "
+    "FILE.rs\n";
 
 enum class Output { Raw, Auto, Rustfmt, Builtin };
 
@@ -86,11 +89,11 @@ void print_error(const std::string& file, const SourceMap& map, const marrow::Ex
   uint32_t b = map.begin(e.start);
   uint32_t en = map.end(e.end);
   if (en < b) en = map.end(e.start);
-  marrow::syntax::LineCol lc = map.line_col(b);
+  marrow::source::LineCol lc = map.line_col(b);
   std::cout << file << ":" << lc.line << ":" << lc.column << ": error: " << e.message << "\n";
   std::string_view line = map.line_text(b);
   std::cout << "    " << line << "\n    ";
-  marrow::syntax::LineCol end_lc = map.line_col(en);
+  marrow::source::LineCol end_lc = map.line_col(en);
   uint32_t last_col = end_lc.line == lc.line ? end_lc.column : static_cast<uint32_t>(line.size()) + 1;
   for (uint32_t c = 1; c < lc.column; ++c) std::cout << ' ';
   for (uint32_t c = lc.column; c < std::max(last_col, lc.column + 1); ++c) std::cout << '^';
@@ -106,11 +109,13 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   bool model = false;
+  marrow::Toolchain toolchain;
   Output mode = Output::Auto;
   std::string file;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--model") model = true;
+    else if (a == "--no-provide") toolchain.provide = false;
     else if (a == "--raw") mode = Output::Raw;
     else if (a == "--layout=auto") mode = Output::Auto;
     else if (a == "--layout=rustfmt") mode = Output::Rustfmt;
@@ -134,7 +139,7 @@ int main(int argc, char** argv) {
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   SourceMap map(text);
-  auto lexed = marrow::syntax::lex(text, &map);
+  auto lexed = marrow::source::lex(text, &map);
   if (!lexed) {
     print_error(file, map, lexed.error());
     return 1;
@@ -147,7 +152,7 @@ int main(int argc, char** argv) {
       if (!printer.flush()) return 2;
       std::cout << marrow::tools::model_dump(d.input);
     }
-    marrow::Expansion e = marrow::expand_input(d.input);
+    marrow::Expansion e = marrow::expand_input(d.input, toolchain);
     if (e.error) {
       if (!printer.flush()) return 2;
       print_error(file, map, *e.error);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "support/entry_support.hpp"
 #include "support/sample_inputs.hpp"
 
@@ -17,8 +17,8 @@ namespace marrow::testing {
 inline std::vector<std::string> sample_records() {
   std::vector<std::string> out;
   for (const char* text : SAMPLE_INPUTS) {
-    syntax::SourceMap map(text);
-    syntax::Result<syntax::TokenStream> tokens = syntax::lex(text, &map);
+    source::SourceMap map(text);
+    syntax::Result<syntax::TokenStream> tokens = source::lex(text, &map);
     out.push_back(tokens ? input_records(*tokens, map.span_count()) : std::string());
   }
   return out;

@@ -6,7 +6,7 @@ namespace marrow::testing {
 
 std::string Source::at(syntax::SpanId span) const {
   if (span == syntax::CALL_SITE) return "call_site";
-  syntax::LineCol lc = map->line_col(map->begin(span));
+  source::LineCol lc = map->line_col(map->begin(span));
   return std::to_string(lc.line) + ":" + std::to_string(lc.column);
 }
 
@@ -14,7 +14,7 @@ std::string Source::range(syntax::SpanId start, syntax::SpanId end) const {
   if (start == syntax::CALL_SITE && end == syntax::CALL_SITE) return "call_site";
   std::string out = at(start);
   if (end == syntax::CALL_SITE) return out + "-call_site";
-  syntax::LineCol lc = map->line_col(map->end(end));
+  source::LineCol lc = map->line_col(map->end(end));
   return out + "-" + std::to_string(lc.line) + ":" + std::to_string(lc.column);
 }
 
@@ -25,8 +25,8 @@ std::string_view Source::text_of(syntax::SpanId span) const {
 std::unique_ptr<Source> lex_source(std::string_view text) {
   auto s = std::make_unique<Source>();
   s->text = std::string(text);
-  s->map = std::make_unique<syntax::SourceMap>(s->text);
-  syntax::Result<syntax::TokenStream> r = syntax::lex(s->text, s->map.get());
+  s->map = std::make_unique<source::SourceMap>(s->text);
+  syntax::Result<syntax::TokenStream> r = source::lex(s->text, s->map.get());
   EXPECT_TRUE(r.ok()) << "lex error: " << (r.ok() ? "" : r.error().message) << " in\n" << text;
   if (r.ok()) s->tokens = r.take();
   return s;
@@ -41,7 +41,7 @@ std::string describe(const Source& source, const syntax::Error& error) {
 }
 
 std::string text_of_rust(std::string_view text) {
-  syntax::Result<syntax::TokenStream> r = syntax::lex(text, nullptr);
+  syntax::Result<syntax::TokenStream> r = source::lex(text, nullptr);
   EXPECT_TRUE(r.ok()) << "lex error in\n" << text;
   return r.ok() ? syntax::text_form(*r) : std::string();
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "syntax/lexer.hpp"
+#include "source/lexer.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/error.hpp"
 #include "syntax/tokens.hpp"
@@ -17,7 +17,7 @@ namespace marrow::testing {
 // in memory (syntax nodes point into it).
 struct Source {
   std::string text;
-  std::unique_ptr<syntax::SourceMap> map;
+  std::unique_ptr<source::SourceMap> map;
   syntax::TokenStream tokens;
 
   // "L:C" of the start of a span.

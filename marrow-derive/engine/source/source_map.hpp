@@ -1,19 +1,14 @@
-// Rust source text to tokens.
-//
-// The lexer serves templates (every token gets one given span), marrow-expand
-// and the tests (every token gets a span id of its own in a SourceMap, so an
-// error can be shown as file:line:column).
+// Where the spans of one lexed source text lie: byte ranges by span id, and
+// line:column of an offset, computed only when asked.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
+#include "base/span_id.hpp"
 #include "base/vec.hpp"
 
-namespace marrow::syntax {
+namespace marrow::source {
 
 struct LineCol {
   uint32_t line;    // 1-based
@@ -49,12 +44,4 @@ class SourceMap {
   Vec<uint32_t> line_starts_;
 };
 
-// Lexes `text`. With a SourceMap, every token and every group (as a whole, and
-// each delimiter) gets a span id of its own; without one, every token gets
-// `span`. Doc comments become `#[doc = "..."]` (`#![doc = "..."]` for inner
-// ones), as rustc presents them. Fails on unbalanced delimiters, unterminated
-// literals or comments, and characters that start no token. A leading byte
-// order mark and a shebang line are skipped, as rustc skips them.
-Result<TokenStream> lex(std::string_view text, SourceMap* map, SpanId span = CALL_SITE);
-
-}  // namespace marrow::syntax
+}  // namespace marrow::source

@@ -1,0 +1,585 @@
+#include "source/lexer.hpp"
+
+#include <array>
+
+#include "source/unicode.hpp"
+#include "syntax/keywords.hpp"
+#include "syntax/literals.hpp"
+
+namespace marrow::source {
+
+namespace lexer_impl {
+namespace {
+
+using syntax::Delimiter;
+using syntax::literal_error;
+using syntax::make_string_literal;
+using syntax::TokenStream;
+
+// Messages, worded as rustc's lexer words them.
+constexpr const char* E_BAD_UTF8 = "stream did not contain valid UTF-8";
+constexpr const char* E_TOO_LARGE = "source text too large";
+constexpr const char* E_UNKNOWN_TOKEN = "unknown start of token: ";
+constexpr const char* E_UNCLOSED = "this file contains an unclosed delimiter";
+constexpr const char* E_UNEXPECTED_CLOSE = "unexpected closing delimiter: `";
+constexpr const char* E_MISMATCHED_CLOSE = "mismatched closing delimiter: `";
+constexpr const char* E_UNTERMINATED_STR = "unterminated double quote string";
+constexpr const char* E_UNTERMINATED_BYTE_STR = "unterminated double quote byte string";
+constexpr const char* E_UNTERMINATED_C_STR = "unterminated C string";
+constexpr const char* E_UNTERMINATED_RAW = "unterminated raw string";
+constexpr const char* E_UNTERMINATED_CHAR = "unterminated character literal";
+constexpr const char* E_UNTERMINATED_BYTE = "unterminated byte constant";
+constexpr const char* E_UNTERMINATED_COMMENT = "unterminated block comment";
+constexpr const char* E_UNTERMINATED_DOC = "unterminated block doc-comment";
+constexpr const char* E_RAW_DELIMITER =
+    "found invalid character; only `#` is allowed in raw string delimitation";
+constexpr const char* E_TOO_MANY_HASHES =
+    "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols";
+constexpr const char* E_LIFETIME_NUMBER = "lifetimes cannot start with a number";
+
+// Character classes of bytes: one table, no <cctype>.
+constexpr uint8_t SPACE = 1;      // ASCII white space
+constexpr uint8_t ID_START = 2;   // a-z A-Z _
+constexpr uint8_t ID_CONT = 4;    // a-z A-Z _ 0-9
+constexpr uint8_t DIGIT = 8;      // 0-9
+constexpr uint8_t HEX = 16;       // 0-9 a-f A-F
+constexpr uint8_t PUNCT = 32;     // a one-character punctuation token (not `'`)
+constexpr uint8_t DELIM = 64;     // ( ) [ ] { }
+constexpr uint8_t NON_ASCII = 128;
+
+constexpr std::array<uint8_t, 256> make_char_classes() {
+  std::array<uint8_t, 256> t{};
+  for (char c : {' ', '\t', '\n', '\r', '\v', '\f'}) t[static_cast<unsigned char>(c)] = SPACE;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = ID_START | ID_CONT;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = ID_START | ID_CONT;
+  for (int c = 'a'; c <= 'f'; ++c) t[c] |= HEX;
+  for (int c = 'A'; c <= 'F'; ++c) t[c] |= HEX;
+  for (int c = '0'; c <= '9'; ++c) t[c] = ID_CONT | DIGIT | HEX;
+  t['_'] = ID_START | ID_CONT;
+  for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?")) t[static_cast<unsigned char>(c)] = PUNCT;
+  for (char c : std::string_view("()[]{}")) t[static_cast<unsigned char>(c)] = DELIM;
+  for (int c = 0x80; c < 256; ++c) t[c] = NON_ASCII;
+  return t;
+}
+constexpr std::array<uint8_t, 256> CHAR_CLASS = make_char_classes();
+
+// White space above ASCII (Pattern_White_Space).
+bool is_unicode_space(uint32_t c) {
+  return c == 0x85 || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029;
+}
+
+struct CodePoint {
+  uint32_t value;
+  uint32_t len;
+};
+
+// The character at s[at], in text already checked to be UTF-8.
+CodePoint decode(std::string_view s, uint32_t at) {
+  const auto b = [&](uint32_t k) { return static_cast<unsigned char>(s[at + k]); };
+  const unsigned char c = b(0);
+  if (c < 0x80) return {c, 1};
+  if (c < 0xE0) return {(c & 0x1Fu) << 6 | (b(1) & 0x3Fu), 2};
+  if (c < 0xF0) return {(c & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu), 3};
+  return {(c & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3Fu), 4};
+}
+
+// Offset of the first byte that does not begin a well-formed UTF-8 character
+// (no overlong forms, no surrogates, nothing above U+10FFFF); s.size() when
+// all of s is UTF-8.
+size_t first_invalid_utf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t len = c >= 0xC2 && c <= 0xDF   ? 2
+                       : c >= 0xE0 && c <= 0xEF ? 3
+                       : c >= 0xF0 && c <= 0xF4 ? 4
+                                                : 0;
+    if (len == 0 || i + len > s.size()) return i;
+    for (size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
+    }
+    const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) ||
+        (c == 0xF4 && c1 > 0x8F)) {
+      return i;
+    }
+    i += len;
+  }
+  return s.size();
+}
+
+Delimiter delimiter_of(char open) {
+  return open == '(' ? Delimiter::Parenthesis : open == '[' ? Delimiter::Bracket : Delimiter::Brace;
+}
+
+char closing_of(char open) { return open == '(' ? ')' : open == '[' ? ']' : '}'; }
+
+// The comment text as rustc presents it: line breaks as LF.
+std::string without_cr(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  }
+  return out;
+}
+
+class Lexer {
+ public:
+  Lexer(std::string_view src, SourceMap* map, SpanId span) : src_(src), map_(map), span_(span) {}
+
+  Result<TokenStream> run();
+
+ private:
+  struct OpenGroup {
+    char close;
+    uint32_t begin;
+    SpanId whole, open, close_span;
+  };
+
+  uint32_t size() const { return static_cast<uint32_t>(src_.size()); }
+  // The byte at p; '\0' past the end (a NUL inside the text starts no token
+  // of interest to the look-ahead either).
+  char at(uint32_t p) const { return p < src_.size() ? src_[p] : '\0'; }
+  uint8_t class_at(uint32_t p) const {
+    return p < src_.size() ? CHAR_CLASS[static_cast<unsigned char>(src_[p])] : 0;
+  }
+  // Length of the identifier-start (or -continue) character at p; 0 if none.
+  uint32_t ident_start_len(uint32_t p) const;
+  uint32_t ident_continue_len(uint32_t p) const;
+  // End of the run of identifier-continue characters from p.
+  uint32_t ident_end(uint32_t p) const;
+  uint32_t digits_end(uint32_t p, uint8_t cls, bool* any) const;
+  // Doc comments: `///` (not `////`), `//!`, `/**` (not `/***`, `/**/`), `/*!`.
+  bool is_line_doc(uint32_t p) const {
+    return at(p + 2) == '!' || (at(p + 2) == '/' && at(p + 3) != '/');
+  }
+  bool is_block_doc(uint32_t p) const {
+    return at(p + 2) == '!' || (at(p + 2) == '*' && at(p + 3) != '*' && at(p + 3) != '/');
+  }
+  // End of the (nested) block comment at p; 0 when it is unterminated.
+  uint32_t block_comment_end(uint32_t p) const;
+  uint32_t line_end(uint32_t p) const;
+  uint32_t after_shebang(uint32_t p) const;
+
+  SpanId span_of(uint32_t begin, uint32_t end);
+  Error fail(uint32_t begin, uint32_t end, std::string message);
+
+  Status token();
+  Status comment();
+  void push_doc(uint32_t begin, uint32_t end, std::string_view content, bool inner);
+  void open_group();
+  Status close_group();
+  Status ident();
+  Status raw_ident();
+  Status lifetime_or_char();
+  Status number();
+  Status single_quoted(uint32_t begin, uint32_t body, const char* unterminated);
+  Status double_quoted(uint32_t begin, uint32_t body, const char* unterminated);
+  Status raw_string(uint32_t begin, uint32_t hashes);
+  Status finish_literal(uint32_t begin, uint32_t end);
+  void punct();
+  Error unknown_token(uint32_t p, uint32_t len);
+  Error unknown_prefix(uint32_t begin, uint32_t end) {
+    const std::string prefix(src_.substr(begin, end - begin));
+    return fail(begin, end, "prefix `" + prefix + "` is unknown");
+  }
+
+  std::string_view src_;
+  SourceMap* map_;
+  SpanId span_;
+  uint32_t pos_ = 0;
+  TokenStream out_;
+  Vec<OpenGroup> groups_;
+};
+
+uint32_t Lexer::ident_start_len(uint32_t p) const {
+  const uint8_t k = class_at(p);
+  if (k & ID_START) return 1;
+  if (!(k & NON_ASCII)) return 0;
+  const CodePoint c = decode(src_, p);
+  return is_xid_start(c.value) ? c.len : 0;
+}
+
+uint32_t Lexer::ident_continue_len(uint32_t p) const {
+  const uint8_t k = class_at(p);
+  if (k & ID_CONT) return 1;
+  if (!(k & NON_ASCII)) return 0;
+  const CodePoint c = decode(src_, p);
+  return is_xid_continue(c.value) ? c.len : 0;
+}
+
+uint32_t Lexer::ident_end(uint32_t p) const {
+  while (uint32_t len = ident_continue_len(p)) p += len;
+  return p;
+}
+
+uint32_t Lexer::digits_end(uint32_t p, uint8_t cls, bool* any) const {
+  *any = false;
+  for (; at(p) == '_' || (class_at(p) & cls); ++p) {
+    if (at(p) != '_') *any = true;
+  }
+  return p;
+}
+
+SpanId Lexer::span_of(uint32_t begin, uint32_t end) {
+  return map_ ? map_->add(begin, end) : span_;
+}
+
+Error Lexer::fail(uint32_t begin, uint32_t end, std::string message) {
+  return error_at(span_of(begin, end < begin ? begin : end), std::move(message));
+}
+
+Result<TokenStream> Lexer::run() {
+  if (src_.size() >= UINT32_MAX) return error_at(span_, E_TOO_LARGE);
+  const size_t bad = first_invalid_utf8(src_);
+  if (bad < src_.size()) {
+    const uint32_t at = static_cast<uint32_t>(bad);
+    return fail(at, at + 1, E_BAD_UTF8);
+  }
+  if (src_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a byte order mark
+  pos_ = after_shebang(pos_);
+  out_.reserve(size() / 3 + 8, size() + 8);
+  while (pos_ < size()) {
+    MARROW_RETURN_IF_ERROR(token());
+  }
+  if (!groups_.empty()) return error_at(groups_.back().open, E_UNCLOSED);
+  return std::move(out_);
+}
+
+// One token, comment or white-space character at pos_.
+Status Lexer::token() {
+  const uint32_t p = pos_;
+  const char c = src_[p];
+  const uint8_t k = class_at(p);
+  if (k & SPACE) {
+    ++pos_;
+    return {};
+  }
+  if (c == '/' && (at(p + 1) == '/' || at(p + 1) == '*')) return comment();
+  if (k & DELIM) {
+    if (c == '(' || c == '[' || c == '{') {
+      open_group();
+      return {};
+    }
+    return close_group();
+  }
+  if (k & DIGIT) return number();
+  switch (c) {
+    case '\'': return lifetime_or_char();
+    case '"': return double_quoted(p, p + 1, E_UNTERMINATED_STR);
+    case 'r':
+      if (at(p + 1) == '#' && ident_start_len(p + 2)) return raw_ident();
+      if (at(p + 1) == '#' || at(p + 1) == '"') return raw_string(p, p + 1);
+      break;
+    case 'b':
+      if (at(p + 1) == '\'') return single_quoted(p, p + 2, E_UNTERMINATED_BYTE);
+      if (at(p + 1) == '"') return double_quoted(p, p + 2, E_UNTERMINATED_BYTE_STR);
+      if (at(p + 1) == 'r' && (at(p + 2) == '"' || at(p + 2) == '#')) return raw_string(p, p + 2);
+      break;
+    case 'c':
+      if (at(p + 1) == '"') return double_quoted(p, p + 2, E_UNTERMINATED_C_STR);
+      if (at(p + 1) == 'r' && (at(p + 2) == '"' || at(p + 2) == '#')) return raw_string(p, p + 2);
+      break;
+    default: break;
+  }
+  if (k & ID_START) return ident();
+  if (k & PUNCT) {
+    punct();
+    return {};
+  }
+  if (k & NON_ASCII) {
+    const CodePoint cp = decode(src_, p);
+    if (is_unicode_space(cp.value)) {
+      pos_ += cp.len;
+      return {};
+    }
+    if (is_xid_start(cp.value)) return ident();
+    return unknown_token(p, cp.len);
+  }
+  return unknown_token(p, 1);
+}
+
+Error Lexer::unknown_token(uint32_t p, uint32_t len) {
+  std::string message = E_UNKNOWN_TOKEN;
+  const unsigned char c = static_cast<unsigned char>(src_[p]);
+  if (c < 0x20 || c == 0x7F) {
+    static constexpr char HEX_DIGITS[] = "0123456789abcdef";
+    message += "\\u{";
+    if (c >= 0x10) message += HEX_DIGITS[c >> 4];
+    message += HEX_DIGITS[c & 15];
+    message += '}';
+  } else {
+    message += src_.substr(p, len);
+  }
+  return fail(p, p + len, std::move(message));
+}
+
+uint32_t Lexer::block_comment_end(uint32_t p) const {
+  uint32_t depth = 1;
+  for (p += 2; p < size();) {
+    if (src_[p] == '/' && at(p + 1) == '*') {
+      ++depth;
+      p += 2;
+    } else if (src_[p] == '*' && at(p + 1) == '/') {
+      p += 2;
+      if (--depth == 0) return p;
+    } else {
+      ++p;
+    }
+  }
+  return 0;
+}
+
+uint32_t Lexer::line_end(uint32_t p) const {
+  const size_t nl = src_.find('\n', p);
+  return nl == std::string_view::npos ? size() : static_cast<uint32_t>(nl);
+}
+
+// A first line `#!...` is a shebang, skipped, unless what follows the `#!`
+// (past white space and plain comments) is `[`: then it is an attribute.
+uint32_t Lexer::after_shebang(uint32_t p) const {
+  if (src_.substr(p, 2) != "#!") return p;
+  uint32_t q = p + 2;
+  while (q < size()) {
+    if (class_at(q) & SPACE) {
+      ++q;
+    } else if ((class_at(q) & NON_ASCII) && is_unicode_space(decode(src_, q).value)) {
+      q += decode(src_, q).len;
+    } else if (at(q) == '/' && at(q + 1) == '/' && !is_line_doc(q)) {
+      q = line_end(q);
+    } else if (at(q) == '/' && at(q + 1) == '*' && !is_block_doc(q)) {
+      const uint32_t e = block_comment_end(q);
+      q = e ? e : size();
+    } else {
+      break;
+    }
+  }
+  return at(q) == '[' ? p : line_end(p);
+}
+
+// `//...` or `/*...*/` at pos_; doc comments become attributes.
+Status Lexer::comment() {
+  const uint32_t b = pos_;
+  const bool inner = at(b + 2) == '!';
+  if (at(b + 1) == '/') {
+    uint32_t e = line_end(b);
+    pos_ = e;
+    if (is_line_doc(b)) {
+      if (e > b + 3 && src_[e - 1] == '\r') --e;
+      push_doc(b, e, src_.substr(b + 3, e - (b + 3)), inner);
+    }
+    return {};
+  }
+  const bool doc = is_block_doc(b);
+  const uint32_t e = block_comment_end(b);
+  if (e == 0) return fail(b, size(), doc ? E_UNTERMINATED_DOC : E_UNTERMINATED_COMMENT);
+  pos_ = e;
+  if (doc) push_doc(b, e, src_.substr(b + 3, e - 2 - (b + 3)), inner);
+  return {};
+}
+
+// `#[doc = "..."]` (`#![doc = "..."]` when inner), all with the comment's span.
+void Lexer::push_doc(uint32_t begin, uint32_t end, std::string_view content, bool inner) {
+  const SpanId s = span_of(begin, end);
+  out_.push_punct('#', false, s);
+  if (inner) out_.push_punct('!', false, s);
+  out_.open(Delimiter::Bracket, s);
+  out_.push_ident("doc", s);
+  out_.push_punct('=', false, s);
+  out_.push_literal(make_string_literal(without_cr(content)), s);
+  out_.close();
+}
+
+void Lexer::open_group() {
+  const uint32_t p = pos_++;
+  // The whole and closing spans are completed when the group closes.
+  const SpanId whole = span_of(p, p + 1);
+  const SpanId open = span_of(p, p + 1);
+  const SpanId close = span_of(p, p + 1);
+  groups_.push_back(OpenGroup{closing_of(src_[p]), p, whole, open, close});
+  out_.open(delimiter_of(src_[p]), whole, open, close);
+}
+
+Status Lexer::close_group() {
+  const uint32_t p = pos_;
+  const char c = src_[p];
+  if (groups_.empty()) return fail(p, p + 1, std::string(E_UNEXPECTED_CLOSE) + c + '`');
+  const OpenGroup g = groups_.back();
+  if (g.close != c) return fail(p, p + 1, std::string(E_MISMATCHED_CLOSE) + c + '`');
+  if (map_) {
+    map_->set_range(g.whole, g.begin, p + 1);
+    map_->set_range(g.close_span, p, p + 1);
+  }
+  groups_.pop_back();
+  out_.close();
+  ++pos_;
+  return {};
+}
+
+// An identifier; one followed at once by `#`, `"` or `'` is a reserved prefix.
+Status Lexer::ident() {
+  const uint32_t b = pos_;
+  const uint32_t e = ident_end(b + ident_start_len(b));
+  const char next = at(e);
+  if (next == '#' || next == '"' || next == '\'') {
+    return unknown_prefix(b, e);
+  }
+  out_.push_ident(src_.substr(b, e - b), span_of(b, e));
+  pos_ = e;
+  return {};
+}
+
+// `r#name`: one identifier whose text keeps the `r#`.
+Status Lexer::raw_ident() {
+  const uint32_t b = pos_;
+  const uint32_t e = ident_end(b + 2 + ident_start_len(b + 2));
+  const std::string_view word = src_.substr(b + 2, e - b - 2);
+  if (!syntax::can_be_raw(word)) {
+    return fail(b, e, "`" + std::string(word) + "` cannot be a raw identifier");
+  }
+  out_.push_ident(src_.substr(b, e - b), span_of(b, e));
+  pos_ = e;
+  return {};
+}
+
+// At `'`: a lifetime or label (`'` joined to an identifier), or a character
+// literal. Follows rustc: `'ab'` is a (bad) character literal, `'ab` a
+// lifetime.
+Status Lexer::lifetime_or_char() {
+  const uint32_t b = pos_;
+  const uint32_t p = b + 1;
+  if (p >= size()) return fail(b, p, E_UNTERMINATED_CHAR);
+  const uint32_t first_len = decode(src_, p).len;
+  const bool starts_with_digit = (class_at(p) & DIGIT) != 0;
+  if (at(p + first_len) == '\'' || (!ident_start_len(p) && !starts_with_digit)) {
+    return single_quoted(b, p, E_UNTERMINATED_CHAR);
+  }
+  uint32_t e;
+  if (at(p) == 'r' && at(p + 1) == '#' && ident_start_len(p + 2)) {
+    e = ident_end(p + 2 + ident_start_len(p + 2));
+    const std::string_view word = src_.substr(p + 2, e - p - 2);
+    if (at(e) == '\'') return finish_literal(b, e + 1);
+    if (!syntax::can_be_raw(word)) {
+      return fail(b, e, "`" + std::string(word) + "` cannot be a raw lifetime");
+    }
+  } else {
+    e = ident_end(p + first_len);
+    if (at(e) == '\'') return finish_literal(b, e + 1);
+    if (starts_with_digit) return fail(b, e, E_LIFETIME_NUMBER);
+    if (at(e) == '#') return unknown_prefix(b, e);
+  }
+  out_.push_punct('\'', true, span_of(b, p));
+  out_.push_ident(src_.substr(p, e - p), span_of(p, e));
+  pos_ = e;
+  return {};
+}
+
+// A number, following rustc's lexer: `1..2` and `1.foo` end the number at the
+// `.`, `1.` and `0.1` are floats. Malformed digits are judged afterwards.
+Status Lexer::number() {
+  const uint32_t b = pos_;
+  uint32_t p = b + 1;
+  bool any = false;
+  if (src_[b] == '0' && (at(p) == 'b' || at(p) == 'o' || at(p) == 'x')) {
+    p = digits_end(p + 1, at(p) == 'x' ? HEX : DIGIT, &any);
+    if (!any) return finish_literal(b, p);
+  } else {
+    p = digits_end(p, DIGIT, &any);
+  }
+  const auto exponent = [&](uint32_t q) {
+    ++q;
+    if (at(q) == '+' || at(q) == '-') ++q;
+    return digits_end(q, DIGIT, &any);
+  };
+  if (at(p) == '.' && at(p + 1) != '.' && !ident_start_len(p + 1)) {
+    ++p;
+    if (class_at(p) & DIGIT) {
+      p = digits_end(p, DIGIT, &any);
+      if (at(p) == 'e' || at(p) == 'E') p = exponent(p);
+    }
+  } else if (at(p) == 'e' || at(p) == 'E') {
+    p = exponent(p);
+  }
+  return finish_literal(b, p);
+}
+
+// `'...'` or `b'...'`: the body starts at `body`.
+Status Lexer::single_quoted(uint32_t begin, uint32_t body, const char* unterminated) {
+  uint32_t p = body;
+  if (p < size() && src_[p] != '\\') {
+    const uint32_t len = decode(src_, p).len;
+    if (at(p + len) == '\'') return finish_literal(begin, p + len + 1);
+  }
+  for (;;) {
+    if (p >= size()) return fail(begin, size(), unterminated);
+    const char c = src_[p];
+    if (c == '\'') return finish_literal(begin, p + 1);
+    if (c == '/' || (c == '\n' && at(p + 1) != '\'')) return fail(begin, p, unterminated);
+    p += c == '\\' ? 2 : 1;
+  }
+}
+
+// `"..."`, `b"..."` or `c"..."`: the body starts at `body`.
+Status Lexer::double_quoted(uint32_t begin, uint32_t body, const char* unterminated) {
+  for (uint32_t p = body; p < size(); ++p) {
+    if (src_[p] == '"') return finish_literal(begin, p + 1);
+    if (src_[p] == '\\') ++p;
+  }
+  return fail(begin, size(), unterminated);
+}
+
+// `r#"..."#` and its byte and C forms: the `#`s start at `hashes`.
+Status Lexer::raw_string(uint32_t begin, uint32_t hashes) {
+  uint32_t p = hashes;
+  while (at(p) == '#') ++p;
+  const uint32_t count = p - hashes;
+  if (at(p) != '"') {
+    const uint32_t len = p < size() ? decode(src_, p).len : 0;
+    return fail(p, p + len, E_RAW_DELIMITER);
+  }
+  if (count > 255) return fail(begin, p, E_TOO_MANY_HASHES);
+  for (++p;;) {
+    const size_t quote = src_.find('"', p);
+    if (quote == std::string_view::npos) return fail(begin, size(), E_UNTERMINATED_RAW);
+    const uint32_t q = static_cast<uint32_t>(quote);
+    uint32_t h = 0;
+    while (h < count && at(q + 1 + h) == '#') ++h;
+    if (h == count) return finish_literal(begin, q + 1 + count);
+    p = q + 1;
+  }
+}
+
+// A literal ending at `end`, before its suffix: takes the suffix, checks
+// escapes and digits, and pushes the literal.
+Status Lexer::finish_literal(uint32_t begin, uint32_t end) {
+  if (uint32_t len = ident_start_len(end)) end = ident_end(end + len);
+  const std::string_view text = src_.substr(begin, end - begin);
+  if (const char* problem = literal_error(text)) return fail(begin, end, problem);
+  out_.push_literal(text, span_of(begin, end));
+  pos_ = end;
+  return {};
+}
+
+// One punctuation character, joined to the next when that is punctuation too
+// (not a comment, a lifetime or a character literal).
+void Lexer::punct() {
+  const uint32_t p = pos_++;
+  const char next = at(p + 1);
+  const bool comment = next == '/' && (at(p + 2) == '/' || at(p + 2) == '*');
+  const bool joint = (class_at(p + 1) & PUNCT) && !comment;
+  out_.push_punct(src_[p], joint, span_of(p, p + 1));
+}
+
+}  // namespace
+}  // namespace lexer_impl
+
+Result<syntax::TokenStream> lex(std::string_view text, SourceMap* map, SpanId span) {
+  return lexer_impl::Lexer(text, map, span).run();
+}
+
+}  // namespace marrow::source

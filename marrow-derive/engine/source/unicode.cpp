@@ -1,0 +1,40 @@
+#include "source/unicode.hpp"
+
+#include <cstddef>
+
+namespace marrow::source {
+
+namespace unicode_impl {
+namespace {
+
+struct CodeRange {
+  uint32_t lo, hi;
+};
+
+#include "source/unicode_tables.inc"
+
+template <size_t N>
+bool in_ranges(const CodeRange (&ranges)[N], uint32_t c) {
+  size_t lo = 0, hi = N;  // the answer is the last range whose lo <= c
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (ranges[mid].lo <= c) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo > 0 && c <= ranges[lo - 1].hi;
+}
+
+}  // namespace
+}  // namespace unicode_impl
+
+bool is_xid_start(uint32_t c) { return unicode_impl::in_ranges(unicode_impl::XID_START, c); }
+
+bool is_xid_continue(uint32_t c) {
+  return unicode_impl::in_ranges(unicode_impl::XID_START, c) ||
+         unicode_impl::in_ranges(unicode_impl::XID_CONTINUE_ONLY, c);
+}
+
+}  // namespace marrow::source

@@ -1,0 +1,225 @@
+#include "syntax/template_lexer.hpp"
+
+#include <array>
+#include <string>
+
+namespace marrow::syntax {
+
+namespace template_lexer_impl {
+namespace {
+
+// Why a template does not tokenize: a bug in the template, caught by its test.
+constexpr const char* E_NOT_TEMPLATE_TEXT = "not template text: ";
+constexpr const char* E_COMMENT = "a template holds no comments";
+constexpr const char* E_UNTERMINATED = "unterminated literal";
+constexpr const char* E_PREFIX = "an identifier followed by `#`, `\"` or `'`: ";
+constexpr const char* E_UNCLOSED = "unclosed delimiter";
+constexpr const char* E_UNEXPECTED_CLOSE = "unexpected closing delimiter";
+constexpr const char* E_MISMATCHED_CLOSE = "mismatched closing delimiter";
+
+// Character classes of template bytes (the full lexer's, for ASCII).
+constexpr uint8_t SPACE = 1;     // ASCII white space
+constexpr uint8_t ID_START = 2;  // a-z A-Z _
+constexpr uint8_t ID_CONT = 4;   // a-z A-Z _ 0-9
+constexpr uint8_t DIGIT = 8;     // 0-9
+constexpr uint8_t PUNCT = 16;    // a one-character punctuation token (not `'`)
+constexpr uint8_t DELIM = 32;    // ( ) [ ] { }
+
+constexpr std::array<uint8_t, 256> make_char_classes() {
+  std::array<uint8_t, 256> t{};
+  for (char c : {' ', '\t', '\n', '\r', '\v', '\f'}) t[static_cast<unsigned char>(c)] = SPACE;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = ID_START | ID_CONT;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = ID_START | ID_CONT;
+  for (int c = '0'; c <= '9'; ++c) t[c] = ID_CONT | DIGIT;
+  t['_'] = ID_START | ID_CONT;
+  for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?")) t[static_cast<unsigned char>(c)] = PUNCT;
+  for (char c : std::string_view("()[]{}")) t[static_cast<unsigned char>(c)] = DELIM;
+  return t;
+}
+constexpr std::array<uint8_t, 256> CHAR_CLASS = make_char_classes();
+
+class TemplateLexer {
+ public:
+  TemplateLexer(std::string_view src, TokenStream& tokens, Vec<uint32_t>& holes)
+      : src_(src), tokens_(tokens), holes_(holes) {}
+
+  Status run();
+
+ private:
+  uint32_t size() const { return static_cast<uint32_t>(src_.size()); }
+  char at(uint32_t p) const { return p < src_.size() ? src_[p] : '\0'; }
+  uint8_t class_at(uint32_t p) const {
+    return p < src_.size() ? CHAR_CLASS[static_cast<unsigned char>(src_[p])] : 0;
+  }
+  bool is(uint32_t p, uint8_t cls) const { return (class_at(p) & cls) != 0; }
+  uint32_t skip(uint32_t p, uint8_t cls) const {
+    while (is(p, cls)) ++p;
+    return p;
+  }
+  uint32_t skip_digits(uint32_t p) const {
+    while (at(p) == '_' || is(p, DIGIT)) ++p;
+    return p;
+  }
+  Error fail(const char* message, uint32_t p) const {
+    return error_at(CALL_SITE, message + std::string(src_.substr(p, 16)));
+  }
+
+  Status token();
+  // The end of the identifier (`r#name` included) at p, or an error when a
+  // quote or `#` follows it at once (a prefix no template uses).
+  Result<uint32_t> ident_end(uint32_t p) const;
+  Status ident();
+  Status hole();
+  Status quote();
+  Status number();
+  Status string();
+  void punct();
+  Status close();
+  // A literal from pos_ to `end`, and the suffix that follows it at once.
+  void literal(uint32_t end) {
+    if (is(end, ID_START)) end = skip(end, ID_CONT);
+    tokens_.push_literal(src_.substr(pos_, end - pos_), CALL_SITE);
+    pos_ = end;
+  }
+
+  std::string_view src_;
+  TokenStream& tokens_;
+  Vec<uint32_t>& holes_;
+  uint32_t pos_ = 0;
+  Vec<char> closers_;  // the closing delimiter of each open group
+};
+
+Status TemplateLexer::run() {
+  while (pos_ < size()) MARROW_RETURN_IF_ERROR(token());
+  if (!closers_.empty()) return error_at(CALL_SITE, E_UNCLOSED);
+  return {};
+}
+
+Status TemplateLexer::token() {
+  const uint32_t p = pos_;
+  const char c = src_[p];
+  if (is(p, SPACE)) {
+    ++pos_;
+    return {};
+  }
+  if (c == '/' && (at(p + 1) == '/' || at(p + 1) == '*')) return fail(E_COMMENT, p);
+  if (c == '(' || c == '[' || c == '{') {
+    const Delimiter d = c == '(' ? Delimiter::Parenthesis
+                        : c == '[' ? Delimiter::Bracket
+                                   : Delimiter::Brace;
+    tokens_.open(d, CALL_SITE);
+    closers_.push_back(c == '(' ? ')' : c == '[' ? ']' : '}');
+    ++pos_;
+    return {};
+  }
+  if (is(p, DELIM)) return close();
+  if (c == '#' && is(skip(p + 1, SPACE), ID_START)) return hole();
+  if (is(p, PUNCT)) {
+    punct();
+    return {};
+  }
+  if (is(p, ID_START)) return ident();
+  if (is(p, DIGIT)) return number();
+  if (c == '\'') return quote();
+  if (c == '"') return string();
+  return fail(E_NOT_TEMPLATE_TEXT, p);
+}
+
+Result<uint32_t> TemplateLexer::ident_end(uint32_t p) const {
+  if (at(p) == 'r' && at(p + 1) == '#' && is(p + 2, ID_START)) p += 2;
+  const uint32_t e = skip(p, ID_CONT);
+  if (at(e) == '#' || at(e) == '"' || at(e) == '\'') return fail(E_PREFIX, pos_);
+  return e;
+}
+
+Status TemplateLexer::ident() {
+  MARROW_ASSIGN_OR_RETURN(const uint32_t e, ident_end(pos_));
+  tokens_.push_ident(src_.substr(pos_, e - pos_), CALL_SITE);
+  pos_ = e;
+  return {};
+}
+
+// `#name`: the name alone, joined when punctuation follows it at once.
+Status TemplateLexer::hole() {
+  pos_ = skip(pos_ + 1, SPACE);
+  const uint32_t name = tokens_.size();
+  MARROW_RETURN_IF_ERROR(ident());
+  holes_.push_back(name);
+  tokens_.set_last_joint(is(pos_, PUNCT));
+  return {};
+}
+
+// At `'`: a character literal (`'a'`, `'\n'`) or a lifetime (`'a`, joined
+// apostrophe and identifier).
+Status TemplateLexer::quote() {
+  const uint32_t p = pos_ + 1;
+  if (at(p) == '\\' || (at(p) != '\0' && at(p + 1) == '\'')) {
+    uint32_t e = at(p) == '\\' ? p + 2 : p + 1;
+    while (e < size() && src_[e] != '\'' && src_[e] != '\n') ++e;
+    if (at(e) != '\'') return fail(E_UNTERMINATED, pos_);
+    literal(e + 1);
+    return {};
+  }
+  if (!is(p, ID_START)) return fail(E_NOT_TEMPLATE_TEXT, pos_);
+  MARROW_ASSIGN_OR_RETURN(const uint32_t e, ident_end(p));
+  tokens_.push_punct('\'', true, CALL_SITE);
+  tokens_.push_ident(src_.substr(p, e - p), CALL_SITE);
+  pos_ = e;
+  return {};
+}
+
+// A number as the full lexer delimits one: `1..2` and `1.max()` end it at the
+// `.`, `1.` and `1.5e-3` are one literal; a suffix follows at once.
+Status TemplateLexer::number() {
+  uint32_t p = pos_ + 1;
+  if (src_[pos_] == '0' && (at(p) == 'b' || at(p) == 'o' || at(p) == 'x')) {
+    literal(skip(p, ID_CONT));
+    return {};
+  }
+  p = skip_digits(p);
+  if (at(p) == '.' && at(p + 1) != '.' && !is(p + 1, ID_START)) p = skip_digits(p + 1);
+  if (at(p) == 'e' || at(p) == 'E') {
+    ++p;
+    if (at(p) == '+' || at(p) == '-') ++p;
+    p = skip_digits(p);
+  }
+  literal(p);
+  return {};
+}
+
+// `"..."` with its escapes, and a suffix if one follows.
+Status TemplateLexer::string() {
+  for (uint32_t p = pos_ + 1; p < size(); ++p) {
+    if (src_[p] == '\\') {
+      ++p;
+    } else if (src_[p] == '"') {
+      literal(p + 1);
+      return {};
+    }
+  }
+  return fail(E_UNTERMINATED, pos_);
+}
+
+// One punctuation character, joined to the next when that is punctuation too.
+void TemplateLexer::punct() {
+  tokens_.push_punct(src_[pos_], is(pos_ + 1, PUNCT), CALL_SITE);
+  ++pos_;
+}
+
+Status TemplateLexer::close() {
+  if (closers_.empty()) return fail(E_UNEXPECTED_CLOSE, pos_);
+  if (closers_.back() != src_[pos_]) return fail(E_MISMATCHED_CLOSE, pos_);
+  closers_.pop_back();
+  tokens_.close();
+  ++pos_;
+  return {};
+}
+
+}  // namespace
+}  // namespace template_lexer_impl
+
+Status lex_template(std::string_view text, TokenStream& tokens, Vec<uint32_t>& holes) {
+  return template_lexer_impl::TemplateLexer(text, tokens, holes).run();
+}
+
+}  // namespace marrow::syntax
