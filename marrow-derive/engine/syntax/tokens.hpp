@@ -70,6 +70,9 @@ class TokenStream {
   // The spelling of an Ident, Punct or Literal token of this stream.
   // The bytes of spelling the stream holds: at least what its tokens spell.
   uint32_t text_bytes() const { return static_cast<uint32_t>(arena_.size()); }
+  // The spellings, each at its token's `text` offset: a loop over many
+  // tokens reads them from here rather than making a string_view each.
+  MARROW_HOT const char* text_data() const { return arena_.data(); }
   MARROW_HOT std::string_view spelling(const Token& t) const {
     return std::string_view(arena_.data() + t.text, t.len);
   }
