@@ -131,7 +131,7 @@ class TokenStream {
   // are; returns the index of the first copy, sets `moved` to the shift of
   // the spelling offsets. The caller fixes group indices and spans.
   uint32_t copy_raw(const TokenStream& src, uint32_t begin, uint32_t end, uint32_t& moved);
-  void push(TokenKind k, uint8_t flags, std::string_view text, SpanId span);
+  void push(TokenKind k, uint8_t flags, const char* text, size_t len, SpanId span);
   // Whether `tokens` more tokens and `bytes` more spelling bytes fit; once
   // one does not, nothing does.
   MARROW_HOT bool fits(uint64_t tokens, uint64_t bytes) const {
