@@ -213,14 +213,23 @@ syntax::Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out)
 
 // Whether the token about to be taken leaves the position after it at the
 // beginning of an expression.
+// It runs once per token of the arguments: the token is looked up once and
+// its kind picks the one table to search.
 bool begins_expression_after(const TokenCursor& input) {
-  for (std::string_view keyword : EXPR_START_KEYWORDS) {
-    if (input.peek_word(keyword)) return true;
+  const uint32_t i = input.peek_index();
+  if (i == syntax::NO_TOKEN) return false;
+  const TokenStream& s = input.stream();
+  switch (s[i].kind) {
+    case TokenKind::Punct:
+      return EXPR_START_PUNCTS.find(s.punct(i)) != std::string_view::npos;
+    case TokenKind::Ident:
+      for (std::string_view keyword : EXPR_START_KEYWORDS) {
+        if (s.is_ident(i, keyword)) return true;
+      }
+      return false;
+    default:
+      return false;
   }
-  for (char c : EXPR_START_PUNCTS) {
-    if (input.peek_punct(c)) return true;
-  }
-  return false;
 }
 
 // A delimited group whose contents are being collected: the cursor of the

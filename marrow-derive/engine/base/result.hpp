@@ -23,25 +23,39 @@ inline Error error_at(SpanId span, std::string message) {
 // The value lives in a union beside a flag rather than in a std::optional: a
 // Result is instantiated for some sixty types, and this form costs the compiler
 // a handful of member functions per type instead of optional's layered bases.
+// The error shares the union: a successful step, by far the most common, then
+// builds and destroys no Error (in the -O0 build, calls for its spans and its
+// string on every step).
 template <class T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : ok_(true) { ::new (static_cast<void*>(&value_)) T(std::move(value)); }  // NOLINT: implicit by design
-  Result(Error e) : error_(std::move(e)) {}  // NOLINT: implicit by design
-  Result(Result&& o) : ok_(o.ok_), error_(std::move(o.error_)) {
-    if (ok_) ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+  Result(Error e) : ok_(false) { ::new (static_cast<void*>(&error_)) Error(std::move(e)); }  // NOLINT: implicit by design
+  Result(Result&& o) : ok_(o.ok_) {
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+    } else {
+      ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+    }
   }
-  Result(const Result& o) : ok_(o.ok_), error_(o.error_) {
-    if (ok_) ::new (static_cast<void*>(&value_)) T(o.value_);
+  Result(const Result& o) : ok_(o.ok_) {
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(o.value_);
+    } else {
+      ::new (static_cast<void*>(&error_)) Error(o.error_);
+    }
   }
   Result& operator=(Result o) {
-    reset();
-    if (o.ok_) ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+    destroy();
     ok_ = o.ok_;
-    error_ = std::move(o.error_);
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+    } else {
+      ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+    }
     return *this;
   }
-  ~Result() { reset(); }
+  ~Result() { destroy(); }
 
   explicit operator bool() const { return ok_; }
   bool ok() const { return ok_; }
@@ -50,36 +64,60 @@ class [[nodiscard]] Result {
   T* operator->() { return &value_; }
   const T* operator->() const { return &value_; }
   T take() { return std::move(value_); }
+  // Only of a failed Result.
   const Error& error() const& { return error_; }
   Error error() && { return std::move(error_); }
 
  private:
-  void reset() {
-    if (ok_) value_.~T();
-    ok_ = false;
+  void destroy() {
+    if (ok_) {
+      value_.~T();
+    } else {
+      error_.~Error();
+    }
   }
 
-  bool ok_ = false;
+  bool ok_;
   union {
     T value_;
+    Error error_;
   };
-  Error error_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
  public:
-  Result() = default;
-  Result(Error e) : failed_(true), error_(std::move(e)) {}  // NOLINT: implicit by design
+  Result() : failed_(false) {}
+  Result(Error e) : failed_(true) { ::new (static_cast<void*>(&error_)) Error(std::move(e)); }  // NOLINT: implicit by design
+  Result(Result&& o) : failed_(o.failed_) {
+    if (failed_) ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+  }
+  Result(const Result& o) : failed_(o.failed_) {
+    if (failed_) ::new (static_cast<void*>(&error_)) Error(o.error_);
+  }
+  Result& operator=(Result o) {
+    destroy();
+    failed_ = o.failed_;
+    if (failed_) ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+    return *this;
+  }
+  ~Result() { destroy(); }
 
   explicit operator bool() const { return !failed_; }
   bool ok() const { return !failed_; }
+  // Only of a failed Status.
   const Error& error() const& { return error_; }
   Error error() && { return std::move(error_); }
 
  private:
-  bool failed_ = false;
-  Error error_;
+  void destroy() {
+    if (failed_) error_.~Error();
+  }
+
+  bool failed_;
+  union {
+    Error error_;
+  };
 };
 
 using Status = Result<void>;

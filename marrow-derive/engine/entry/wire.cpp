@@ -221,19 +221,20 @@ void encode(const TokenStream& tokens, std::string& out) {
   out.resize(start + encoded_size_bound(tokens));
   char* const first = &out[0];
   char* p = first + start;
+  const char* const text = tokens.text_data();
   for (uint32_t i = 0, n = tokens.size(); i < n; ++i) {
     const syntax::Token& t = tokens[i];
     switch (t.kind) {
       case TokenKind::Ident:
-        p = put_text(p, RecordKind::Ident, t.span, tokens.spelling(t).data(), t.len);
+        p = put_text(p, RecordKind::Ident, t.span, text + t.text, t.len);
         break;
       case TokenKind::Literal:
-        p = put_text(p, RecordKind::Literal, t.span, tokens.spelling(t).data(), t.len);
+        p = put_text(p, RecordKind::Literal, t.span, text + t.text, t.len);
         break;
       case TokenKind::Punct:
         *p++ = static_cast<char>(RecordKind::Punct);
         p = put_u32(p, t.span.v);
-        *p++ = tokens.spelling(t)[0];
+        *p++ = text[t.text];
         *p++ = static_cast<char>((t.flags & syntax::JOINT) != 0 ? 1 : 0);
         break;
       case TokenKind::Open:

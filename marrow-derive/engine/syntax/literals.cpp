@@ -213,10 +213,14 @@ Maybe<Quoted> split_quoted(std::string_view t) {
     return NOTHING;
   }
   const size_t body = ++p;
-  for (; p < t.size(); ++p) {
-    if (t[p] == '\\') {
+  // Indexed through a pointer: string_view's accessors are calls per byte in
+  // an -O0 build.
+  const char* d = t.data();
+  const size_t n = t.size();
+  for (; p < n; ++p) {
+    if (d[p] == '\\') {
       ++p;
-    } else if (t[p] == quote) {
+    } else if (d[p] == quote) {
       q.body = t.substr(body, p - body);
       q.suffix = t.substr(p + 1);
       if (!is_suffix(q.suffix)) return NOTHING;
@@ -330,6 +334,18 @@ const char* escape(std::string_view b, size_t& i, const Quoted& q, uint32_t& val
   }
 }
 
+// Whether `b` is ASCII without a backslash, CR or NUL: a body that means
+// itself in every kind of string literal (format strings mostly are).
+bool plain_ascii(std::string_view b) {
+  const char* d = b.data();
+  const size_t n = b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(d[i]);
+    if (c >= 0x80 || c == '\\' || c == '\r' || c == 0) return false;
+  }
+  return true;
+}
+
 // Resolves the escapes of a quoted literal's body, appending the value to
 // `out` when given (as UTF-8; byte values only arise in byte literals, whose
 // value nobody asks for). CRLF reads as LF, as rustc normalises it.
@@ -337,6 +353,11 @@ const char* unescape(const Quoted& q, std::string* out) {
   const std::string_view b = q.body;
   const bool single = q.kind == LiteralKind::Char || q.kind == LiteralKind::Byte;
   const bool bytes = q.kind == LiteralKind::ByteStr || q.kind == LiteralKind::Byte;
+  if (!single && plain_ascii(b)) {
+    // Every byte is its own value.
+    if (out) out->append(b.data(), b.size());
+    return nullptr;
+  }
   size_t count = 0;
   for (size_t i = 0; i < b.size();) {
     uint32_t value = 0;

@@ -497,8 +497,14 @@ bool Scanner::any_token_tree() {
 }
 
 bool Scanner::binary_operator() {
+  // Most places hold no operator: the first character is looked at once,
+  // not once for each entry of the table.
+  const uint32_t i = see(pos_);
+  if (i == syntax::NO_TOKEN) return false;
+  const char c = s_.punct(i);
+  if (c == '\0') return false;
   for (std::string_view op : BINARY_OPERATORS) {
-    if (symbol(op)) return true;
+    if (op.front() == c && symbol(op)) return true;
   }
   return false;
 }

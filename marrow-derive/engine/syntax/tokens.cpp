@@ -12,24 +12,19 @@ std::string_view TokenStream::text(uint32_t i) const {
   return spelling(t);
 }
 
-char TokenStream::punct(uint32_t i) const {
-  const Token& t = tokens_[i];
-  return t.kind == TokenKind::Punct ? arena_[t.text] : '\0';
-}
-
 bool TokenStream::is_ident(uint32_t i, std::string_view word) const {
   return tokens_[i].kind == TokenKind::Ident && text(i) == word;
 }
 
-void TokenStream::push(TokenKind k, uint8_t flags, std::string_view text, SpanId span) {
+void TokenStream::push(TokenKind k, uint8_t flags, const char* text, size_t len, SpanId span) {
   Token t{};
   t.kind = k;
   t.flags = flags;
   t.delim = Delimiter::None;
-  if (fits(1, text.size())) {
+  if (fits(1, len)) {
     t.text = static_cast<uint32_t>(arena_.size());
-    t.len = static_cast<uint32_t>(text.size());
-    arena_.append(text.data(), text.size());
+    t.len = static_cast<uint32_t>(len);
+    arena_.append(text, len);
   } else {
     overflowed_ = true;  // an empty spelling at offset 0
   }
@@ -38,17 +33,21 @@ void TokenStream::push(TokenKind k, uint8_t flags, std::string_view text, SpanId
   tokens_.push_back(t);
 }
 
+// The pushes hand on pointer and length: string_view's accessors are calls
+// of their own in the crate's -O0 build, and every token comes through here.
 void TokenStream::push_ident(std::string_view text, SpanId span) {
-  bool raw = text.size() > 2 && text[0] == 'r' && text[1] == '#';
-  push(TokenKind::Ident, raw ? RAW : 0, text, span);
+  const char* d = text.data();
+  const size_t n = text.size();
+  const bool raw = n > 2 && d[0] == 'r' && d[1] == '#';
+  push(TokenKind::Ident, raw ? RAW : 0, d, n, span);
 }
 
 void TokenStream::push_punct(char c, bool joint, SpanId span) {
-  push(TokenKind::Punct, joint ? JOINT : 0, std::string_view(&c, 1), span);
+  push(TokenKind::Punct, joint ? JOINT : 0, &c, 1, span);
 }
 
 void TokenStream::push_literal(std::string_view text, SpanId span) {
-  push(TokenKind::Literal, 0, text, span);
+  push(TokenKind::Literal, 0, text.data(), text.size(), span);
 }
 
 void TokenStream::open(Delimiter d, SpanId whole, SpanId open_span, SpanId close_span) {

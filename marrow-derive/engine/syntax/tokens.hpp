@@ -70,6 +70,9 @@ class TokenStream {
   // The spelling of an Ident, Punct or Literal token of this stream.
   // The bytes of spelling the stream holds: at least what its tokens spell.
   uint32_t text_bytes() const { return static_cast<uint32_t>(arena_.size()); }
+  // The spellings, each at its token's `text` offset: a loop over many
+  // tokens reads them from here rather than making a string_view each.
+  MARROW_HOT const char* text_data() const { return arena_.data(); }
   MARROW_HOT std::string_view spelling(const Token& t) const {
     return std::string_view(arena_.data() + t.text, t.len);
   }
@@ -82,7 +85,10 @@ class TokenStream {
     return tokens_[i].kind == TokenKind::Open ? tokens_[i].payload + 1 : i + 1;
   }
   // Punct character, '\0' for other kinds.
-  char punct(uint32_t i) const;
+  MARROW_HOT char punct(uint32_t i) const {
+    const Token& t = tokens_[i];
+    return t.kind == TokenKind::Punct ? arena_.data()[t.text] : '\0';
+  }
   MARROW_HOT bool is_punct(uint32_t i, char c) const { return punct(i) == c; }
   bool is_ident(uint32_t i, std::string_view word) const;
   MARROW_HOT bool is_joint(uint32_t i) const { return (tokens_[i].flags & JOINT) != 0; }
@@ -125,10 +131,10 @@ class TokenStream {
   // are; returns the index of the first copy, sets `moved` to the shift of
   // the spelling offsets. The caller fixes group indices and spans.
   uint32_t copy_raw(const TokenStream& src, uint32_t begin, uint32_t end, uint32_t& moved);
-  void push(TokenKind k, uint8_t flags, std::string_view text, SpanId span);
+  void push(TokenKind k, uint8_t flags, const char* text, size_t len, SpanId span);
   // Whether `tokens` more tokens and `bytes` more spelling bytes fit; once
   // one does not, nothing does.
-  bool fits(uint64_t tokens, uint64_t bytes) const {
+  MARROW_HOT bool fits(uint64_t tokens, uint64_t bytes) const {
     return !overflowed_ && uint64_t{tokens_.size()} + tokens <= limit_ &&
            uint64_t{arena_.size()} + bytes <= limit_;
   }

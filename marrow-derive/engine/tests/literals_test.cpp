@@ -68,6 +68,9 @@ TEST(Literals, StringValue) {
       {"\"a\\\r\n  b\"", "ab"},
       {"\"a\r\nb\"", "a\nb"},         // CRLF reads as LF
       {"\"é字\"", "é字"},
+      {"\"tab\there\nline\"", "tab\there\nline"},  // control characters written as they are
+      {"\"a\0b\""sv, "a\0b"sv},
+      {R"("")", ""},
       {R"(r"a\n")", R"(a\n)"},
       {R"(r##"a"#b"##)", R"(a"#b)"},
   };
@@ -81,9 +84,28 @@ TEST(Literals, StringValue) {
       R"("a"suffix)", R"(b"a")",       R"(c"a")",       "'a'",       "1",
       R"("\q")",      R"("\x80")",     R"("\x4")",      R"("\u{}")", R"("\u{D800}")",
       R"("\u{_1}")",  R"("\u1234")",   R"("\u{1234567}")", R"("\u{12")", "\"a\rb\"",
-      R"("open)",     R"(r#"a")",      "",
+      R"("open)",     R"(r#"a")",      "",              "r\"a\rb\"",
   };
   for (std::string_view text : NONE) EXPECT_FALSE(static_cast<bool>(string_value(text))) << text;
+}
+
+// Bodies that need no unescaping take a shortcut; the errors stay.
+TEST(Literals, ErrorsOfPlainLookingBodies) {
+  static constexpr struct {
+    std::string_view text;
+    bool ok;
+  } CASES[] = {
+      {"\"plain\"", true},
+      {"\"a\0b\""sv, true},
+      {"c\"a\0b\""sv, false},  // a NUL in a C string
+      {"c\"ab\"", true},
+      {"b\"ab\"", true},
+      {"r\"a\rb\"", false},    // a bare CR, raw or not
+      {"\"a\rb\"", false},
+      {"'ab'", false},          // one character, however plain
+      {"'a'", true},
+  };
+  for (const auto& c : CASES) EXPECT_EQ(literal_error(c.text) == nullptr, c.ok) << c.text;
 }
 
 TEST(Literals, MakeStringLiteral) {
