@@ -1,7 +1,7 @@
 // marrow-expand FILE.rs: expands every `#[derive(Error)]` of a Rust file with
 // the engine, without rustc, and prints the generated code or the errors.
 //
-//   marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] FILE.rs
+//   marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] FILE.rs...
 //
 // --model   also prints the input model each derive built (format text and
 //           arguments after shorthand expansion, trait pairs, field roles)
@@ -12,8 +12,10 @@
 //           by the `builtin` layout, or `auto` (the default): rustfmt when it
 //           runs and succeeds, else the built-in layout
 //
-// Exit status: 0 when every derive expanded, 1 when any failed, 2 on a usage
-// or read error, or when --layout=rustfmt could not format.
+// Several files are expanded in turn, as one would be. Exit status: 0 when
+// every derive expanded, 1 when any failed, 2 on a usage or read error, or when
+// --layout=rustfmt could not format.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -41,7 +43,7 @@ using marrow::syntax::TokenStream;
 
 constexpr const char* USAGE =
     "usage: marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] "
-    "FILE.rs\n";
+    "FILE.rs...\n";
 
 enum class Output { Raw, Auto, Rustfmt, Builtin };
 
@@ -100,38 +102,10 @@ void print_error(const std::string& file, const SourceMap& map, const marrow::Ex
   std::cout << "\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifdef _WIN32
-  // The same bytes as elsewhere: lines end in `\n`, not `\r\n`.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
-  bool model = false;
-  marrow::Toolchain toolchain;
-  Output mode = Output::Auto;
-  std::string file;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--model") model = true;
-    else if (a == "--no-provide") toolchain.provide = false;
-    else if (a == "--raw") mode = Output::Raw;
-    else if (a == "--layout=auto") mode = Output::Auto;
-    else if (a == "--layout=rustfmt") mode = Output::Rustfmt;
-    else if (a == "--layout=builtin") mode = Output::Builtin;
-    else if (a == "--help" || a == "-h") {
-      std::cout << USAGE;
-      return 0;
-    } else if (a.size() > 1 && a[0] == '-') {
-      std::cerr << "marrow-expand: unknown option " << a << "\n" << USAGE;
-      return 2;
-    } else file = a;
-  }
-  if (file.empty()) {
-    std::cerr << USAGE;
-    return 2;
-  }
+// Expands the derives of one file into `printer`; 0 when all expanded, 1 when
+// any failed (its errors printed), 2 when the file cannot be read or laid out.
+int expand_file(const std::string& file, bool model, marrow::Toolchain toolchain,
+                Printer& printer) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::cerr << "marrow-expand: cannot read " << file << "\n";
@@ -145,7 +119,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   int status = 0;
-  Printer printer(mode);
   for (marrow::tools::Derive& d : marrow::tools::find_derives(*lexed, map)) {
     map.set_call_site(d.call_begin, d.call_end);
     if (model) {
@@ -161,5 +134,46 @@ int main(int argc, char** argv) {
     }
     printer.add(std::move(e.tokens));
   }
-  return printer.flush() ? status : 2;
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes as elsewhere: lines end in `\n`, not `\r\n`.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+  bool model = false;
+  marrow::Toolchain toolchain;
+  Output mode = Output::Auto;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--model") model = true;
+    else if (a == "--no-provide") toolchain.provide = false;
+    else if (a == "--raw") mode = Output::Raw;
+    else if (a == "--layout=auto") mode = Output::Auto;
+    else if (a == "--layout=rustfmt") mode = Output::Rustfmt;
+    else if (a == "--layout=builtin") mode = Output::Builtin;
+    else if (a == "--help" || a == "-h") {
+      std::cout << USAGE;
+      return 0;
+    } else if (a.size() > 1 && a[0] == '-') {
+      std::cerr << "marrow-expand: unknown option " << a << "\n" << USAGE;
+      return 2;
+    } else files.push_back(a);
+  }
+  if (files.empty()) {
+    std::cerr << USAGE;
+    return 2;
+  }
+  Printer printer(mode);
+  int status = 0;
+  for (const std::string& file : files) {
+    status = std::max(status, expand_file(file, model, toolchain, printer));
+    if (!printer.flush()) return 2;
+  }
+  return status;
 }
