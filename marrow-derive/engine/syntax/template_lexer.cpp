@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "syntax/char_class.hpp"
+
 namespace marrow::syntax {
 
 namespace template_lexer_impl {
@@ -17,26 +19,9 @@ constexpr const char* E_UNCLOSED = "unclosed delimiter";
 constexpr const char* E_UNEXPECTED_CLOSE = "unexpected closing delimiter";
 constexpr const char* E_MISMATCHED_CLOSE = "mismatched closing delimiter";
 
-// Character classes of template bytes (the full lexer's, for ASCII).
-constexpr uint8_t SPACE = 1;     // ASCII white space
-constexpr uint8_t ID_START = 2;  // a-z A-Z _
-constexpr uint8_t ID_CONT = 4;   // a-z A-Z _ 0-9
-constexpr uint8_t DIGIT = 8;     // 0-9
-constexpr uint8_t PUNCT = 16;    // a one-character punctuation token (not `'`)
-constexpr uint8_t DELIM = 32;    // ( ) [ ] { }
-
-constexpr std::array<uint8_t, 256> make_char_classes() {
-  std::array<uint8_t, 256> t{};
-  for (char c : {' ', '\t', '\n', '\r', '\v', '\f'}) t[static_cast<unsigned char>(c)] = SPACE;
-  for (int c = 'a'; c <= 'z'; ++c) t[c] = ID_START | ID_CONT;
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = ID_START | ID_CONT;
-  for (int c = '0'; c <= '9'; ++c) t[c] = ID_CONT | DIGIT;
-  t['_'] = ID_START | ID_CONT;
-  for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?")) t[static_cast<unsigned char>(c)] = PUNCT;
-  for (char c : std::string_view("()[]{}")) t[static_cast<unsigned char>(c)] = DELIM;
-  return t;
-}
-constexpr std::array<uint8_t, 256> CHAR_CLASS = make_char_classes();
+// Character classes: the table syntax/char_class.hpp holds for every lexer.
+using namespace char_class;
+constexpr const std::array<uint8_t, 256>& CHAR_CLASS = char_class::TABLE;
 
 class TemplateLexer {
  public:
