@@ -1,5 +1,6 @@
 #include "entry/wire.hpp"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -13,6 +14,14 @@ using syntax::Delimiter;
 using syntax::SpanId;
 using syntax::TokenKind;
 using syntax::TokenStream;
+
+// PUNCT_CHARS as a table: the decoder asks it once per punctuation record.
+constexpr std::array<bool, 256> make_punct_table() {
+  std::array<bool, 256> t{};
+  for (char c : PUNCT_CHARS) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}
+constexpr std::array<bool, 256> PUNCT_TABLE = make_punct_table();
 
 // A bounds-checked reader over the input buffer. Every read reports whether
 // the bytes were there; nothing is read past `end_`.
@@ -104,9 +113,7 @@ class Decoder {
     SpanId s;
     uint8_t c, joint;
     if (!span(s) || !in_.u8(c) || !in_.u8(joint)) return truncated_or_bad_span();
-    if (c == 0 || PUNCT_CHARS.find(static_cast<char>(c)) == std::string_view::npos) {
-      return "bad punctuation character";
-    }
+    if (!PUNCT_TABLE[c]) return "bad punctuation character";
     if (joint > 1) return "bad spacing flag";
     out.push_punct(static_cast<char>(c), joint == 1, s);
     return nullptr;
