@@ -11,7 +11,7 @@ use crate::wire::{self, CLOSE, IDENT, INPUT_HEADER, LITERAL, OPEN, PUNCT};
 
 /// The input token that a span table entry belongs to. The engine hands tokens back with their
 /// span ids, so the copy of an input identifier or literal is found without a search.
-#[derive(Clone, Copy, PartialEq, Eq, Debug)]
+#[derive(Clone, Copy)]
 pub enum Origin {
     /// Not an identifier's or a literal's span: a punctuation character's, a group's or the
     /// call site.
