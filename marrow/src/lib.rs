@@ -682,6 +682,18 @@
 
 #![doc(test(attr(deny(warnings), allow(dead_code))))]
 #![cfg_attr(marrow_provide, feature(error_generic_member_access))]
+#![no_std]
+
+#[cfg(feature = "std")]
+extern crate std;
+
+// A build without std must still name the error trait in a form that its
+// no_std users can compile.
+#[cfg(not(any(feature = "std", feature = "core-error")))]
+compile_error!(
+    "marrow without its `std` feature needs its `core-error` feature: \
+     `marrow = { version = \"...\", default-features = false, features = [\"core-error\"] }`"
+);
 
 mod as_display;
 mod as_dyn_error;
