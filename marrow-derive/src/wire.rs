@@ -19,6 +19,12 @@ pub const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
 pub const INPUT_HEADER: usize = 5;
 /// Input flag: the compiler has no `std::error::Request`, so a backtrace cannot be provided.
 pub const NO_PROVIDE: u8 = 1;
+/// Input flag: `marrow` is built without its `std` feature, so a backtrace (a std type) cannot
+/// be offered.
+pub const NO_STD: u8 = 2;
+/// Input flag: a crate of the build is `#![no_std]` (`marrow`'s `core-error` feature): the error
+/// trait is named `::core::error::Error`.
+pub const CORE_ERROR: u8 = 4;
 
 /// The high bit of an output span id: the span is located at the table entry but resolves names
 /// at the call site (`CALL_SITE_RESOLUTION` in `engine/base/span_id.hpp`).
@@ -76,6 +82,8 @@ mod tests {
         assert_eq!(kinds, expected);
         assert_eq!(constant(WIRE_HPP, "INPUT_HEADER"), INPUT_HEADER.to_string());
         assert_eq!(constant(WIRE_HPP, "NO_PROVIDE"), NO_PROVIDE.to_string());
+        assert_eq!(constant(WIRE_HPP, "NO_STD"), NO_STD.to_string());
+        assert_eq!(constant(WIRE_HPP, "CORE_ERROR"), CORE_ERROR.to_string());
         let punct = constant(WIRE_HPP, "PUNCT_CHARS");
         assert_eq!(punct.as_bytes(), [b"\"", PUNCT_CHARS, b"\""].concat());
         let resolution = constant(SPAN_ID_HPP, "CALL_SITE_RESOLUTION");

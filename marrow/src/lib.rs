@@ -27,9 +27,10 @@
 //! - [`Display`](core::fmt::Display), from the format string in `#[error("...")]`;
 //! - [`From`] conversions for fields marked `#[from]`, so that `?` converts for you.
 //!
-//! The generated code is plain Rust that depends on nothing but `std` and three small helper
-//! traits of this crate; nothing of it shows in your public API, and switching an error type to
-//! or from hand-written implementations is not a breaking change. The derive itself runs as a
+//! The generated code is plain Rust that depends on nothing but `std` (or only `core`, in a
+//! [`#![no_std]` crate](#no_std-crates)) and three small helper traits of this crate; nothing of
+//! it shows in your public API, and switching an error type to or from hand-written
+//! implementations is not a breaking change. The derive itself runs as a
 //! native engine compiled once per build (see [Build requirements](#build-requirements)), and
 //! pulls no parser crates into your dependency graph.
 //!
@@ -61,15 +62,16 @@
 //! - [Wrappers: `#[error(transparent)]`](#wrappers-errortransparent)
 //! - [Backtraces: `#[backtrace]` (nightly)](#backtraces-backtrace-nightly)
 //! - [Generic types](#generic-types)
+//! - [`#![no_std]` crates](#no_std-crates)
 //! - [Compile errors](#compile-errors)
 //! - [Build requirements](#build-requirements)
 //! - [Limits](#limits)
 //!
 //! # Messages: `#[error("...")]`
 //!
-//! The attribute holds a format string as in [`format!`], written on a struct or on each variant
-//! of an enum. Fields are named directly inside the braces: `{name}` for a named field, `{0}`
-//! for a positional one.
+//! The attribute holds a format string as in [`format!`](std::format!), written on a struct or
+//! on each variant of an enum. Fields are named directly inside the braces: `{name}` for a named
+//! field, `{0}` for a positional one.
 //!
 //! ```
 //! # use marrow::Error;
@@ -133,10 +135,10 @@
 //!
 //! ## Extra format arguments
 //!
-//! After the format string come extra arguments, as in [`format!`]: positional ones for `{}`,
-//! and named ones (`name = expression`). Inside them, `.field` and `.0` stand for the fields of
-//! the error, so any expression over the fields can be shown: method calls, closures, blocks.
-//! A named argument wins over a field of the same name.
+//! After the format string come extra arguments, as in [`format!`](std::format!): positional
+//! ones for `{}`, and named ones (`name = expression`). Inside them, `.field` and `.0` stand for
+//! the fields of the error, so any expression over the fields can be shown: method calls,
+//! closures, blocks. A named argument wins over a field of the same name.
 //!
 //! ```
 //! # use marrow::Error;
@@ -515,6 +517,62 @@
 //!
 //! Lifetimes and const parameters need nothing.
 //!
+//! # `#![no_std]` crates
+//!
+//! A `#![no_std]` crate depends on marrow without its default `std` feature and with
+//! `core-error`:
+//!
+//! ```toml
+//! [dependencies]
+//! marrow = { version = "0.1", default-features = false, features = ["core-error"] }
+//! ```
+//!
+//! The derive then implements [`core::error::Error`], the trait that `std::error::Error`
+//! re-exports, so the crate needs neither std nor `extern crate std`. Everything works as in a
+//! std crate (messages with fields and extra arguments, sources, `#[from]`, transparent
+//! wrappers, generic types), except what needs std:
+//!
+//! - a [`Path`](std::path::Path) or [`PathBuf`](std::path::PathBuf) field named in a message
+//!   (the types are std's; other fields are formatted as usual);
+//! - backtrace fields: the derive reports one field with "backtrace fields need std, and marrow
+//!   is built without its `std` feature".
+//!
+//! ```
+//! // In a crate that begins with `#![no_std]`: nothing here needs std.
+//! use core::num::ParseIntError;
+//! use marrow::Error;
+//!
+//! #[derive(Debug, Error)]
+//! pub enum RegisterError {
+//!     #[error("register {0:#04x} is read-only")]
+//!     ReadOnly(u8),
+//!     #[error("bad value for register {register}")]
+//!     Value { register: u8, source: ParseIntError },
+//!     #[error(transparent)]
+//!     Format(#[from] core::fmt::Error),
+//! }
+//! # let e = RegisterError::Value { register: 3, source: "x".parse::<u8>().unwrap_err() };
+//! # assert_eq!(e.to_string(), "bad value for register 3");
+//! # assert!(core::error::Error::source(&e).is_some());
+//! ```
+//!
+//! Both settings are needed. `default-features = false` leaves out the std parts of marrow
+//! itself, for targets without std; `core-error` is what changes the generated code. Cargo
+//! builds one marrow for a whole build and turns on every feature that any crate in it asks
+//! for: in a workspace (or a dependency graph) where a std crate uses marrow with its defaults
+//! beside your `#![no_std]` crate, `std` is on for both, and only `core-error`, which the
+//! no_std crate turned on, tells the derive to name the trait through `core`. So:
+//!
+//! - in such a build, the derive implements `core::error::Error` for the errors of every
+//!   crate, std ones included. That is the same trait under its other name: nothing changes for
+//!   them, and `Path` fields and backtraces keep working in the std crates;
+//! - a build in which no crate asks for `core-error` generates exactly what it always has;
+//! - marrow without `std` and without `core-error` does not build, and says to add `core-error`.
+//!
+//! A backtrace field in a `#![no_std]` crate is an error in every build, but when another crate
+//! has turned `std` on, the error is the compiler's (`std` cannot be found, or the nightly
+//! toolchain message on stable) rather than the one above.
+//!
 //! # Compile errors
 //!
 //! The derive checks how its attributes are used and reports a misuse at the tokens that cause
@@ -671,7 +729,7 @@
 //! - a C++17 compiler: the one named by `HOST_CXX` or `CXX` (a program and optional arguments,
 //!   as in `CXX="ccache g++"`), else the first of `clang++`, `c++`, `g++` on `PATH` that
 //!   compiles the engine; `CXXFLAGS` is passed on, and `AR` names the archiver;
-//! - Rust 1.95 or newer; backtrace fields need nightly (see above).
+//! - Rust 1.95 or newer; backtrace fields need nightly (see above) and std.
 //!
 //! # Limits
 //!
@@ -682,6 +740,18 @@
 
 #![doc(test(attr(deny(warnings), allow(dead_code))))]
 #![cfg_attr(marrow_provide, feature(error_generic_member_access))]
+#![no_std]
+
+#[cfg(feature = "std")]
+extern crate std;
+
+// `std` is turned off for no_std crates, and their derives compile only with
+// `core-error`: say so here rather than at each derive.
+#[cfg(not(any(feature = "std", feature = "core-error")))]
+compile_error!(
+    "marrow without its `std` feature needs its `core-error` feature: \
+     `marrow = { version = \"...\", default-features = false, features = [\"core-error\"] }`"
+);
 
 mod as_display;
 mod as_dyn_error;

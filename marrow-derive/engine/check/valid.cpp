@@ -291,14 +291,19 @@ bool contains_non_static_lifetime(const syntax::TypeExpr& ty) {
 syntax::Status validate(const ast::Field& field) { return reject_field_display(field); }
 
 // A backtrace is offered through `Error::provide`, which only a compiler with
-// `std::error::Request` has; elsewhere the expansion could not compile, so the
-// first backtrace field is blamed: its #[backtrace] attribute, or the type that
-// makes it one.
+// `std::error::Request` has, and is a std type, which a build of the runtime
+// without std (a no_std build) does not have; elsewhere the expansion could
+// not compile, so the first backtrace field is blamed: its #[backtrace]
+// attribute, or the type that makes it one. Without std, that is said first:
+// a nightly compiler would not help.
 inline constexpr const char* BACKTRACE_NEEDS_NIGHTLY =
     "backtrace fields need a nightly toolchain with "
     "`#![feature(error_generic_member_access)]`";
+inline constexpr const char* BACKTRACE_NEEDS_STD =
+    "backtrace fields need std, and marrow is built without its `std` feature";
 syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain) {
-  if (toolchain.provide) return {};
+  if (toolchain.provide && toolchain.std) return {};
+  const char* message = toolchain.std ? BACKTRACE_NEEDS_NIGHTLY : BACKTRACE_NEEDS_STD;
   const ast::Field* backtrace = nullptr;
   if (input.kind == ast::Input::Kind::Struct) {
     backtrace = prop::backtrace_field(input.struct_);
@@ -309,9 +314,9 @@ syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain tool
   }
   if (backtrace == nullptr) return {};
   if (backtrace->helper_attrs.backtrace) {
-    return blame_attribute(*backtrace->helper_attrs.backtrace, BACKTRACE_NEEDS_NIGHTLY);
+    return blame_attribute(*backtrace->helper_attrs.backtrace, message);
   }
-  return blame_field_type(*backtrace, BACKTRACE_NEEDS_NIGHTLY);
+  return blame_field_type(*backtrace, message);
 }
 
 

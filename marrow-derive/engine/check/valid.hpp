@@ -15,6 +15,11 @@ namespace marrow {
 struct Toolchain {
   // `std::error::Request` exists (nightly): a backtrace can be provided.
   bool provide = true;
+  // The runtime crate has its `std` feature: a backtrace can be offered.
+  bool std = true;
+  // A crate of the build is `#![no_std]`: the error trait is named through
+  // `::core`, for every crate of the build (the same trait).
+  bool core_error = false;
 };
 
 }  // namespace marrow
@@ -32,7 +37,7 @@ syntax::Status check_non_field_attrs(const attr::Attrs& attrs);
 syntax::Status check_field_attrs(const Vec<ast::Field>& fields);
 bool same_member(const ast::Field& a, const ast::Field& b);
 bool contains_non_static_lifetime(const syntax::TypeExpr& ty);
-// Checked after Input::validate: a backtrace field needs `provide`.
+// Checked after Input::validate: a backtrace field needs std and `provide`.
 syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain);
 
 }  // namespace marrow::valid

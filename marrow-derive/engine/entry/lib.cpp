@@ -61,6 +61,8 @@ int run(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) 
   if (!in) return hand_over(1, in.error().message, out, out_len);
   Toolchain toolchain;
   toolchain.provide = (in->flags & wire::NO_PROVIDE) == 0;
+  toolchain.std = (in->flags & wire::NO_STD) == 0;
+  toolchain.core_error = (in->flags & wire::CORE_ERROR) != 0;
   std::string encoded;
   syntax::Status encoded_ok = encode_output(expand_input(in->tokens, toolchain).tokens, encoded);
   if (!encoded_ok) return hand_over(1, encoded_ok.error().message, out, out_len);

@@ -3,7 +3,7 @@
 //
 // Input (bridge -> engine):
 //   u32  span_count          number of entries in the bridge's span table (>= 1)
-//   u8   flags               NO_PROVIDE; other bits are rejected
+//   u8   flags               NO_PROVIDE, NO_STD, CORE_ERROR; other bits are rejected
 //   records...
 // Output (engine -> bridge): records only.
 //
@@ -46,7 +46,13 @@ inline constexpr size_t INPUT_HEADER = 5;
 // Input flag: the compiler has no `std::error::Request` (a stable toolchain),
 // so an expansion cannot provide a backtrace.
 inline constexpr uint8_t NO_PROVIDE = 1;
-inline constexpr uint8_t KNOWN_FLAGS = NO_PROVIDE;
+// Input flag: the runtime crate is built without its `std` feature, so a
+// backtrace (a std type) cannot be offered.
+inline constexpr uint8_t NO_STD = 2;
+// Input flag: a crate of the build is `#![no_std]`: the error trait is named
+// `::core::error::Error` (the trait `std::error::Error` re-exports).
+inline constexpr uint8_t CORE_ERROR = 4;
+inline constexpr uint8_t KNOWN_FLAGS = NO_PROVIDE | NO_STD | CORE_ERROR;
 
 struct Input {
   syntax::TokenStream tokens;

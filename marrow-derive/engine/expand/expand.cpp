@@ -116,7 +116,7 @@ TokenStream derive(const syntax::TypeDefinition& input, Toolchain toolchain,
   syntax::Result<TokenStream> expanded = try_expand(input, toolchain);
   if (expanded) return expanded.take();
   if (error != nullptr) *error = expanded.error();
-  return fallback(input, std::move(expanded).error());
+  return fallback(input, std::move(expanded).error(), toolchain);
 }
 
 syntax::Result<TokenStream> try_expand(const syntax::TypeDefinition& input,
@@ -124,8 +124,10 @@ syntax::Result<TokenStream> try_expand(const syntax::TypeDefinition& input,
   MARROW_ASSIGN_OR_RETURN(ast::Input model, ast::Input::from_parsed(input));
   MARROW_RETURN_IF_ERROR(valid::validate(model));
   MARROW_RETURN_IF_ERROR(valid::check_backtrace_supported(model, toolchain));
-  if (model.kind == ast::Input::Kind::Struct) return impl_struct(std::move(model.struct_));
-  return impl_enum(std::move(model.enum_));
+  if (model.kind == ast::Input::Kind::Struct) {
+    return impl_struct(std::move(model.struct_), toolchain);
+  }
+  return impl_enum(std::move(model.enum_), toolchain);
 }
 
 TokenStream compile_error_tokens(const ExpansionError& error) {
@@ -140,10 +142,11 @@ TokenStream compile_error_tokens(const ExpansionError& error) {
   return t.COMPILE_ERROR.fill({{"body", body}}, error.start);
 }
 
-TokenStream fallback(const syntax::TypeDefinition& input, ExpansionError error) {
+TokenStream fallback(const syntax::TypeDefinition& input, ExpansionError error,
+                     Toolchain toolchain) {
   const DriverTemplates& t = driver_templates();
   const syntax::GenericParams& generics = input.generics;
-  const ImplHeader header(syntax::ident_of(*input.stream, input.name), generics);
+  const ImplHeader header(syntax::ident_of(*input.stream, input.name), generics, toolchain);
 
   TokenStream out = compile_error_tokens(error);
   TokenStream error_where = t.STAND_BY_ERROR_WHERE.fill({

@@ -30,12 +30,14 @@ syntax::Result<syntax::TokenStream> try_expand(const syntax::TypeDefinition& inp
 syntax::TokenStream compile_error_tokens(const ExpansionError& error);
 // The compile errors, then stand-by `Error` and `Display` implementations
 // and a stand-by `From` for each `#[from]` type that can have one.
-syntax::TokenStream fallback(const syntax::TypeDefinition& input, ExpansionError error);
+syntax::TokenStream fallback(const syntax::TypeDefinition& input, ExpansionError error,
+                             Toolchain toolchain = {});
 
 // ---- struct and enum expansion (expand_struct.cpp, expand_enum.cpp) ----
 
-syntax::TokenStream impl_struct(ast::Struct&& input);
-syntax::TokenStream impl_enum(ast::Enum&& input);
+// `toolchain` chooses the error trait's path (error_trait_path).
+syntax::TokenStream impl_struct(ast::Struct&& input, Toolchain toolchain = {});
+syntax::TokenStream impl_enum(ast::Enum&& input, Toolchain toolchain = {});
 
 }  // namespace expand
 }  // namespace marrow

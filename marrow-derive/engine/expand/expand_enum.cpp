@@ -28,8 +28,8 @@ struct EnumTemplates {
   const Template TRANSPARENT_SOURCE_ARM{R"rs(
     #enum_name::#variant_name {#member: transparent} => #transparent_source,
   )rs"};
-  // Spanned with the `transparent` keyword.
-  const Template TRANSPARENT_SOURCE{R"rs(std::error::Error::source(transparent.as_dyn_error()))rs"};
+  // Spanned with the `transparent` keyword, as is the error trait's path.
+  const Template TRANSPARENT_SOURCE{R"rs(#error_trait::source(transparent.as_dyn_error()))rs"};
   const Template FIELD_SOURCE_ARM{R"rs(
     #enum_name::#variant_name {#member: source, ..} => ::core::option::Option::Some(#source_access),
   )rs"};
@@ -109,8 +109,8 @@ struct EnumContext {
   TokenStream request;
   TokenStream source_binding;
 
-  explicit EnumContext(const ast::Enum& e)
-      : input(e), t(enum_templates()), header(e.name, *e.generic_params),
+  EnumContext(const ast::Enum& e, Toolchain toolchain)
+      : input(e), t(enum_templates()), header(e.name, *e.generic_params, toolchain),
         request(request_ident()), source_binding(t.SOURCE_BINDING.fill({})) {}
 
   const TokenStream& enum_name() const { return header.name; }
@@ -127,8 +127,10 @@ TokenStream enum_variant_name(const ast::Variant& variant) {
 void enum_transparent_source_arm(const EnumContext& cx, const ast::Variant& variant,
                                  generics::InferredBounds& error_bounds, TokenStream& arms) {
   const ast::Field& only = variant.fields[0];
-  insert_transparent_bound(only, error_bounds);
-  TokenStream source = cx.t.TRANSPARENT_SOURCE.fill({}, variant.helper_attrs.transparent.span);
+  insert_transparent_bound(cx.header, only, error_bounds);
+  const syntax::SpanId span = variant.helper_attrs.transparent.span;
+  TokenStream source = cx.t.TRANSPARENT_SOURCE.fill(
+      {{"error_trait", error_trait_path(cx.header.toolchain, span)}}, span);
   cx.t.TRANSPARENT_SOURCE_ARM.fill_into(arms, {
       {"enum_name", cx.enum_name()},
       {"variant_name", enum_variant_name(variant)},
@@ -140,7 +142,7 @@ void enum_transparent_source_arm(const EnumContext& cx, const ast::Variant& vari
 void enum_field_source_arm(const EnumContext& cx, const ast::Variant& variant,
                            const ast::Field& source, generics::InferredBounds& error_bounds,
                            TokenStream& arms) {
-  insert_source_bound(source, error_bounds);
+  insert_source_bound(cx.header, source, error_bounds);
   TokenStream access = cx.t.SOURCE_ACCESS.fill(
       {{"source", cx.source_binding}, {"option_step", option_step(source)}},
       prop::source_span(source));
@@ -167,7 +169,7 @@ TokenStream enum_source_method(const EnumContext& cx, generics::InferredBounds& 
       });
     }
   }
-  return source_method(cx.t.MATCH_SELF.fill({{"arms", arms}}));
+  return source_method(cx.header, cx.t.MATCH_SELF.fill({{"arms", arms}}));
 }
 
 // ---- provide method ----
@@ -307,9 +309,9 @@ void enum_from_impls(const EnumContext& cx, TokenStream& out) {
 
 }  // namespace
 
-TokenStream impl_enum(ast::Enum&& input) {
+TokenStream impl_enum(ast::Enum&& input, Toolchain toolchain) {
   const ast::Enum e = std::move(input);
-  const EnumContext cx(e);
+  const EnumContext cx(e, toolchain);
   generics::InferredBounds error_bounds;
   TokenStream items = enum_source_method(cx, error_bounds);
   items.append(enum_provide_method(cx));

@@ -16,9 +16,9 @@ using syntax::Template;
 using syntax::TokenStream;
 
 struct StructTemplates {
-  // Spanned with the `transparent` keyword.
+  // Spanned with the `transparent` keyword, as is the error trait's path.
   const Template TRANSPARENT_SOURCE{
-      R"rs(std::error::Error::source(self.#member.as_dyn_error()))rs"};
+      R"rs(#error_trait::source(self.#member.as_dyn_error()))rs"};
   // Spanned with the source span.
   const Template SOURCE_ACCESS{R"rs(self.#member #option_step.as_dyn_error())rs"};
   const Template SOME_SOURCE{R"rs(::core::option::Option::Some(#source_access))rs"};
@@ -67,8 +67,8 @@ struct StructContext {
   const ImplHeader header;
   TokenStream request;
 
-  explicit StructContext(const ast::Struct& s)
-      : input(s), t(struct_templates()), header(s.name, *s.generic_params),
+  StructContext(const ast::Struct& s, Toolchain toolchain)
+      : input(s), t(struct_templates()), header(s.name, *s.generic_params, toolchain),
         request(request_ident()) {}
 };
 
@@ -77,14 +77,17 @@ struct StructContext {
 TokenStream struct_transparent_source(const StructContext& cx,
                                       generics::InferredBounds& error_bounds) {
   const ast::Field& only = cx.input.fields[0];
-  insert_transparent_bound(only, error_bounds);
-  return cx.t.TRANSPARENT_SOURCE.fill({{"member", member_tokens(only)}},
-                                      cx.input.helper_attrs.transparent.span);
+  insert_transparent_bound(cx.header, only, error_bounds);
+  const syntax::SpanId span = cx.input.helper_attrs.transparent.span;
+  return cx.t.TRANSPARENT_SOURCE.fill(
+      {{"error_trait", error_trait_path(cx.header.toolchain, span)},
+       {"member", member_tokens(only)}},
+      span);
 }
 
 TokenStream struct_field_source(const StructContext& cx, const ast::Field& source,
                                 generics::InferredBounds& error_bounds) {
-  insert_source_bound(source, error_bounds);
+  insert_source_bound(cx.header, source, error_bounds);
   TokenStream access = cx.t.SOURCE_ACCESS.fill(
       {{"member", member_tokens(source)}, {"option_step", option_step(source)}},
       prop::source_span(source));
@@ -93,10 +96,10 @@ TokenStream struct_field_source(const StructContext& cx, const ast::Field& sourc
 
 TokenStream struct_source_method(const StructContext& cx, generics::InferredBounds& error_bounds) {
   if (cx.input.helper_attrs.transparent) {
-    return source_method(struct_transparent_source(cx, error_bounds));
+    return source_method(cx.header, struct_transparent_source(cx, error_bounds));
   }
   if (const ast::Field* source = prop::source_field(cx.input)) {
-    return source_method(struct_field_source(cx, *source, error_bounds));
+    return source_method(cx.header, struct_field_source(cx, *source, error_bounds));
   }
   return TokenStream();
 }
@@ -174,9 +177,9 @@ void struct_from_impl(const StructContext& cx, TokenStream& out) {
 
 }  // namespace
 
-TokenStream impl_struct(ast::Struct&& input) {
+TokenStream impl_struct(ast::Struct&& input, Toolchain toolchain) {
   const ast::Struct s = std::move(input);
-  const StructContext cx(s);
+  const StructContext cx(s, toolchain);
   generics::InferredBounds error_bounds;
   TokenStream items = struct_source_method(cx, error_bounds);
   items.append(struct_provide_method(cx));

@@ -12,6 +12,7 @@
 
 #include "attr/attr.hpp"
 #include "base/vec.hpp"
+#include "check/valid.hpp"
 #include "model/ast.hpp"
 #include "model/generics.hpp"
 #include "syntax/parser.hpp"
@@ -21,19 +22,28 @@ namespace marrow::expand {
 
 // ---- impl headers ----
 
-// The derived type's name and its generic parameters, split once.
+// The derived type's name and its generic parameters, split once, and the
+// path of the error trait that the impls name.
 struct ImplHeader {
   syntax::TokenStream name;
   syntax::TokenStream impl_generics;
   syntax::TokenStream type_generics;
   syntax::TokenStream user_where_clause;
+  Toolchain toolchain;
+  syntax::TokenStream error_trait;  // error_trait_path(toolchain)
 
-  ImplHeader(const syntax::Ident& name, const syntax::GenericParams& generics);
+  ImplHeader(const syntax::Ident& name, const syntax::GenericParams& generics,
+             Toolchain toolchain = {});
 };
+
+// `std::error::Error`; `::core::error::Error` (the same trait) when
+// `toolchain.core_error`, so that a `#![no_std]` crate can name it. The
+// tokens carry `span`.
+syntax::TokenStream error_trait_path(Toolchain toolchain, syntax::SpanId span = syntax::CALL_SITE);
 
 // Each impl begins with `#[allow(unused_qualifications)]` and
 // `#[automatically_derived]`; `where_clause` is printed as given.
-//   impl<..> std::error::Error for Name<..> where_clause { items }
+//   impl<..> <error trait> for Name<..> where_clause { items }
 void error_impl(const ImplHeader& header, const syntax::TokenStream& where_clause,
                 const syntax::TokenStream& items, syntax::TokenStream& out);
 // The Error impl of a successful expansion: its where-clause holds the bounds
@@ -60,8 +70,8 @@ syntax::TokenStream from_fn(const syntax::TokenStream& from_type,
 
 // ---- methods of the Error impl ----
 
-// `fn source(&self) -> ..Option<&(dyn std::error::Error + 'static)> { use ..AsDynError as _; body }`.
-syntax::TokenStream source_method(const syntax::TokenStream& body);
+// `fn source(&self) -> ..Option<&(dyn <error trait> + 'static)> { use ..AsDynError as _; body }`.
+syntax::TokenStream source_method(const ImplHeader& header, const syntax::TokenStream& body);
 // `fn provide<'_request>(&'_request self, request: ..) { body }`.
 syntax::TokenStream provide_method(const syntax::TokenStream& request,
                                    const syntax::TokenStream& body);
@@ -91,10 +101,12 @@ syntax::TokenStream option_step(const ast::Field& source);
 
 // ---- inferred bounds ----
 
-// The only field of a transparent item: `Type: std::error::Error`.
-void insert_transparent_bound(const ast::Field& only, generics::InferredBounds& error_bounds);
-// A source field: `Unoptional: std::error::Error + 'static`.
-void insert_source_bound(const ast::Field& source, generics::InferredBounds& error_bounds);
+// The only field of a transparent item: `Type: <error trait>`.
+void insert_transparent_bound(const ImplHeader& header, const ast::Field& only,
+                              generics::InferredBounds& error_bounds);
+// A source field: `Unoptional: <error trait> + 'static`.
+void insert_source_bound(const ImplHeader& header, const ast::Field& source,
+                         generics::InferredBounds& error_bounds);
 // One bound per placeholder pair whose field mentions a type parameter.
 void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<ast::Field>& fields,
                            generics::InferredBounds& display_bounds);

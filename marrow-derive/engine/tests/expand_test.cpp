@@ -34,7 +34,7 @@ struct Expanded {
   std::string text() const { return syntax::text_form(tokens); }
 };
 
-std::unique_ptr<Expanded> expand_source(std::string_view text) {
+std::unique_ptr<Expanded> expand_source(std::string_view text, Toolchain toolchain = {}) {
   auto e = std::make_unique<Expanded>();
   e->source = testing::lex_source(text);
   syntax::Result<syntax::TypeDefinition> def = testing::parse_source(*e->source);
@@ -44,7 +44,7 @@ std::unique_ptr<Expanded> expand_source(std::string_view text) {
     return e;
   }
   e->def = std::make_unique<syntax::TypeDefinition>(def.take());
-  e->tokens = expand::derive(*e->def);
+  e->tokens = expand::derive(*e->def, toolchain);
   EXPECT_TRUE(e->tokens.balanced());
   return e;
 }
@@ -659,6 +659,56 @@ TEST(Derive, SuccessHasNoCompileError) {
   auto e = expand_source(R"(#[error("{0}")] struct E(#[from] io::Error);)");
   EXPECT_EQ(count_of(*e, "compile_error"), 0u);
   EXPECT_EQ(count_of(*e, "std::error::Error for E"), 1u);
+}
+
+// ---- the error trait's path in a no_std build ---------------------------------
+
+// With `core_error`, the expansion is the std one with each `std::error::Error`
+// (impl headers, source signatures, transparent sources, inferred bounds, the
+// stand-by impl) written `::core::error::Error`, and nothing else changed:
+// the backtrace's std paths stay, since a std crate of the same build may
+// still provide one.
+TEST(CoreError, OnlyTheErrorTraitPathChanges) {
+  const TextCase cases[] = {
+      {"a source field", R"(#[error("x {0}")] struct S(#[from] io::Error);)", "2"},
+      {"a transparent struct", R"(#[error(transparent)] struct S { inner: Inner })", "3"},
+      {"generic source and transparent bounds",
+       R"(enum E<T, U> { #[error("a")] A(#[source] Option<T>), #[error(transparent)] B(U) })", "5"},
+      {"a backtrace beside a source (a std crate of the build)",
+       R"(#[error("x")] struct S { #[from] source: io::Error, trace: Backtrace })", "2"},
+      {"the stand-by impl of a failed derive", R"(union U { a: u32 })", "1"},
+  };
+  const std::string std_path = text_of_rust("std::error::Error");
+  const std::string core_path = text_of_rust("::core::error::Error");
+  Toolchain core;
+  core.core_error = true;
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto std_form = expand_source(c.input);
+    auto core_form = expand_source(c.input, core);
+    EXPECT_EQ(std::to_string(count_of(*std_form, "std::error::Error")), c.expected);
+    std::string replaced = std_form->text();
+    for (size_t at = replaced.find(std_path); at != std::string::npos;
+         at = replaced.find(std_path, at + core_path.size())) {
+      replaced.replace(at, std_path.size(), core_path);
+    }
+    EXPECT_EQ(core_form->text(), replaced);
+  }
+  auto backtrace = expand_source(cases[3].input, core);
+  EXPECT_EQ(count_of(*backtrace, "std::error::Request<'_request>"), 1u) << backtrace->text();
+  EXPECT_EQ(count_of(*backtrace, "std::backtrace::Backtrace::capture()"), 1u);
+}
+
+// The transparent source's path takes the `transparent` keyword's span, in
+// either form.
+TEST(CoreError, TransparentPathKeepsItsSpan) {
+  Toolchain core;
+  core.core_error = true;
+  auto e = expand_source(R"(#[error(transparent)]
+struct E { inner: Inner })", core);
+  EXPECT_EQ(spans_of(*e, "::core::error::Error::source(self.inner.as_dyn_error())"),
+            ": : core : : error : : Error : : source ( self . @ 1:9 transparent | "
+            "inner @ 2:12 inner | . as_dyn_error ( ) ) @ 1:9 transparent");
 }
 
 // ---- helpers -------------------------------------------------------------------

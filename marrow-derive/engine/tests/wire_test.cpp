@@ -229,7 +229,7 @@ TEST(Wire, RejectsMalformedInput) {
       {"short header", Bytes().u8(1).u8(0).u8(0), "missing span count at byte 0"},
       {"no spans", with_spans(0).ident(0, "x"), "empty span table at byte 0"},
       {"no flags", Bytes().u32(1), "missing flags at byte 4"},
-      {"unknown flags", with_spans(1, 2).ident(0, "x"), "unknown flags at byte 4"},
+      {"unknown flags", with_spans(1, 8).ident(0, "x"), "unknown flags at byte 4"},
       {"high flag", with_spans(1, 0x80), "unknown flags at byte 4"},
       {"unknown kind", with_spans(1).ident(0, "x").u8(static_cast<uint8_t>(RecordKind::Close) + 1), "unknown record kind at byte 15"},
       {"kind only", with_spans(1).kind(RecordKind::Ident), "truncated record at byte 5"},
@@ -405,6 +405,50 @@ TEST(Entry, NoProvideFlagTurnsBacktraceFieldsIntoAnError) {
   EXPECT_NE(stable_reply.bytes.find("backtrace fields need a nightly toolchain"),
             std::string::npos);
   EXPECT_NE(stable_reply.bytes.find("unreachable"), std::string::npos) << "stand-by impls";
+}
+
+// NO_STD blames a backtrace field for needing std, nightly or not; CORE_ERROR
+// names the error trait of the one Error impl (the real or the stand-by one)
+// through `::core`: one `std` segment fewer, one `core` more.
+TEST(Entry, NoStdAndCoreErrorFlagsReachTheExpansion) {
+  // struct S { b: Backtrace }
+  Bytes body = with_spans(8)
+                   .ident(1, "struct")
+                   .ident(2, "S")
+                   .open(1, 3, 4, 5)
+                   .ident(6, "b")
+                   .punct(0, ':', 0)
+                   .ident(7, "Backtrace")
+                   .close();
+  auto reply = [&](uint8_t flags) {
+    Bytes in = with_spans(8, flags);
+    in.raw(body.b.substr(INPUT_HEADER));
+    Reply r = call_entry(in);
+    EXPECT_EQ(r.status, 0) << r.bytes;
+    return r.bytes;
+  };
+  // Identifier records of `word`: its length, then its text.
+  auto count_ident = [](const std::string& bytes, const std::string& word) {
+    const std::string record = Bytes().u32(static_cast<uint32_t>(word.size())).b + word;
+    size_t n = 0;
+    for (size_t at = bytes.find(record); at != std::string::npos; at = bytes.find(record, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  for (uint8_t base : {uint8_t{0}, NO_STD, NO_PROVIDE, uint8_t(NO_STD | NO_PROVIDE)}) {
+    SCOPED_TRACE(static_cast<int>(base));
+    const std::string std_form = reply(base);
+    const std::string core_form = reply(base | CORE_ERROR);
+    const bool fails = base != 0;
+    EXPECT_EQ(std_form.find("backtrace fields need std") != std::string::npos,
+              (base & NO_STD) != 0);
+    EXPECT_EQ(std_form.find("provide_ref") != std::string::npos, !fails);
+    EXPECT_EQ(count_ident(core_form, "std") + 1, count_ident(std_form, "std"));
+    EXPECT_EQ(count_ident(core_form, "core"), count_ident(std_form, "core") + 1);
+    EXPECT_EQ(core_form.size(), std_form.size() + 1 + 7 + 7)
+        << "`core` is one letter longer and has a leading `::`";
+  }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // marrow-expand FILE.rs: expands every `#[derive(Error)]` of a Rust file with
 // the engine, without rustc, and prints the generated code or the errors.
 //
-//   marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] FILE.rs...
+//   marrow-expand [--model] [--no-provide] [--no-std]
+//                 [--raw | --layout=auto|rustfmt|builtin] FILE.rs...
 //
 // --model   also prints the input model each derive built (format text and
 //           arguments after shorthand expansion, trait pairs, field roles)
 // --no-provide  expands as for a compiler without `std::error::Request` (a
 //           stable one), where a backtrace field is an error
+// --no-std  expands as for a `#![no_std]` build (marrow with `core-error` and
+//           without `std`): the error trait is `::core::error::Error`, and a
+//           backtrace field is an error
 // --raw     prints the generated tokens in their one-line text form
 // --layout  how the generated code is laid out: by `rustfmt` (found on PATH),
 //           by the `builtin` layout, or `auto` (the default): rustfmt when it
@@ -42,7 +46,8 @@ using marrow::source::SourceMap;
 using marrow::syntax::TokenStream;
 
 constexpr const char* USAGE =
-    "usage: marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] "
+    "usage: marrow-expand [--model] [--no-provide] [--no-std] "
+    "[--raw | --layout=auto|rustfmt|builtin] "
     "FILE.rs...\n";
 
 enum class Output { Raw, Auto, Rustfmt, Builtin };
@@ -153,6 +158,10 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--model") model = true;
     else if (a == "--no-provide") toolchain.provide = false;
+    else if (a == "--no-std") {
+      toolchain.std = false;
+      toolchain.core_error = true;
+    }
     else if (a == "--raw") mode = Output::Raw;
     else if (a == "--layout=auto") mode = Output::Auto;
     else if (a == "--layout=rustfmt") mode = Output::Rustfmt;
