@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
-#include "syntax/expr_depth.hpp"
-#include "syntax/keywords.hpp"
-#include "syntax/literals.hpp"
-#include "syntax/quote.hpp"
+#include "parse/expr_depth.hpp"
+#include "lex/keywords.hpp"
+#include "lex/literals.hpp"
+#include "lex/quote.hpp"
 
 namespace marrow::attr {
 namespace {

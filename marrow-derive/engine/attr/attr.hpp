@@ -10,10 +10,10 @@
 #include "attr/traits.hpp"
 #include "base/maybe.hpp"
 #include "base/vec.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/error.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/cursor.hpp"
+#include "lex/error.hpp"
+#include "parse/parser.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::attr {
 

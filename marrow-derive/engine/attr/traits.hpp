@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::attr {
 

@@ -17,7 +17,7 @@
 
 #include "entry/lib.hpp"
 #include "source/lexer.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 #include "entry/wire.hpp"
 
 namespace {

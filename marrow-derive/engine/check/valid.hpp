@@ -6,8 +6,8 @@
 #include "attr/attr.hpp"
 #include "base/vec.hpp"
 #include "model/ast.hpp"
-#include "syntax/error.hpp"
-#include "syntax/parser.hpp"
+#include "lex/error.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "expand/expand.hpp"
-#include "syntax/parser.hpp"
+#include "parse/parser.hpp"
 #include "entry/wire.hpp"
 
 namespace marrow {

@@ -7,8 +7,8 @@
 
 #include "base/maybe.hpp"
 #include "check/valid.hpp"
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/hot.hpp"
-#include "syntax/literals.hpp"
+#include "lex/literals.hpp"
 
 namespace marrow::wire {
 namespace {

@@ -26,8 +26,8 @@
 #include <string>
 #include <string_view>
 
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::wire {
 

@@ -10,8 +10,8 @@
 #include "check/valid.hpp"
 #include "expand/helpers.hpp"
 #include "model/generics.hpp"
-#include "syntax/literals.hpp"
-#include "syntax/quote.hpp"
+#include "lex/literals.hpp"
+#include "lex/quote.hpp"
 
 namespace marrow::expand {
 namespace {

@@ -6,9 +6,9 @@
 #include "base/maybe.hpp"
 #include "check/valid.hpp"
 #include "model/ast.hpp"
-#include "syntax/error.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/error.hpp"
+#include "parse/parser.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow {
 

@@ -9,7 +9,7 @@
 #include "model/generics.hpp"
 #include "model/prop.hpp"
 #include "model/span.hpp"
-#include "syntax/quote.hpp"
+#include "lex/quote.hpp"
 
 namespace marrow::expand {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "model/span.hpp"
-#include "syntax/quote.hpp"
+#include "lex/quote.hpp"
 
 namespace marrow::expand {
 namespace {

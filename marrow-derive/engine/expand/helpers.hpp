@@ -14,8 +14,8 @@
 #include "base/vec.hpp"
 #include "model/ast.hpp"
 #include "model/generics.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/parser.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::expand {
 

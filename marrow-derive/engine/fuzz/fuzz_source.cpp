@@ -12,7 +12,7 @@
 #include "entry/lib.hpp"
 #include "output_check.hpp"
 #include "source/lexer.hpp"
-#include "syntax/template_lexer.hpp"
+#include "lex/template_lexer.hpp"
 #include "support/entry_support.hpp"
 #include "entry/wire.hpp"
 

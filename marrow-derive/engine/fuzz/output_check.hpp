@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "entry/wire.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::fuzz {
 

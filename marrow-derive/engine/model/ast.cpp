@@ -5,7 +5,7 @@
 
 #include "model/fmt.hpp"
 #include "model/generics.hpp"
-#include "syntax/literals.hpp"
+#include "lex/literals.hpp"
 
 namespace marrow::ast {
 namespace {

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "attr/attr.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/parser.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
 #include "base/vec.hpp"
 
 namespace marrow {

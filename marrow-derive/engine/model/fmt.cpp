@@ -15,9 +15,9 @@
 
 #include "model/ast.hpp"
 #include "attr/attr.hpp"
-#include "syntax/keywords.hpp"
-#include "syntax/literals.hpp"
-#include "syntax/scan_expr.hpp"
+#include "lex/keywords.hpp"
+#include "lex/literals.hpp"
+#include "parse/scan_expr.hpp"
 
 namespace marrow::fmt {
 namespace {

@@ -9,9 +9,9 @@
 #include "base/text_set.hpp"
 #include "base/vec.hpp"
 #include "model/ast.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/cursor.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::fmt {
 

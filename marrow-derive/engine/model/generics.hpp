@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "attr/traits.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/parser.hpp"
+#include "lex/tokens.hpp"
 #include "base/text_set.hpp"
 #include "base/vec.hpp"
 

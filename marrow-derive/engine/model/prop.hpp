@@ -4,8 +4,8 @@
 #pragma once
 
 #include "model/ast.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/parser.hpp"
+#include "lex/tokens.hpp"
 #include "base/vec.hpp"
 
 namespace marrow::prop {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/ast.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::span {
 

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "source/unicode.hpp"
-#include "syntax/char_class.hpp"
-#include "syntax/keywords.hpp"
-#include "syntax/literals.hpp"
+#include "lex/char_class.hpp"
+#include "lex/keywords.hpp"
+#include "lex/literals.hpp"
 
 namespace marrow::source {
 
@@ -38,7 +38,7 @@ constexpr const char* E_TOO_MANY_HASHES =
     "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols";
 constexpr const char* E_LIFETIME_NUMBER = "lifetimes cannot start with a number";
 
-// Character classes: the table syntax/char_class.hpp holds for every lexer.
+// Character classes: the table lex/char_class.hpp holds for every lexer.
 using namespace syntax::char_class;
 constexpr const std::array<uint8_t, 256>& CHAR_CLASS = syntax::char_class::TABLE;
 

@@ -1,6 +1,6 @@
 // The full lexer: Rust source text to tokens, for marrow-expand, the fuzzers
 // and the tests (the derive itself tokenizes only its own templates, with
-// syntax/template_lexer). Every token gets a span id of its own in a
+// lex/template_lexer). Every token gets a span id of its own in a
 // SourceMap, so that an error can be shown as file:line:column; without a
 // map every token gets one given span.
 #pragma once
@@ -9,7 +9,7 @@
 
 #include "base/result.hpp"
 #include "source/source_map.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::source {
 

@@ -10,7 +10,7 @@
 #include "attr/attr.hpp"
 #include "model/generics.hpp"
 #include "model/span.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 

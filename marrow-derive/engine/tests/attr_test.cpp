@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "syntax/cursor.hpp"
+#include "parse/cursor.hpp"
 #include "source/lexer.hpp"
-#include "syntax/parser.hpp"
+#include "parse/parser.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {

@@ -1,11 +1,11 @@
-#include "syntax/cursor.hpp"
+#include "parse/cursor.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "source/lexer.hpp"
-#include "syntax/parser.hpp"
+#include "parse/parser.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow::syntax {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "model/ast.hpp"
-#include "syntax/literals.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/literals.hpp"
+#include "parse/parser.hpp"
+#include "lex/tokens.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 

@@ -10,9 +10,9 @@
 
 #include "model/ast.hpp"
 #include "attr/attr.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/literals.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/cursor.hpp"
+#include "lex/literals.hpp"
+#include "lex/tokens.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {

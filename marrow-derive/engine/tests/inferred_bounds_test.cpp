@@ -7,7 +7,7 @@
 #include "attr/attr.hpp"
 #include "model/generics.hpp"
 #include "source/lexer.hpp"
-#include "syntax/parser.hpp"
+#include "parse/parser.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {

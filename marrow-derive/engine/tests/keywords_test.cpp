@@ -1,4 +1,4 @@
-#include "syntax/keywords.hpp"
+#include "lex/keywords.hpp"
 
 #include <gtest/gtest.h>
 

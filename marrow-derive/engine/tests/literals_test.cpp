@@ -1,6 +1,6 @@
 // Literal helpers: kinds by source text, string values, new string literals,
 // integer literals as field indexes.
-#include "syntax/literals.hpp"
+#include "lex/literals.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "syntax/parser.hpp"
+#include "parse/parser.hpp"
 
 #include <gtest/gtest.h>
 

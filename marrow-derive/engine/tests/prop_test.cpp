@@ -7,8 +7,8 @@
 
 #include "model/ast.hpp"
 #include "model/prop.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/parser.hpp"
+#include "parse/cursor.hpp"
+#include "parse/parser.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 

@@ -1,11 +1,11 @@
-#include "syntax/quote.hpp"
+#include "lex/quote.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {

@@ -13,7 +13,7 @@
 
 #include "entry/lib.hpp"
 #include "source/lexer.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 #include "support/entry_support.hpp"
 #include "support/test_support.hpp"
 #include "entry/wire.hpp"

@@ -10,7 +10,7 @@
 
 #include "entry/lib.hpp"
 #include "source/lexer.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {

@@ -1,12 +1,12 @@
-#include "syntax/scan_expr.hpp"
+#include "parse/scan_expr.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "syntax/cursor.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/cursor.hpp"
+#include "lex/tokens.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {

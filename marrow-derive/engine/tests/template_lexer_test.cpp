@@ -1,7 +1,7 @@
 // The templates' own tokenizer against the full lexer: on template text both
 // must give the same tokens, flags and groups, since a template's output is
 // compared with code the full lexer read.
-#include "syntax/template_lexer.hpp"
+#include "lex/template_lexer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "source/lexer.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::syntax {
 namespace {

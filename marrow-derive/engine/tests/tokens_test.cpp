@@ -1,6 +1,6 @@
 // The token model: text form, dump, appending, and the size a stream can
 // hold.
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "entry/lib.hpp"
 #include "entry/wire.hpp"
 #include "source/lexer.hpp"
-#include "syntax/quote.hpp"
+#include "lex/quote.hpp"
 
 namespace marrow::syntax {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "model/ast.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/parser.hpp"
+#include "parse/cursor.hpp"
+#include "parse/parser.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 #include "check/valid.hpp"

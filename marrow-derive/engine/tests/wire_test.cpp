@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "entry/lib.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 #include "entry/wire.hpp"
 
 namespace marrow::wire {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "source/lexer.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::tools {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::tools {
 

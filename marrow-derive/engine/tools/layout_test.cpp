@@ -12,7 +12,7 @@
 #include "derives.hpp"
 #include "entry/lib.hpp"
 #include "source/lexer.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::tools {
 namespace {

@@ -34,7 +34,7 @@
 #include "model_dump.hpp"
 #include "rustfmt.hpp"
 #include "source/lexer.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "model/ast.hpp"
 #include "model/prop.hpp"
 #include "attr/attr.hpp"
-#include "syntax/parser.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::tools {
 namespace {

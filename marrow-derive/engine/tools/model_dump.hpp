@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::tools {
 

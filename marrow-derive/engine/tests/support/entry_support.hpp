@@ -8,7 +8,7 @@
 
 #include "entry/lib.hpp"
 #include "entry/wire.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::testing {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "source/lexer.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/parser.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::testing {
 

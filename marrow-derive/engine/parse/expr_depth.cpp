@@ -4,10 +4,10 @@
 // operand of the whole chain), so an element costs the count of its
 // operators, and a delimited group inside it starts from that count plus
 // GROUP_DEPTH. Identifiers and literals are leaves and cost nothing.
-#include "syntax/expr_depth.hpp"
+#include "parse/expr_depth.hpp"
 
-#include "syntax/grammar.hpp"
-#include "syntax/keywords.hpp"
+#include "parse/grammar.hpp"
+#include "lex/keywords.hpp"
 
 namespace marrow::syntax {
 

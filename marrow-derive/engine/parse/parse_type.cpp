@@ -2,8 +2,8 @@
 // arguments live in parse_path.cpp and parse_bounds.cpp.
 #include <utility>
 
-#include "syntax/grammar.hpp"
-#include "syntax/parser.hpp"
+#include "parse/grammar.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::syntax {
 

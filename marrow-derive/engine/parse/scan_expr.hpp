@@ -2,8 +2,8 @@
 // of states, each an ordered list of (input test, action) rows.
 #pragma once
 
-#include "syntax/cursor.hpp"
-#include "syntax/error.hpp"
+#include "parse/cursor.hpp"
+#include "lex/error.hpp"
 
 namespace marrow::scan_expr {
 

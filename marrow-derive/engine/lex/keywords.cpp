@@ -1,6 +1,6 @@
 // Keyword lookup: a hash table built at compile time from KEYWORDS, so a
 // lookup is one hash, one probe most of the time and one comparison.
-#include "syntax/keywords.hpp"
+#include "lex/keywords.hpp"
 
 #include <cstddef>
 

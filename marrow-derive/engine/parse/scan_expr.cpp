@@ -4,7 +4,7 @@
 // counter tracks the conditions of `if`, `match`, `while` and `for` that are
 // still open, so that a brace group after an operand is known to be the
 // block of a condition rather than a struct literal.
-#include "syntax/scan_expr.hpp"
+#include "parse/scan_expr.hpp"
 #include "base/vec.hpp"
 
 #include <cstddef>
@@ -12,10 +12,10 @@
 #include <string_view>
 #include <utility>
 
-#include "syntax/grammar.hpp"
-#include "syntax/keywords.hpp"
-#include "syntax/literals.hpp"
-#include "syntax/parser.hpp"
+#include "parse/grammar.hpp"
+#include "lex/keywords.hpp"
+#include "lex/literals.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::scan_expr {
 namespace {

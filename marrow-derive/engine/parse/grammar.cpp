@@ -1,7 +1,7 @@
 // Small token tests shared by the parser's files.
-#include "syntax/grammar.hpp"
+#include "parse/grammar.hpp"
 
-#include "syntax/keywords.hpp"
+#include "lex/keywords.hpp"
 
 namespace marrow::syntax {
 

@@ -1,6 +1,6 @@
-#include "syntax/cursor.hpp"
+#include "parse/cursor.hpp"
 
-#include "syntax/literals.hpp"
+#include "lex/literals.hpp"
 
 namespace marrow::syntax {
 

@@ -1,4 +1,4 @@
-#include "syntax/literals.hpp"
+#include "lex/literals.hpp"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 #include <cassert>
 
-#include "syntax/literals.hpp"
+#include "lex/literals.hpp"
 
 namespace marrow::syntax {
 

@@ -1,9 +1,9 @@
-#include "syntax/template_lexer.hpp"
+#include "lex/template_lexer.hpp"
 
 #include <array>
 #include <string>
 
-#include "syntax/char_class.hpp"
+#include "lex/char_class.hpp"
 
 namespace marrow::syntax {
 
@@ -19,7 +19,7 @@ constexpr const char* E_UNCLOSED = "unclosed delimiter";
 constexpr const char* E_UNEXPECTED_CLOSE = "unexpected closing delimiter";
 constexpr const char* E_MISMATCHED_CLOSE = "mismatched closing delimiter";
 
-// Character classes: the table syntax/char_class.hpp holds for every lexer.
+// Character classes: the table lex/char_class.hpp holds for every lexer.
 using namespace char_class;
 constexpr const std::array<uint8_t, 256>& CHAR_CLASS = char_class::TABLE;
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "syntax/cursor.hpp"
-#include "syntax/error.hpp"
+#include "parse/cursor.hpp"
+#include "lex/error.hpp"
 
 namespace marrow::syntax {
 

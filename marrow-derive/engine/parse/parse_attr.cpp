@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "base/maybe.hpp"
-#include "syntax/grammar.hpp"
-#include "syntax/literals.hpp"
-#include "syntax/parser.hpp"
+#include "parse/grammar.hpp"
+#include "lex/literals.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::syntax {
 

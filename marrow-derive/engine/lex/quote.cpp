@@ -1,8 +1,8 @@
-#include "syntax/quote.hpp"
+#include "lex/quote.hpp"
 
 #include <cassert>
 
-#include "syntax/template_lexer.hpp"
+#include "lex/template_lexer.hpp"
 
 namespace marrow::syntax {
 

@@ -2,8 +2,8 @@
 // generics, where-clause and body.
 #include <utility>
 
-#include "syntax/grammar.hpp"
-#include "syntax/parser.hpp"
+#include "parse/grammar.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::syntax {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/result.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::syntax {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "base/box.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/cursor.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
 #include "base/vec.hpp"
 
 namespace marrow::syntax {

@@ -2,8 +2,8 @@
 // and where-clauses, each predicate kept as the tokens written.
 #include <utility>
 
-#include "syntax/grammar.hpp"
-#include "syntax/parser.hpp"
+#include "parse/grammar.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::syntax {
 

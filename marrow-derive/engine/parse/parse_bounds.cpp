@@ -3,8 +3,8 @@
 // where-predicate. Bounds are checked for shape and kept as token runs.
 #include <utility>
 
-#include "syntax/grammar.hpp"
-#include "syntax/parser.hpp"
+#include "parse/grammar.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::syntax {
 

@@ -1,4 +1,4 @@
-// Pieces of the Rust parser that its files share; not for use outside syntax/.
+// Pieces of the Rust parser that its files share; not for use outside parse/.
 //
 // Nesting: every function that can recurse takes the depth of the type it
 // works at (0 for a type parsed on its own). A type nested MAX_DEPTH levels
@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "syntax/cursor.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/cursor.hpp"
+#include "parse/parser.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::syntax::grammar {
 
@@ -34,7 +34,7 @@ uint32_t peek_ident_fragment(const TokenCursor& c, uint32_t n = 0);
 // A literal as the n-th tree ahead, or wrapped in invisible groups.
 bool peek_literal_fragment(const TokenCursor& c, uint32_t n = 0);
 // An identifier that can name an item, a field or a variant: no keyword (see
-// syntax/keywords.hpp), but the 2018 edition's, which rustc has already
+// lex/keywords.hpp), but the 2018 edition's, which rustc has already
 // checked against the crate's edition.
 bool peek_name(const TokenCursor& c);
 // An identifier that can be a path segment.

@@ -4,8 +4,8 @@
 // `a::<T>::b`, `<Q as Trait>::f`.
 #include <utility>
 
-#include "syntax/grammar.hpp"
-#include "syntax/parser.hpp"
+#include "parse/grammar.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::syntax {
 

@@ -1,6 +1,6 @@
 // The generic pieces of an impl header, copied from the user's parameter
 // list: `<'a, T: Bound, const N: usize>`, `<'a, T, N>` and the where-clause.
-#include "syntax/parser.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::syntax {
 

@@ -12,7 +12,7 @@
 
 #include "base/result.hpp"
 #include "base/vec.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::syntax {
 

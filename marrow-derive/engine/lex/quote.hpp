@@ -16,7 +16,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 #include "base/vec.hpp"
 
 namespace marrow::syntax {
