@@ -1,7 +1,7 @@
 // Expansion time through the entry rustc reaches, marrow_derive_error: wire
 // bytes in (decode, parse, model, validate, expand, encode), wire bytes out.
 //
-// The input of every case is Rust source lexed with syntax::lex, every token
+// The input of every case is Rust source lexed with lex::lex, every token
 // with a span of its own, and written in the bridge's input form (span count
 // header, three span ids per group), as the bridge writes a real derive's
 // input. Fixed cases time one derive; the scaling series grow one dimension
@@ -23,8 +23,8 @@
 namespace {
 
 using marrow::source::SourceMap;
-using marrow::syntax::TokenKind;
-using marrow::syntax::TokenStream;
+using marrow::lex::TokenKind;
+using marrow::lex::TokenStream;
 using marrow::wire::RecordKind;
 
 void put_u32(std::string& out, uint32_t v) {

@@ -16,23 +16,23 @@ inline constexpr std::string_view STATIC_LIFETIME = "static";
 
 // ---- what a message blames ----
 
-syntax::Error blame_attribute(const syntax::AttributeNode& attribute, const char* message) {
-  return syntax::error_spanning(attribute.tokens, message);
+Error blame_attribute(const parse::AttributeNode& attribute, const char* message) {
+  return lex::error_spanning(attribute.tokens, message);
 }
-syntax::Error blame_display(const attr::Display& display, const char* message) {
+Error blame_display(const attr::Display& display, const char* message) {
   return blame_attribute(*display.attribute, message);
 }
-syntax::Error blame_transparent(const attr::Transparent& transparent, const char* message) {
+Error blame_transparent(const attr::Transparent& transparent, const char* message) {
   return blame_attribute(*transparent.attribute, message);
 }
-syntax::Error blame_field(const ast::Field& field, const char* message) {
-  return syntax::error_spanning(field.node->tokens, message);
+Error blame_field(const ast::Field& field, const char* message) {
+  return lex::error_spanning(field.node->tokens, message);
 }
-syntax::Error blame_field_type(const ast::Field& field, const char* message) {
-  return syntax::error_spanning(field.field_type->tokens, message);
+Error blame_field_type(const ast::Field& field, const char* message) {
+  return lex::error_spanning(field.field_type->tokens, message);
 }
-syntax::Error blame_variant(const ast::Variant& variant, const char* message) {
-  return syntax::error_spanning(variant.node->tokens, message);
+Error blame_variant(const ast::Variant& variant, const char* message) {
+  return lex::error_spanning(variant.node->tokens, message);
 }
 
 // ---- attributes of a struct, an enum or a variant ----
@@ -40,7 +40,7 @@ syntax::Error blame_variant(const ast::Variant& variant, const char* message) {
 // `#[from]` says which field converts, so it means nothing on the item itself.
 inline constexpr const char* FROM_NOT_EXPECTED =
     "not expected here; the #[from] attribute belongs on a specific field";
-syntax::Status reject_item_from(const attr::Attrs& attrs) {
+Status reject_item_from(const attr::Attrs& attrs) {
   if (!attrs.from) return {};
   return blame_attribute(*attrs.from, FROM_NOT_EXPECTED);
 }
@@ -48,7 +48,7 @@ syntax::Status reject_item_from(const attr::Attrs& attrs) {
 // `#[source]` marks the field holding the cause, not the item.
 inline constexpr const char* SOURCE_NOT_EXPECTED =
     "not expected here; the #[source] attribute belongs on a specific field";
-syntax::Status reject_item_source(const attr::Attrs& attrs) {
+Status reject_item_source(const attr::Attrs& attrs) {
   if (!attrs.source) return {};
   return blame_attribute(*attrs.source, SOURCE_NOT_EXPECTED);
 }
@@ -56,7 +56,7 @@ syntax::Status reject_item_source(const attr::Attrs& attrs) {
 // `#[backtrace]` marks the field holding the backtrace, not the item.
 inline constexpr const char* BACKTRACE_NOT_EXPECTED =
     "not expected here; the #[backtrace] attribute belongs on a specific field";
-syntax::Status reject_item_backtrace(const attr::Attrs& attrs) {
+Status reject_item_backtrace(const attr::Attrs& attrs) {
   if (!attrs.backtrace) return {};
   return blame_attribute(*attrs.backtrace, BACKTRACE_NOT_EXPECTED);
 }
@@ -64,7 +64,7 @@ syntax::Status reject_item_backtrace(const attr::Attrs& attrs) {
 // A transparent item forwards its message, so it cannot also have its own.
 inline constexpr const char* TRANSPARENT_WITH_DISPLAY =
     "cannot have both #[error(transparent)] and a display attribute";
-syntax::Status reject_display_with_transparent(const attr::Attrs& attrs) {
+Status reject_display_with_transparent(const attr::Attrs& attrs) {
   if (!attrs.display || !attrs.transparent) return {};
   return blame_display(attrs.display, TRANSPARENT_WITH_DISPLAY);
 }
@@ -80,7 +80,7 @@ struct FieldMarks {
 
 // Only one field can be converted from.
 inline constexpr const char* DUPLICATE_FROM = "duplicate #[from] attribute";
-syntax::Status record_from(const ast::Field& field, FieldMarks& marks) {
+Status record_from(const ast::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.from) return {};
   if (marks.from) return blame_attribute(*field.helper_attrs.from, DUPLICATE_FROM);
   marks.from = &field;
@@ -89,7 +89,7 @@ syntax::Status record_from(const ast::Field& field, FieldMarks& marks) {
 
 // Only one field can be returned as the source.
 inline constexpr const char* DUPLICATE_SOURCE = "duplicate #[source] attribute";
-syntax::Status record_source(const ast::Field& field, FieldMarks& marks) {
+Status record_source(const ast::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.source) return {};
   if (marks.source) return blame_attribute(*field.helper_attrs.source, DUPLICATE_SOURCE);
   marks.source = &field;
@@ -98,7 +98,7 @@ syntax::Status record_source(const ast::Field& field, FieldMarks& marks) {
 
 // Only one field can be provided as the backtrace.
 inline constexpr const char* DUPLICATE_BACKTRACE = "duplicate #[backtrace] attribute";
-syntax::Status record_backtrace(const ast::Field& field, FieldMarks& marks) {
+Status record_backtrace(const ast::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.backtrace) return {};
   if (marks.backtrace) return blame_attribute(*field.helper_attrs.backtrace, DUPLICATE_BACKTRACE);
   marks.backtrace = &field;
@@ -109,7 +109,7 @@ syntax::Status record_backtrace(const ast::Field& field, FieldMarks& marks) {
 // Transparency is a property of the whole struct or variant.
 inline constexpr const char* TRANSPARENT_ON_FIELD =
     "#[error(transparent)] needs to go outside the enum or struct, not on an individual field";
-syntax::Status reject_field_transparent(const ast::Field& field) {
+Status reject_field_transparent(const ast::Field& field) {
   if (!field.helper_attrs.transparent) return {};
   return blame_transparent(field.helper_attrs.transparent, TRANSPARENT_ON_FIELD);
 }
@@ -121,7 +121,7 @@ void note_backtrace_type(const ast::Field& field, FieldMarks& marks) {
 // The converted value becomes the source, so it must be the source field.
 inline constexpr const char* FROM_NOT_SOURCE =
     "#[from] is only supported on the source field, not any other field";
-syntax::Status check_from_is_source(const FieldMarks& marks) {
+Status check_from_is_source(const FieldMarks& marks) {
   if (!marks.from || !marks.source || same_member(*marks.from, *marks.source)) return {};
   return blame_attribute(*marks.from->helper_attrs.from, FROM_NOT_SOURCE);
 }
@@ -133,7 +133,7 @@ size_t fields_allowed_with_from(const FieldMarks& marks) {
   if (marks.backtrace) return same_member(*marks.backtrace, *marks.from) ? 1 : 2;
   return marks.holds_backtrace ? 2 : 1;
 }
-syntax::Status check_from_field_count(const Vec<ast::Field>& fields,
+Status check_from_field_count(const Vec<ast::Field>& fields,
                                     const FieldMarks& marks) {
   if (!marks.from || fields.size() <= fields_allowed_with_from(marks)) return {};
   return blame_attribute(*marks.from->helper_attrs.from, FROM_WITH_OTHER_FIELDS);
@@ -143,7 +143,7 @@ syntax::Status check_from_field_count(const Vec<ast::Field>& fields,
 inline constexpr const char* NON_STATIC_SOURCE =
     "non-static lifetimes are not allowed in the source of an error, because "
     "std::error::Error requires the source is dyn Error + 'static";
-syntax::Status check_source_lifetime(const FieldMarks& marks) {
+Status check_source_lifetime(const FieldMarks& marks) {
   const ast::Field* source = marks.source ? marks.source : marks.from;
   if (!source || !contains_non_static_lifetime(*source->field_type)) return {};
   return blame_field_type(*source, NON_STATIC_SOURCE);
@@ -161,7 +161,7 @@ const ast::Field* first_marked_source(const Vec<ast::Field>& fields) {
 // A transparent struct forwards to its one field.
 inline constexpr const char* TRANSPARENT_NEEDS_ONE_FIELD =
     "#[error(transparent)] requires exactly one field";
-syntax::Status check_transparent_struct_arity(const ast::Struct& s) {
+Status check_transparent_struct_arity(const ast::Struct& s) {
   if (s.fields.size() == 1) return {};
   return blame_transparent(s.helper_attrs.transparent, TRANSPARENT_NEEDS_ONE_FIELD);
 }
@@ -169,14 +169,14 @@ syntax::Status check_transparent_struct_arity(const ast::Struct& s) {
 // A transparent struct's source is its field's own source, never the field.
 inline constexpr const char* TRANSPARENT_STRUCT_SOURCE =
     "transparent error struct can't contain #[source]";
-syntax::Status reject_transparent_struct_source(const ast::Struct& s) {
+Status reject_transparent_struct_source(const ast::Struct& s) {
   const ast::Field* marked = first_marked_source(s.fields);
   if (!marked) return {};
   return blame_attribute(*marked->helper_attrs.source, TRANSPARENT_STRUCT_SOURCE);
 }
 
 // A transparent variant forwards to its one field (the variant is blamed).
-syntax::Status check_transparent_variant_arity(const ast::Variant& v) {
+Status check_transparent_variant_arity(const ast::Variant& v) {
   if (v.fields.size() == 1) return {};
   return blame_variant(v, TRANSPARENT_NEEDS_ONE_FIELD);
 }
@@ -184,7 +184,7 @@ syntax::Status check_transparent_variant_arity(const ast::Variant& v) {
 // A transparent variant's source is its field's own source, never the field.
 inline constexpr const char* TRANSPARENT_VARIANT_SOURCE =
     "transparent variant can't contain #[source]";
-syntax::Status reject_transparent_variant_source(const ast::Variant& v) {
+Status reject_transparent_variant_source(const ast::Variant& v) {
   const ast::Field* marked = first_marked_source(v.fields);
   if (!marked) return {};
   return blame_attribute(*marked->helper_attrs.source, TRANSPARENT_VARIANT_SOURCE);
@@ -193,12 +193,12 @@ syntax::Status reject_transparent_variant_source(const ast::Variant& v) {
 // A message belongs to a struct or a variant, never to one field.
 inline constexpr const char* DISPLAY_ON_FIELD =
     "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant";
-syntax::Status reject_field_display(const ast::Field& field) {
+Status reject_field_display(const ast::Field& field) {
   if (!field.helper_attrs.display) return {};
   return blame_display(field.helper_attrs.display, DISPLAY_ON_FIELD);
 }
 
-syntax::Status validate_fields(const Vec<ast::Field>& fields) {
+Status validate_fields(const Vec<ast::Field>& fields) {
   for (const ast::Field& f : fields) MARROW_RETURN_IF_ERROR(validate(f));
   return {};
 }
@@ -207,7 +207,7 @@ syntax::Status validate_fields(const Vec<ast::Field>& fields) {
 
 // Once the enum displays, every variant needs a message or must forward one.
 inline constexpr const char* MISSING_DISPLAY = "missing #[error(\"...\")] display attribute";
-syntax::Status check_variant_has_display(const ast::Variant& v, bool enum_has_display) {
+Status check_variant_has_display(const ast::Variant& v, bool enum_has_display) {
   if (!enum_has_display || v.helper_attrs.display || v.helper_attrs.transparent) return {};
   return blame_variant(v, MISSING_DISPLAY);
 }
@@ -215,12 +215,12 @@ syntax::Status check_variant_has_display(const ast::Variant& v, bool enum_has_di
 // Two From conversions from one type would be conflicting implementations.
 inline constexpr const char* DUPLICATE_FROM_TYPE =
     "cannot derive From because another variant has the same source type";
-syntax::Status check_distinct_from_types(const Vec<ast::Variant>& variants) {
+Status check_distinct_from_types(const Vec<ast::Variant>& variants) {
   TextSet seen;
   for (const ast::Variant& v : variants) {
     const ast::Field* from = prop::from_field(v);
     if (!from) continue;
-    if (!seen.insert(syntax::text_form(from->field_type->tokens)).added) {
+    if (!seen.insert(lex::text_form(from->field_type->tokens)).added) {
       return blame_field(*from, DUPLICATE_FROM_TYPE);
     }
   }
@@ -229,14 +229,14 @@ syntax::Status check_distinct_from_types(const Vec<ast::Variant>& variants) {
 
 // ---- lifetimes ----
 
-bool is_non_static(const syntax::TokenStream& s, uint32_t lifetime_ident) {
+bool is_non_static(const lex::TokenStream& s, uint32_t lifetime_ident) {
   return s.text(lifetime_ident) != STATIC_LIFETIME;
 }
 
-bool args_hold_non_static_lifetime(const syntax::TokenStream& s, const syntax::PathSegment& seg) {
-  for (const syntax::GenericArg& arg : seg.args) {
-    if (arg.kind == syntax::GenericArgKind::Lifetime && is_non_static(s, arg.ident)) return true;
-    if (arg.kind == syntax::GenericArgKind::Type && arg.type &&
+bool args_hold_non_static_lifetime(const lex::TokenStream& s, const parse::PathSegment& seg) {
+  for (const parse::GenericArg& arg : seg.args) {
+    if (arg.kind == parse::GenericArgKind::Lifetime && is_non_static(s, arg.ident)) return true;
+    if (arg.kind == parse::GenericArgKind::Type && arg.type &&
         contains_non_static_lifetime(*arg.type)) {
       return true;
     }
@@ -246,7 +246,7 @@ bool args_hold_non_static_lifetime(const syntax::TokenStream& s, const syntax::P
 
 }  // namespace
 
-syntax::Status check_non_field_attrs(const attr::Attrs& attrs) {
+Status check_non_field_attrs(const attr::Attrs& attrs) {
   MARROW_RETURN_IF_ERROR(reject_item_from(attrs));
   MARROW_RETURN_IF_ERROR(reject_item_source(attrs));
   MARROW_RETURN_IF_ERROR(reject_item_backtrace(attrs));
@@ -255,7 +255,7 @@ syntax::Status check_non_field_attrs(const attr::Attrs& attrs) {
 
 // Every field is looked at before the cross-field rules; a field that is the
 // source only by its name is never recorded here.
-syntax::Status check_field_attrs(const Vec<ast::Field>& fields) {
+Status check_field_attrs(const Vec<ast::Field>& fields) {
   FieldMarks marks;
   for (const ast::Field& f : fields) {
     MARROW_RETURN_IF_ERROR(record_from(f, marks));
@@ -273,22 +273,22 @@ bool same_member(const ast::Field& a, const ast::Field& b) { return a.selector =
 
 // Only the last path segment's arguments and a reference's own lifetime are
 // looked at: `&'static Cow<'a, str>` and `Box<dyn Trait + 'a>` pass.
-bool contains_non_static_lifetime(const syntax::TypeExpr& ty) {
-  const syntax::TokenStream& s = *ty.tokens.stream;
+bool contains_non_static_lifetime(const parse::TypeExpr& ty) {
+  const lex::TokenStream& s = *ty.tokens.stream;
   switch (ty.kind) {
-    case syntax::TypeKind::Path: {
-      const syntax::PathSegment* last = ty.last_segment();
-      return last && last->args_kind == syntax::PathArgsKind::Angle &&
+    case parse::TypeKind::Path: {
+      const parse::PathSegment* last = ty.last_segment();
+      return last && last->args_kind == parse::PathArgsKind::Angle &&
              args_hold_non_static_lifetime(s, *last);
     }
-    case syntax::TypeKind::Reference:
-      return ty.lifetime != syntax::NO_TOKEN && is_non_static(s, ty.lifetime);
+    case parse::TypeKind::Reference:
+      return ty.lifetime != lex::NO_TOKEN && is_non_static(s, ty.lifetime);
     default:
       return false;
   }
 }
 
-syntax::Status validate(const ast::Field& field) { return reject_field_display(field); }
+Status validate(const ast::Field& field) { return reject_field_display(field); }
 
 // A backtrace is offered through `Error::provide`, which only a compiler with
 // `std::error::Request` has; elsewhere the expansion could not compile, so the
@@ -297,7 +297,7 @@ syntax::Status validate(const ast::Field& field) { return reject_field_display(f
 inline constexpr const char* BACKTRACE_NEEDS_NIGHTLY =
     "backtrace fields need a nightly toolchain with "
     "`#![feature(error_generic_member_access)]`";
-syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain) {
+Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain) {
   if (toolchain.provide) return {};
   const ast::Field* backtrace = nullptr;
   if (input.kind == ast::Input::Kind::Struct) {
@@ -315,7 +315,7 @@ syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain tool
 }
 
 
-syntax::Status validate(const ast::Struct& s) {
+Status validate(const ast::Struct& s) {
   MARROW_RETURN_IF_ERROR(check_non_field_attrs(s.helper_attrs));
   if (s.helper_attrs.transparent) {
     MARROW_RETURN_IF_ERROR(check_transparent_struct_arity(s));
@@ -325,7 +325,7 @@ syntax::Status validate(const ast::Struct& s) {
   return validate_fields(s.fields);
 }
 
-syntax::Status validate(const ast::Variant& v) {
+Status validate(const ast::Variant& v) {
   MARROW_RETURN_IF_ERROR(check_non_field_attrs(v.helper_attrs));
   if (v.helper_attrs.transparent) {
     MARROW_RETURN_IF_ERROR(check_transparent_variant_arity(v));
@@ -337,7 +337,7 @@ syntax::Status validate(const ast::Variant& v) {
 
 // Variants are validated one after the other; the duplicate source type rule
 // runs only once every variant has passed.
-syntax::Status validate(const ast::Enum& e) {
+Status validate(const ast::Enum& e) {
   MARROW_RETURN_IF_ERROR(check_non_field_attrs(e.helper_attrs));
   const bool displays = prop::has_display(e);
   for (const ast::Variant& v : e.variants) {
@@ -347,7 +347,7 @@ syntax::Status validate(const ast::Enum& e) {
   return check_distinct_from_types(e.variants);
 }
 
-syntax::Status validate(const ast::Input& input) {
+Status validate(const ast::Input& input) {
   return input.kind == ast::Input::Kind::Struct ? validate(input.struct_) : validate(input.enum_);
 }
 

@@ -22,17 +22,17 @@ struct Toolchain {
 namespace marrow::valid {
 
 // A Struct or an Enum, as the model holds it.
-syntax::Status validate(const ast::Input& input);
-syntax::Status validate(const ast::Struct& s);
-syntax::Status validate(const ast::Enum& e);
-syntax::Status validate(const ast::Variant& v);
-syntax::Status validate(const ast::Field& field);
+Status validate(const ast::Input& input);
+Status validate(const ast::Struct& s);
+Status validate(const ast::Enum& e);
+Status validate(const ast::Variant& v);
+Status validate(const ast::Field& field);
 
-syntax::Status check_non_field_attrs(const attr::Attrs& attrs);
-syntax::Status check_field_attrs(const Vec<ast::Field>& fields);
+Status check_non_field_attrs(const attr::Attrs& attrs);
+Status check_field_attrs(const Vec<ast::Field>& fields);
 bool same_member(const ast::Field& a, const ast::Field& b);
-bool contains_non_static_lifetime(const syntax::TypeExpr& ty);
+bool contains_non_static_lifetime(const parse::TypeExpr& ty);
 // Checked after Input::validate: a backtrace field needs `provide`.
-syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain);
+Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain);
 
 }  // namespace marrow::valid

@@ -13,11 +13,11 @@
 
 namespace marrow {
 
-Expansion expand_input(const syntax::TokenStream& input, Toolchain toolchain) {
-  syntax::Result<syntax::TypeDefinition> def = syntax::parse_type_definition(input);
+Expansion expand_input(const lex::TokenStream& input, Toolchain toolchain) {
+  Result<parse::TypeDefinition> def = parse::parse_type_definition(input);
   if (!def) {
     ExpansionError error = std::move(def).error();
-    syntax::TokenStream tokens = expand::compile_error_tokens(error);
+    lex::TokenStream tokens = expand::compile_error_tokens(error);
     return Expansion{std::move(tokens), std::move(error)};
   }
   Expansion out;
@@ -25,12 +25,12 @@ Expansion expand_input(const syntax::TokenStream& input, Toolchain toolchain) {
   return out;
 }
 
-syntax::TokenStream derive_error(const syntax::TokenStream& input) {
+lex::TokenStream derive_error(const lex::TokenStream& input) {
   return expand_input(input).tokens;
 }
 
-syntax::Status encode_output(const syntax::TokenStream& tokens, std::string& out) {
-  if (tokens.overflowed()) return error_at(syntax::CALL_SITE, "output too large");
+Status encode_output(const lex::TokenStream& tokens, std::string& out) {
+  if (tokens.overflowed()) return error_at(CALL_SITE, "output too large");
   wire::encode(tokens, out);
   return {};
 }
@@ -57,12 +57,12 @@ int hand_over(int status, std::string_view bytes, uint8_t** out, size_t* out_len
 }
 
 int run(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) {
-  syntax::Result<wire::Input> in = wire::decode_input(input, input_len);
+  Result<wire::Input> in = wire::decode_input(input, input_len);
   if (!in) return hand_over(1, in.error().message, out, out_len);
   Toolchain toolchain;
   toolchain.provide = (in->flags & wire::NO_PROVIDE) == 0;
   std::string encoded;
-  syntax::Status encoded_ok = encode_output(expand_input(in->tokens, toolchain).tokens, encoded);
+  Status encoded_ok = encode_output(expand_input(in->tokens, toolchain).tokens, encoded);
   if (!encoded_ok) return hand_over(1, encoded_ok.error().message, out, out_len);
   return hand_over(0, encoded, out, out_len);
 }

@@ -12,26 +12,26 @@
 
 namespace marrow {
 
-using ExpansionError = syntax::Error;
+using ExpansionError = Error;
 
 // What one derive produced: the tokens handed back to the compiler, and the
 // error they report, if any (for marrow-expand and the tests).
 struct Expansion {
-  syntax::TokenStream tokens;
+  lex::TokenStream tokens;
   Maybe<ExpansionError> error;
 };
 
 // Parses the input as a type definition and expands it. A parse failure gives
 // only its compile error; a failure after parsing gives the compile error and
 // the stand-by implementations.
-Expansion expand_input(const syntax::TokenStream& input, Toolchain toolchain = {});
+Expansion expand_input(const lex::TokenStream& input, Toolchain toolchain = {});
 
 // The registered derive: expand_input(input).tokens.
-syntax::TokenStream derive_error(const syntax::TokenStream& input);
+lex::TokenStream derive_error(const lex::TokenStream& input);
 
 // Appends the output records of `tokens` to `out`; "output too large" when
 // the stream outgrew its 32-bit offsets while it was built.
-syntax::Status encode_output(const syntax::TokenStream& tokens, std::string& out);
+Status encode_output(const lex::TokenStream& tokens, std::string& out);
 
 }  // namespace marrow
 

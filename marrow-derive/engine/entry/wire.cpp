@@ -10,10 +10,9 @@
 namespace marrow::wire {
 namespace {
 
-using syntax::Delimiter;
-using syntax::SpanId;
-using syntax::TokenKind;
-using syntax::TokenStream;
+using lex::Delimiter;
+using lex::TokenKind;
+using lex::TokenStream;
 
 // PUNCT_CHARS as a table: the decoder asks it once per punctuation record.
 constexpr std::array<bool, 256> make_punct_table() {
@@ -57,12 +56,12 @@ class Reader {
   const uint8_t* end_;
 };
 
-syntax::Error failure(std::string_view what, size_t offset) {
+Error failure(std::string_view what, size_t offset) {
   std::string message = "malformed token input: ";
   message += what;
   message += " at byte ";
-  message += syntax::decimal(offset);
-  return syntax::error_at(syntax::CALL_SITE, std::move(message));
+  message += lex::decimal(offset);
+  return error_at(CALL_SITE, std::move(message));
 }
 
 // Decodes the records after the span count, checking each as it goes.
@@ -194,7 +193,7 @@ size_t encoded_size_bound(const TokenStream& tokens) {
 
 }  // namespace
 
-syntax::Result<Input> decode_input(const uint8_t* data, size_t len) {
+Result<Input> decode_input(const uint8_t* data, size_t len) {
   Reader header(data, len);
   uint32_t span_count;
   uint8_t flags;
@@ -217,8 +216,8 @@ syntax::Result<Input> decode_input(const uint8_t* data, size_t len) {
   return in;
 }
 
-syntax::Result<TokenStream> decode(const uint8_t* data, size_t len) {
-  syntax::Result<Input> in = decode_input(data, len);
+Result<TokenStream> decode(const uint8_t* data, size_t len) {
+  Result<Input> in = decode_input(data, len);
   if (!in) return std::move(in).error();
   return std::move(in->tokens);
 }
@@ -230,7 +229,7 @@ void encode(const TokenStream& tokens, std::string& out) {
   char* p = first + start;
   const char* const text = tokens.text_data();
   for (uint32_t i = 0, n = tokens.size(); i < n; ++i) {
-    const syntax::Token& t = tokens[i];
+    const lex::Token& t = tokens[i];
     switch (t.kind) {
       case TokenKind::Ident:
         p = put_text(p, RecordKind::Ident, t.span, text + t.text, t.len);
@@ -242,7 +241,7 @@ void encode(const TokenStream& tokens, std::string& out) {
         *p++ = static_cast<char>(RecordKind::Punct);
         p = put_u32(p, t.span.v);
         *p++ = text[t.text];
-        *p++ = static_cast<char>((t.flags & syntax::JOINT) != 0 ? 1 : 0);
+        *p++ = static_cast<char>((t.flags & lex::JOINT) != 0 ? 1 : 0);
         break;
       case TokenKind::Open:
         *p++ = static_cast<char>(RecordKind::Open);

@@ -16,8 +16,8 @@
 namespace marrow::expand {
 namespace {
 
-using syntax::Template;
-using syntax::TokenStream;
+using lex::Template;
+using lex::TokenStream;
 
 struct DriverTemplates {
   // Spanned: the path and `!` with the error's start span.
@@ -46,14 +46,14 @@ const DriverTemplates& driver_templates() {
 
 // Each predicate of the user's where-clause followed by a comma, whether or
 // not the user wrote one after the last; spaced as `T: Iterator<Item = u8>,`.
-TokenStream fallback_predicates_with_commas(const syntax::GenericParams& generics) {
+TokenStream fallback_predicates_with_commas(const parse::GenericParams& generics) {
   TokenStream out;
-  for (const syntax::TokenRange& predicate : generics.where_clause.predicates) {
+  for (const lex::TokenRange& predicate : generics.where_clause.predicates) {
     out.append(*predicate.stream, predicate.begin, predicate.end);
-    if (!out.empty() && out[out.size() - 1].kind == syntax::TokenKind::Punct) {
+    if (!out.empty() && out[out.size() - 1].kind == lex::TokenKind::Punct) {
       out.set_last_joint(true);
     }
-    out.push_punct(',', false, syntax::CALL_SITE);
+    out.push_punct(',', false, CALL_SITE);
   }
   return out;
 }
@@ -65,18 +65,18 @@ struct FallbackFromType {
 };
 
 // The from types of the fields marked `#[from]` whose attributes read.
-void fallback_collect_from_types(const syntax::Fields& fields,
+void fallback_collect_from_types(const parse::Fields& fields,
                                  const generics::ParamsInScope& params, TextSet& texts,
                                  Vec<FallbackFromType>& out) {
-  for (const syntax::FieldNode& field : fields.fields) {
-    syntax::Result<attr::Attrs> attrs = attr::get(field.attrs);
+  for (const parse::FieldNode& field : fields.fields) {
+    Result<attr::Attrs> attrs = attr::get(field.attrs);
     if (!attrs || !attrs->from) continue;
     // A bare type parameter: `impl<T> From<T> for E<T>` would collide with
     // the standard library's `impl<T> From<T> for T`.
-    const syntax::TypeExpr* inner = type_parameter_of_option(field.ty);
+    const parse::TypeExpr* inner = type_parameter_of_option(field.ty);
     if (params.is_param(inner ? *inner : field.ty)) continue;
     FallbackFromType from_type{unoptional_type(field.ty), 0};
-    from_type.slot = texts.insert(syntax::text_form(from_type.tokens)).slot;
+    from_type.slot = texts.insert(lex::text_form(from_type.tokens)).slot;
     out.push_back(std::move(from_type));
   }
 }
@@ -86,16 +86,16 @@ void fallback_collect_from_types(const syntax::Fields& fields,
 // error stands. A type written twice would give two conflicting impls, and
 // one whose attributes do not read is not known to be a from field: neither
 // gets one. Unions have no From impls.
-void fallback_from_impls(const syntax::TypeDefinition& input, const ImplHeader& header,
+void fallback_from_impls(const parse::TypeDefinition& input, const ImplHeader& header,
                          TokenStream& out) {
-  if (input.kind == syntax::BodyKind::Union) return;
+  if (input.kind == parse::BodyKind::Union) return;
   const generics::ParamsInScope params(input.generics);
   TextSet texts;
   Vec<FallbackFromType> from_types;
-  if (input.kind == syntax::BodyKind::Struct) {
+  if (input.kind == parse::BodyKind::Struct) {
     fallback_collect_from_types(input.fields, params, texts, from_types);
   } else {
-    for (const syntax::VariantNode& variant : input.variants) {
+    for (const parse::VariantNode& variant : input.variants) {
       fallback_collect_from_types(variant.fields, params, texts, from_types);
     }
   }
@@ -111,15 +111,15 @@ void fallback_from_impls(const syntax::TypeDefinition& input, const ImplHeader& 
 
 }  // namespace
 
-TokenStream derive(const syntax::TypeDefinition& input, Toolchain toolchain,
+TokenStream derive(const parse::TypeDefinition& input, Toolchain toolchain,
                    Maybe<ExpansionError>* error) {
-  syntax::Result<TokenStream> expanded = try_expand(input, toolchain);
+  Result<TokenStream> expanded = try_expand(input, toolchain);
   if (expanded) return expanded.take();
   if (error != nullptr) *error = expanded.error();
   return fallback(input, std::move(expanded).error());
 }
 
-syntax::Result<TokenStream> try_expand(const syntax::TypeDefinition& input,
+Result<TokenStream> try_expand(const parse::TypeDefinition& input,
                                        Toolchain toolchain) {
   MARROW_ASSIGN_OR_RETURN(ast::Input model, ast::Input::from_parsed(input));
   MARROW_RETURN_IF_ERROR(valid::validate(model));
@@ -134,16 +134,16 @@ TokenStream compile_error_tokens(const ExpansionError& error) {
   // 2015 crate too); the literal takes the same context as the braces, or
   // rustc could not join the start and end spans into one range.
   TokenStream message;
-  message.push_literal(syntax::make_string_literal(error.message),
-                       syntax::resolved_at_call_site(error.end));
+  message.push_literal(lex::make_string_literal(error.message),
+                       resolved_at_call_site(error.end));
   TokenStream body = t.COMPILE_ERROR_BODY.fill({{"message", message}}, error.end);
   return t.COMPILE_ERROR.fill({{"body", body}}, error.start);
 }
 
-TokenStream fallback(const syntax::TypeDefinition& input, ExpansionError error) {
+TokenStream fallback(const parse::TypeDefinition& input, ExpansionError error) {
   const DriverTemplates& t = driver_templates();
-  const syntax::GenericParams& generics = input.generics;
-  const ImplHeader header(syntax::ident_of(*input.stream, input.name), generics);
+  const parse::GenericParams& generics = input.generics;
+  const ImplHeader header(lex::ident_of(*input.stream, input.name), generics);
 
   TokenStream out = compile_error_tokens(error);
   TokenStream error_where = t.STAND_BY_ERROR_WHERE.fill({

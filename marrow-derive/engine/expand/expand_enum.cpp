@@ -14,8 +14,8 @@
 namespace marrow::expand {
 namespace {
 
-using syntax::Template;
-using syntax::TokenStream;
+using lex::Template;
+using lex::TokenStream;
 
 struct EnumTemplates {
   const Template MATCH_SELF{R"rs(
@@ -175,7 +175,7 @@ TokenStream enum_source_method(const EnumContext& cx, generics::InferredBounds& 
 // The source statement of an arm whose source is bound as `source`, spanned
 // with `span`.
 TokenStream enum_source_statement(const EnumContext& cx, const ast::Field& source,
-                                  syntax::SpanId span) {
+                                  SpanId span) {
   const Template& statement =
       type_is_option(*source.field_type) ? cx.t.PROVIDE_OPTIONAL_SOURCE : cx.t.PROVIDE_SOURCE;
   return statement.fill({{"source", cx.source_binding}, {"request", cx.request}}, span);

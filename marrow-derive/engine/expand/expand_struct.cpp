@@ -12,8 +12,8 @@
 namespace marrow::expand {
 namespace {
 
-using syntax::Template;
-using syntax::TokenStream;
+using lex::Template;
+using lex::TokenStream;
 
 struct StructTemplates {
   // Spanned with the `transparent` keyword.

@@ -11,8 +11,8 @@
 namespace marrow::expand {
 namespace {
 
-using syntax::Template;
-using syntax::TokenStream;
+using lex::Template;
+using lex::TokenStream;
 
 inline constexpr std::string_view OPTION_NAME = "Option";
 
@@ -92,7 +92,7 @@ const HelperTemplates& helper_templates() {
 TokenStream helper_binding_list(const Vec<ast::Field>& fields) {
   TokenStream out;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out.push_punct(',', false, syntax::CALL_SITE);
+    if (i > 0) out.push_punct(',', false, CALL_SITE);
     fields[i].selector.binding().to_tokens(out);
   }
   return out;
@@ -109,7 +109,7 @@ TokenStream helper_backtrace_initializer(const ast::Field* backtrace_field) {
 
 // `Self: Debug + Display` when the type declares a type parameter; recorded
 // after every field bound, so it closes the where-clause.
-void helper_insert_self_bounds(const syntax::GenericParams& generics,
+void helper_insert_self_bounds(const parse::GenericParams& generics,
                                generics::InferredBounds& error_bounds) {
   if (!generics.has_type_params()) return;
   TokenStream self_key = helper_templates().SELF_KEY.fill({});
@@ -121,11 +121,11 @@ void helper_insert_self_bounds(const syntax::GenericParams& generics,
 
 // ---- impl headers ----
 
-ImplHeader::ImplHeader(const syntax::Ident& type_name, const syntax::GenericParams& generics) {
+ImplHeader::ImplHeader(const lex::Ident& type_name, const parse::GenericParams& generics) {
   type_name.to_tokens(name);
-  syntax::impl_generics(generics, impl_generics);
-  syntax::type_generics(generics, type_generics);
-  syntax::where_clause_tokens(generics, user_where_clause);
+  parse::impl_generics(generics, impl_generics);
+  parse::type_generics(generics, type_generics);
+  parse::where_clause_tokens(generics, user_where_clause);
 }
 
 void error_impl(const ImplHeader& header, const TokenStream& where_clause,
@@ -139,7 +139,7 @@ void error_impl(const ImplHeader& header, const TokenStream& where_clause,
   });
 }
 
-void error_impl(const ImplHeader& header, const syntax::GenericParams& generics,
+void error_impl(const ImplHeader& header, const parse::GenericParams& generics,
                 generics::InferredBounds& error_bounds, const TokenStream& items,
                 TokenStream& out) {
   helper_insert_self_bounds(generics, error_bounds);
@@ -219,21 +219,21 @@ void use_as_display(bool needed, TokenStream& out) {
 
 // A path type whose last segment is `Option` with exactly one angle-bracketed
 // argument, and that argument a type. A qualified self is not looked at.
-const syntax::TypeExpr* type_parameter_of_option(const syntax::TypeExpr& ty) {
-  const syntax::PathSegment* last = ty.last_segment();
+const parse::TypeExpr* type_parameter_of_option(const parse::TypeExpr& ty) {
+  const parse::PathSegment* last = ty.last_segment();
   if (last == nullptr) return nullptr;
   if (ty.tokens.stream->text(last->ident) != OPTION_NAME) return nullptr;
-  if (last->args_kind != syntax::PathArgsKind::Angle || last->args.size() != 1) return nullptr;
-  const syntax::GenericArg& arg = last->args.front();
-  if (arg.kind != syntax::GenericArgKind::Type) return nullptr;
+  if (last->args_kind != parse::PathArgsKind::Angle || last->args.size() != 1) return nullptr;
+  const parse::GenericArg& arg = last->args.front();
+  if (arg.kind != parse::GenericArgKind::Type) return nullptr;
   return arg.type.get();
 }
 
-bool type_is_option(const syntax::TypeExpr& ty) { return type_parameter_of_option(ty) != nullptr; }
+bool type_is_option(const parse::TypeExpr& ty) { return type_parameter_of_option(ty) != nullptr; }
 
-TokenStream unoptional_type(const syntax::TypeExpr& ty) {
-  const syntax::TypeExpr* inner = type_parameter_of_option(ty);
-  const syntax::TokenRange& tokens = inner ? inner->tokens : ty.tokens;
+TokenStream unoptional_type(const parse::TypeExpr& ty) {
+  const parse::TypeExpr* inner = type_parameter_of_option(ty);
+  const lex::TokenRange& tokens = inner ? inner->tokens : ty.tokens;
   TokenStream out;
   out.append(*tokens.stream, tokens.begin, tokens.end);
   return out;

@@ -19,14 +19,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   marrow::source::SourceMap map(text);
-  marrow::syntax::Result<marrow::syntax::TokenStream> tokens = marrow::source::lex(text, &map);
+  marrow::Result<marrow::lex::TokenStream> tokens = marrow::source::lex(text, &map);
   if (!tokens) return 0;
-  marrow::syntax::TokenStream as_template;
+  marrow::lex::TokenStream as_template;
   marrow::Vec<uint32_t> holes;
-  if (marrow::syntax::lex_template(text, as_template, holes) && holes.empty() &&
+  if (marrow::lex::lex_template(text, as_template, holes) && holes.empty() &&
       text.substr(0, 2) != "#!") {
-    marrow::syntax::Result<marrow::syntax::TokenStream> plain = marrow::source::lex(text, nullptr);
-    if (marrow::syntax::dump(as_template) != marrow::syntax::dump(*plain)) {
+    marrow::Result<marrow::lex::TokenStream> plain = marrow::source::lex(text, nullptr);
+    if (marrow::lex::dump(as_template) != marrow::lex::dump(*plain)) {
       marrow::fuzz::fail("the template tokenizer and the full lexer differ", 0);
     }
   }

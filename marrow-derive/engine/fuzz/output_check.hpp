@@ -29,7 +29,7 @@ inline uint32_t u32_at(const uint8_t* p) {
 // input's table of `span_count` entries.
 inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count) {
   auto check_span = [&](size_t at) {
-    if (syntax::location_of(syntax::SpanId{u32_at(p + at)}).v >= span_count) fail("span id", at);
+    if (location_of(SpanId{u32_at(p + at)}).v >= span_count) fail("span id", at);
   };
   size_t at = 0;
   size_t depth = 0;
@@ -55,7 +55,7 @@ inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count
         break;
       case wire::RecordKind::Open:
         if (n - at < 6) fail("short open record", at);
-        if (p[at + 1] > static_cast<uint8_t>(syntax::Delimiter::None)) fail("delimiter", at);
+        if (p[at + 1] > static_cast<uint8_t>(lex::Delimiter::None)) fail("delimiter", at);
         check_span(at + 2);
         ++depth;
         at += 6;

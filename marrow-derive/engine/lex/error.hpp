@@ -8,7 +8,7 @@
 #include "base/result.hpp"
 #include "lex/tokens.hpp"
 
-namespace marrow::syntax {
+namespace marrow::lex {
 
 using marrow::Error;
 using marrow::error_at;
@@ -21,4 +21,4 @@ inline Error error_spanning(const TokenRange& r, std::string message) {
   return Error{r.first_span(), r.last_span(), std::move(message)};
 }
 
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

@@ -4,9 +4,8 @@
 
 #include <cstddef>
 
-namespace marrow::syntax {
+namespace marrow::lex {
 
-namespace keyword_lookup {
 namespace {
 
 constexpr uint32_t SLOTS = 128;  // a power of two, more than twice the keywords
@@ -57,10 +56,8 @@ constexpr bool none_longer() {
 static_assert(none_longer(), "no keyword is longer than LONGEST");
 
 }  // namespace
-}  // namespace keyword_lookup
 
 uint8_t keyword_flags(std::string_view word) {
-  using namespace keyword_lookup;
   if (word.empty() || word.size() > LONGEST) return 0;
   for (uint32_t i = hash(word) & (SLOTS - 1);; i = (i + 1) & (SLOTS - 1)) {
     uint8_t k = TABLE.slot[i];
@@ -69,4 +66,4 @@ uint8_t keyword_flags(std::string_view word) {
   }
 }
 
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

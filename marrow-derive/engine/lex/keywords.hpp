@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace marrow::syntax {
+namespace marrow::lex {
 
 enum KeywordFlag : uint8_t {
   // Strict and reserved keywords, and `_`: never an identifier.
@@ -24,40 +24,38 @@ struct Keyword {
   uint8_t flags;
 };
 
-namespace keyword_table {
 inline constexpr uint8_t R = KW_RESERVED;
 inline constexpr uint8_t P = KW_RESERVED | KW_PATH_SEGMENT | KW_NOT_RAW;
 inline constexpr uint8_t E = KW_RESERVED | KW_EDITION_2018;
-}  // namespace keyword_table
 
 // In byte order.
 inline constexpr Keyword KEYWORDS[] = {
-    {"Self", keyword_table::P},     {"_", KW_RESERVED | KW_NOT_RAW},
-    {"abstract", keyword_table::R}, {"as", keyword_table::R},
-    {"async", keyword_table::E},    {"await", keyword_table::E},
-    {"become", keyword_table::R},   {"box", keyword_table::R},
-    {"break", keyword_table::R},    {"const", keyword_table::R},
-    {"continue", keyword_table::R}, {"crate", keyword_table::P},
-    {"do", keyword_table::R},       {"dyn", keyword_table::E},
-    {"else", keyword_table::R},     {"enum", keyword_table::R},
-    {"extern", keyword_table::R},   {"false", keyword_table::R},
-    {"final", keyword_table::R},    {"fn", keyword_table::R},
-    {"for", keyword_table::R},      {"if", keyword_table::R},
-    {"impl", keyword_table::R},     {"in", keyword_table::R},
-    {"let", keyword_table::R},      {"loop", keyword_table::R},
-    {"macro", keyword_table::R},    {"match", keyword_table::R},
-    {"mod", keyword_table::R},      {"move", keyword_table::R},
-    {"mut", keyword_table::R},      {"override", keyword_table::R},
-    {"priv", keyword_table::R},     {"pub", keyword_table::R},
-    {"ref", keyword_table::R},      {"return", keyword_table::R},
-    {"self", keyword_table::P},     {"static", keyword_table::R},
-    {"struct", keyword_table::R},   {"super", keyword_table::P},
-    {"trait", keyword_table::R},    {"true", keyword_table::R},
-    {"try", keyword_table::E},      {"type", keyword_table::R},
-    {"typeof", keyword_table::R},   {"unsafe", keyword_table::R},
-    {"unsized", keyword_table::R},  {"use", keyword_table::R},
-    {"virtual", keyword_table::R},  {"where", keyword_table::R},
-    {"while", keyword_table::R},    {"yield", keyword_table::R},
+    {"Self", P},     {"_", KW_RESERVED | KW_NOT_RAW},
+    {"abstract", R}, {"as", R},
+    {"async", E},    {"await", E},
+    {"become", R},   {"box", R},
+    {"break", R},    {"const", R},
+    {"continue", R}, {"crate", P},
+    {"do", R},       {"dyn", E},
+    {"else", R},     {"enum", R},
+    {"extern", R},   {"false", R},
+    {"final", R},    {"fn", R},
+    {"for", R},      {"if", R},
+    {"impl", R},     {"in", R},
+    {"let", R},      {"loop", R},
+    {"macro", R},    {"match", R},
+    {"mod", R},      {"move", R},
+    {"mut", R},      {"override", R},
+    {"priv", R},     {"pub", R},
+    {"ref", R},      {"return", R},
+    {"self", P},     {"static", R},
+    {"struct", R},   {"super", P},
+    {"trait", R},    {"true", R},
+    {"try", E},      {"type", R},
+    {"typeof", R},   {"unsafe", R},
+    {"unsized", R},  {"use", R},
+    {"virtual", R},  {"where", R},
+    {"while", R},    {"yield", R},
 };
 
 // The flags of `word` (exact text, so `r#if` has none); 0 for a non-keyword.
@@ -76,4 +74,4 @@ inline bool is_path_segment_word(std::string_view word) {
 }
 inline bool can_be_raw(std::string_view word) { return (keyword_flags(word) & KW_NOT_RAW) == 0; }
 
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

@@ -2,9 +2,8 @@
 
 #include <array>
 
-namespace marrow::syntax {
+namespace marrow::lex {
 
-namespace literals_impl {
 namespace {
 
 // Why a literal is malformed. The wording follows rustc's lexer.
@@ -410,10 +409,8 @@ void append_unicode_escape(std::string& out, uint32_t c) {
 }
 
 }  // namespace
-}  // namespace literals_impl
 
 LiteralKind literal_kind(std::string_view text) {
-  using namespace literals_impl;
   std::string_view t = text;
   if (t.size() > 1 && t[0] == '-') t.remove_prefix(1);  // a negative number made by a macro
   if (auto n = split_number(t)) {
@@ -426,7 +423,6 @@ LiteralKind literal_kind(std::string_view text) {
 }
 
 const char* literal_error(std::string_view text) {
-  using namespace literals_impl;
   if (has_class(text, 0, DEC)) {
     auto n = split_number(text);
     if (!n) return E_NOT_LITERAL;
@@ -438,7 +434,6 @@ const char* literal_error(std::string_view text) {
 }
 
 Maybe<std::string> string_value(std::string_view text) {
-  using namespace literals_impl;
   auto q = split_quoted(text);
   if (!q || q->kind != LiteralKind::Str || !q->suffix.empty()) return NOTHING;
   std::string value;
@@ -448,7 +443,6 @@ Maybe<std::string> string_value(std::string_view text) {
 }
 
 std::string make_string_literal(std::string_view value) {
-  using namespace literals_impl;
   std::string out;
   out.reserve(value.size() + 2);
   out += '"';
@@ -479,7 +473,6 @@ std::string make_string_literal(std::string_view value) {
 }
 
 Maybe<IntLiteral> split_int_literal(std::string_view text) {
-  using namespace literals_impl;
   auto n = split_number(text);
   if (!n || n->is_float || number_error(*n)) return NOTHING;
   if (n->base == 10 && is_float_suffix(n->suffix)) return NOTHING;
@@ -503,6 +496,6 @@ Maybe<uint32_t> parse_u32(std::string_view digits) {
   return static_cast<uint32_t>(v);
 }
 
-std::string decimal(uint64_t n) { return literals_impl::digits_of(n, 10); }
+std::string decimal(uint64_t n) { return digits_of(n, 10); }
 
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

@@ -8,7 +8,7 @@
 
 #include "base/maybe.hpp"
 
-namespace marrow::syntax {
+namespace marrow::lex {
 
 enum class LiteralKind : uint8_t {
   Str,         // "..."   r"..." r#"..."#
@@ -57,4 +57,4 @@ Maybe<uint32_t> parse_u32(std::string_view digits);
 // The decimal text of n.
 std::string decimal(uint64_t n);
 
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

@@ -4,7 +4,7 @@
 
 #include "lex/template_lexer.hpp"
 
-namespace marrow::syntax {
+namespace marrow::lex {
 
 namespace {
 
@@ -79,4 +79,4 @@ void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, Sp
   out.append_run(tokens_, pos, tokens_.size(), span);
 }
 
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

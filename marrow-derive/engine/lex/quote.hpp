@@ -19,7 +19,7 @@
 #include "lex/tokens.hpp"
 #include "base/vec.hpp"
 
-namespace marrow::syntax {
+namespace marrow::lex {
 
 struct Hole {
   std::string_view name;
@@ -52,4 +52,4 @@ class Template {
   Vec<uint32_t> holes_;  // token indices of hole identifiers
 };
 
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

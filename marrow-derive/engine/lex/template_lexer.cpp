@@ -5,9 +5,8 @@
 
 #include "lex/char_class.hpp"
 
-namespace marrow::syntax {
+namespace marrow::lex {
 
-namespace template_lexer_impl {
 namespace {
 
 // Why a template does not tokenize: a bug in the template, caught by its test.
@@ -20,8 +19,7 @@ constexpr const char* E_UNEXPECTED_CLOSE = "unexpected closing delimiter";
 constexpr const char* E_MISMATCHED_CLOSE = "mismatched closing delimiter";
 
 // Character classes: the table lex/char_class.hpp holds for every lexer.
-using namespace char_class;
-constexpr const std::array<uint8_t, 256>& CHAR_CLASS = char_class::TABLE;
+constexpr const std::array<uint8_t, 256>& CHAR_CLASS = CHAR_CLASSES;
 
 class TemplateLexer {
  public:
@@ -42,7 +40,7 @@ class TemplateLexer {
     return p;
   }
   uint32_t skip_digits(uint32_t p) const {
-    while (at(p) == '_' || is(p, DIGIT)) ++p;
+    while (at(p) == '_' || is(p, CHAR_DIGIT)) ++p;
     return p;
   }
   Error fail(const char* message, uint32_t p) const {
@@ -62,7 +60,7 @@ class TemplateLexer {
   Status close();
   // A literal from pos_ to `end`, and the suffix that follows it at once.
   void literal(uint32_t end) {
-    if (is(end, ID_START)) end = skip(end, ID_CONT);
+    if (is(end, CHAR_ID_START)) end = skip(end, CHAR_ID_CONT);
     tokens_.push_literal(src_.substr(pos_, end - pos_), CALL_SITE);
     pos_ = end;
   }
@@ -83,7 +81,7 @@ Status TemplateLexer::run() {
 Status TemplateLexer::token() {
   const uint32_t p = pos_;
   const char c = src_[p];
-  if (is(p, SPACE)) {
+  if (is(p, CHAR_SPACE)) {
     ++pos_;
     return {};
   }
@@ -97,22 +95,22 @@ Status TemplateLexer::token() {
     ++pos_;
     return {};
   }
-  if (is(p, DELIM)) return close();
-  if (c == '#' && is(skip(p + 1, SPACE), ID_START)) return hole();
-  if (is(p, PUNCT)) {
+  if (is(p, CHAR_DELIM)) return close();
+  if (c == '#' && is(skip(p + 1, CHAR_SPACE), CHAR_ID_START)) return hole();
+  if (is(p, CHAR_PUNCT)) {
     punct();
     return {};
   }
-  if (is(p, ID_START)) return ident();
-  if (is(p, DIGIT)) return number();
+  if (is(p, CHAR_ID_START)) return ident();
+  if (is(p, CHAR_DIGIT)) return number();
   if (c == '\'') return quote();
   if (c == '"') return string();
   return fail(E_NOT_TEMPLATE_TEXT, p);
 }
 
 Result<uint32_t> TemplateLexer::ident_end(uint32_t p) const {
-  if (at(p) == 'r' && at(p + 1) == '#' && is(p + 2, ID_START)) p += 2;
-  const uint32_t e = skip(p, ID_CONT);
+  if (at(p) == 'r' && at(p + 1) == '#' && is(p + 2, CHAR_ID_START)) p += 2;
+  const uint32_t e = skip(p, CHAR_ID_CONT);
   if (at(e) == '#' || at(e) == '"' || at(e) == '\'') return fail(E_PREFIX, pos_);
   return e;
 }
@@ -126,11 +124,11 @@ Status TemplateLexer::ident() {
 
 // `#name`: the name alone, joined when punctuation follows it at once.
 Status TemplateLexer::hole() {
-  pos_ = skip(pos_ + 1, SPACE);
+  pos_ = skip(pos_ + 1, CHAR_SPACE);
   const uint32_t name = tokens_.size();
   MARROW_RETURN_IF_ERROR(ident());
   holes_.push_back(name);
-  tokens_.set_last_joint(is(pos_, PUNCT));
+  tokens_.set_last_joint(is(pos_, CHAR_PUNCT));
   return {};
 }
 
@@ -145,7 +143,7 @@ Status TemplateLexer::quote() {
     literal(e + 1);
     return {};
   }
-  if (!is(p, ID_START)) return fail(E_NOT_TEMPLATE_TEXT, pos_);
+  if (!is(p, CHAR_ID_START)) return fail(E_NOT_TEMPLATE_TEXT, pos_);
   MARROW_ASSIGN_OR_RETURN(const uint32_t e, ident_end(p));
   tokens_.push_punct('\'', true, CALL_SITE);
   tokens_.push_ident(src_.substr(p, e - p), CALL_SITE);
@@ -158,11 +156,11 @@ Status TemplateLexer::quote() {
 Status TemplateLexer::number() {
   uint32_t p = pos_ + 1;
   if (src_[pos_] == '0' && (at(p) == 'b' || at(p) == 'o' || at(p) == 'x')) {
-    literal(skip(p, ID_CONT));
+    literal(skip(p, CHAR_ID_CONT));
     return {};
   }
   p = skip_digits(p);
-  if (at(p) == '.' && at(p + 1) != '.' && !is(p + 1, ID_START)) p = skip_digits(p + 1);
+  if (at(p) == '.' && at(p + 1) != '.' && !is(p + 1, CHAR_ID_START)) p = skip_digits(p + 1);
   if (at(p) == 'e' || at(p) == 'E') {
     ++p;
     if (at(p) == '+' || at(p) == '-') ++p;
@@ -187,7 +185,7 @@ Status TemplateLexer::string() {
 
 // One punctuation character, joined to the next when that is punctuation too.
 void TemplateLexer::punct() {
-  tokens_.push_punct(src_[pos_], is(pos_ + 1, PUNCT), CALL_SITE);
+  tokens_.push_punct(src_[pos_], is(pos_ + 1, CHAR_PUNCT), CALL_SITE);
   ++pos_;
 }
 
@@ -201,10 +199,9 @@ Status TemplateLexer::close() {
 }
 
 }  // namespace
-}  // namespace template_lexer_impl
 
 Status lex_template(std::string_view text, TokenStream& tokens, Vec<uint32_t>& holes) {
-  return template_lexer_impl::TemplateLexer(text, tokens, holes).run();
+  return TemplateLexer(text, tokens, holes).run();
 }
 
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

@@ -14,7 +14,7 @@
 #include "base/vec.hpp"
 #include "lex/tokens.hpp"
 
-namespace marrow::syntax {
+namespace marrow::lex {
 
 // Appends the tokens of `text` to `tokens`, every one with the call-site
 // span, and the index of each hole's name to `holes`. A hole is kept as its
@@ -24,4 +24,4 @@ namespace marrow::syntax {
 // stay attributes.
 Status lex_template(std::string_view text, TokenStream& tokens, Vec<uint32_t>& holes);
 
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

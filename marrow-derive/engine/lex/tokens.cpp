@@ -4,7 +4,7 @@
 
 #include "lex/literals.hpp"
 
-namespace marrow::syntax {
+namespace marrow::lex {
 
 std::string_view TokenStream::text(uint32_t i) const {
   const Token& t = tokens_[i];
@@ -301,4 +301,4 @@ std::string dump(const TokenStream& s) {
   return out;
 }
 
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

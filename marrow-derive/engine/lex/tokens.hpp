@@ -13,7 +13,7 @@
 #include "base/span_id.hpp"
 #include "base/vec.hpp"
 
-namespace marrow::syntax {
+namespace marrow::lex {
 
 using marrow::CALL_SITE;
 using marrow::CALL_SITE_RESOLUTION;
@@ -184,4 +184,4 @@ inline Ident ident_of(const TokenStream& s, uint32_t i) {
 // One token per line: kind, spelling, flags and span id. For tests.
 std::string dump(const TokenStream& s);
 
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

@@ -23,10 +23,9 @@ namespace marrow::fmt {
 namespace {
 
 using attr::Trait;
-using syntax::SpanId;
-using syntax::TokenCursor;
-using syntax::TokenKind;
-using syntax::TokenStream;
+using parse::TokenCursor;
+using lex::TokenKind;
+using lex::TokenStream;
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -57,13 +56,13 @@ bool is_valid_identifier(std::string_view text) {
   if (text.size() < 2 || text[0] != 'r' || text[1] != '#') return !text.empty();
   std::string_view word = text.substr(2);
   if (word.empty() || is_ascii_digit(word[0])) return false;
-  return syntax::can_be_raw(word);
+  return lex::can_be_raw(word);
 }
 
 // `=` as the n-th tree ahead, not the start of `==`.
 bool peek_single_eq(const TokenCursor& c, uint32_t n) {
   uint32_t i = c.peek_index(n);
-  if (i == syntax::NO_TOKEN || !c.stream().is_punct(i, '=')) return false;
+  if (i == lex::NO_TOKEN || !c.stream().is_punct(i, '=')) return false;
   const TokenStream& s = c.stream();
   return !(s.is_joint(i) && i + 1 < c.end() && s.is_punct(i + 1, '='));
 }
@@ -91,7 +90,7 @@ class FieldIndex {
 
  private:
   static std::string key(const ast::FieldMember& member) {
-    return member.is_named() ? member.name.text : syntax::decimal(member.index);
+    return member.is_named() ? member.name.text : lex::decimal(member.index);
   }
 
   TextSet members_;
@@ -100,14 +99,14 @@ class FieldIndex {
 
 // The name under which a placeholder's value is passed to the formatting
 // call: the local name, with `r#` spelled `r_` (arguments cannot be raw).
-syntax::Ident argument_name(const syntax::Ident& local, SpanId span) {
+lex::Ident argument_name(const lex::Ident& local, SpanId span) {
   if (!local.raw()) return local;
-  return syntax::Ident{"r_" + local.text.substr(2), span};
+  return lex::Ident{"r_" + local.text.substr(2), span};
 }
 
 // `, name = local` or `, name = local.as_display()`, every token with `span`.
-void append_binding(TokenStream& out, bool leading_comma, const syntax::Ident& name,
-                    const syntax::Ident& local, bool as_display, SpanId span) {
+void append_binding(TokenStream& out, bool leading_comma, const lex::Ident& name,
+                    const lex::Ident& local, bool as_display, SpanId span) {
   if (leading_comma) out.push_punct(',', false, span);
   out.push_ident(name.text, span);
   out.push_punct('=', false, span);
@@ -115,7 +114,7 @@ void append_binding(TokenStream& out, bool leading_comma, const syntax::Ident& n
   if (!as_display) return;
   out.push_punct('.', false, span);
   out.push_ident("as_display", span);
-  out.open(syntax::Delimiter::Parenthesis, span);
+  out.open(lex::Delimiter::Parenthesis, span);
   out.close();
 }
 
@@ -159,7 +158,7 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
   ast::FieldMember member;
   if (is_ascii_digit(rest[0])) {
     std::string_view digits = take_int(rest);
-    Maybe<uint32_t> position = syntax::parse_u32(digits);
+    Maybe<uint32_t> position = lex::parse_u32(digits);
     if (!position) return false;
     member.kind = ast::FieldMember::Kind::Positional;
     member.index = *position;
@@ -186,8 +185,8 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
   }
 
   // The name fields_pat binds the field under (`_N` carries the literal's span).
-  syntax::Ident local = member.binding();
-  syntax::Ident name = argument_name(local, w.span);
+  lex::Ident local = member.binding();
+  lex::Ident name = argument_name(local, w.span);
   w.out.append(name.text);
   if (!w.named.insert(name.text).added) return true;
 
@@ -208,17 +207,17 @@ std::string_view take_int(std::string_view& rest) {
   return digits;
 }
 
-syntax::Ident take_ident(std::string_view& rest, syntax::SpanId span) {
+lex::Ident take_ident(std::string_view& rest, SpanId span) {
   std::size_t n = rest.size() >= 2 && rest[0] == 'r' && rest[1] == '#' ? 2 : 0;
   while (n < rest.size() && is_ident_char(rest[n])) ++n;
-  syntax::Ident id{std::string(rest.substr(0, n)), span};
+  lex::Ident id{std::string(rest.substr(0, n)), span};
   rest.remove_prefix(n);
   return id;
 }
 
 FmtArguments explicit_named_args(TokenCursor& input) {
   TokenCursor attempt = input.fork();
-  syntax::Result<FmtArguments> tried = try_explicit_named_args(attempt);
+  Result<FmtArguments> tried = try_explicit_named_args(attempt);
   if (tried) {
     input.advance_to(attempt);
     return tried.take();
@@ -226,7 +225,7 @@ FmtArguments explicit_named_args(TokenCursor& input) {
   return fallback_explicit_named_args(input);
 }
 
-syntax::Result<FmtArguments> try_explicit_named_args(TokenCursor& input) {
+Result<FmtArguments> try_explicit_named_args(TokenCursor& input) {
   FmtArguments out;
   while (!input.at_end()) {
     MARROW_RETURN_IF_ERROR(input.parse_punct(','));
@@ -240,7 +239,7 @@ syntax::Result<FmtArguments> try_explicit_named_args(TokenCursor& input) {
     // This engine has no full expression parser
     // (full_expr_parser_available() is false), so the scanner skips every
     // value.
-    MARROW_RETURN_IF_ERROR(scan_expr::scan_expr(input));
+    MARROW_RETURN_IF_ERROR(parse::scan_expr(input));
   }
   return out;
 }
@@ -264,7 +263,7 @@ bool full_expr_parser_available() { return false; }
 void expand_shorthand(attr::Display& display, const Vec<ast::Field>& fields) {
   Rewrite w;
   {
-    syntax::TokenCursor input(display.args, 0, display.args.size());
+    parse::TokenCursor input(display.args, 0, display.args.size());
     w.named = explicit_named_args(input).named;
   }
   w.span = display.format.span;
@@ -298,7 +297,7 @@ void expand_shorthand(attr::Display& display, const Vec<ast::Field>& fields) {
   }
 
   display.format =
-      syntax::StringLit{w.out, syntax::make_string_literal(w.out), display.format.span};
+      parse::StringLit{w.out, lex::make_string_literal(w.out), display.format.span};
   display.args = std::move(w.bindings);
   display.uses_as_display = w.as_display;
   display.placeholder_traits = placeholder_pairs(w.traits_by_field);

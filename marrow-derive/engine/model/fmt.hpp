@@ -29,13 +29,13 @@ struct FmtArguments {
 std::string_view take_int(std::string_view& rest);
 // Removes `r#`? followed by the longest run of [A-Za-z0-9_] from the front of
 // `rest`; the Ident carries `span`.
-syntax::Ident take_ident(std::string_view& rest, syntax::SpanId span);
+lex::Ident take_ident(std::string_view& rest, SpanId span);
 
 // The explicitly named arguments among a display attribute's arguments.
-FmtArguments explicit_named_args(syntax::TokenCursor& input);
-syntax::Result<FmtArguments> try_explicit_named_args(syntax::TokenCursor& input);
+FmtArguments explicit_named_args(parse::TokenCursor& input);
+Result<FmtArguments> try_explicit_named_args(parse::TokenCursor& input);
 // A plain walk over the top-level tokens; it cannot fail.
-FmtArguments fallback_explicit_named_args(syntax::TokenCursor& input);
+FmtArguments fallback_explicit_named_args(parse::TokenCursor& input);
 // Whether a full expression parser is at hand: this engine has none.
 bool full_expr_parser_available();
 

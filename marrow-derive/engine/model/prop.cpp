@@ -29,7 +29,7 @@ const ast::Field* first_where(const Vec<ast::Field>& fields, Pred pred) {
 }
 
 // The span of the attribute's single path identifier (`source` in `#[source]`).
-syntax::SpanId attribute_word_span(const syntax::AttributeNode& attribute) {
+SpanId attribute_word_span(const parse::AttributeNode& attribute) {
   return (*attribute.tokens.stream)[attribute.name_index()].span;
 }
 
@@ -59,12 +59,12 @@ const ast::Field* backtrace_field(const Vec<ast::Field>& fields) {
   return first_where(fields, [](const ast::Field& f) { return is_backtrace(f); });
 }
 
-bool type_is_backtrace(const syntax::TypeExpr& ty) {
-  const syntax::PathSegment* last = ty.last_segment();
+bool type_is_backtrace(const parse::TypeExpr& ty) {
+  const parse::PathSegment* last = ty.last_segment();
   if (last == nullptr) return false;
   if (ty.tokens.stream->text(last->ident) != BACKTRACE_TYPE_NAME) return false;
-  return last->args_kind == syntax::PathArgsKind::None ||
-         (last->args_kind == syntax::PathArgsKind::Angle && last->args.empty());
+  return last->args_kind == parse::PathArgsKind::None ||
+         (last->args_kind == parse::PathArgsKind::Angle && last->args.empty());
 }
 
 const ast::Field* distinct_backtrace_field(const ast::Field& backtrace_field,
@@ -90,7 +90,7 @@ const ast::Field* distinct_backtrace_field(const ast::Variant& v) {
 bool is_backtrace(const ast::Field& field) { return type_is_backtrace(*field.field_type); }
 
 // `#[source]` wins over `#[from]` on a field carrying both.
-syntax::SpanId source_span(const ast::Field& field) {
+SpanId source_span(const ast::Field& field) {
   if (field.helper_attrs.source) return attribute_word_span(*field.helper_attrs.source);
   if (field.helper_attrs.from) return attribute_word_span(*field.helper_attrs.from);
   return span::member_span(field.selector);

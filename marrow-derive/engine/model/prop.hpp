@@ -17,7 +17,7 @@ const ast::Field* source_field(const Vec<ast::Field>& fields);
 // A `#[backtrace]` field, else the first field of a backtrace type.
 const ast::Field* backtrace_field(const Vec<ast::Field>& fields);
 // A path whose last segment is `Backtrace` with no (or empty `<>`) arguments.
-bool type_is_backtrace(const syntax::TypeExpr& ty);
+bool type_is_backtrace(const parse::TypeExpr& ty);
 // The backtrace field a From conversion must fill itself: none when the
 // converted field is the backtrace field.
 const ast::Field* distinct_backtrace_field(const ast::Field& backtrace_field,
@@ -37,7 +37,7 @@ const ast::Field* distinct_backtrace_field(const ast::Variant& v);
 bool is_backtrace(const ast::Field& field);
 // The word `source` of `#[source]`, else `from` of `#[from]`, else the
 // field's member span.
-syntax::SpanId source_span(const ast::Field& field);
+SpanId source_span(const ast::Field& field);
 
 // A variant with a source field or marked transparent.
 bool has_source(const ast::Enum& e);

@@ -2,7 +2,7 @@
 
 namespace marrow::span {
 
-syntax::SpanId member_span(const ast::FieldMember& member) {
+SpanId member_span(const ast::FieldMember& member) {
   return member.is_named() ? member.name.span : member.span;
 }
 

@@ -7,6 +7,6 @@
 namespace marrow::span {
 
 // The identifier's span for a name; the stored span for a position.
-syntax::SpanId member_span(const ast::FieldMember& member);
+SpanId member_span(const ast::FieldMember& member);
 
 }  // namespace marrow::span

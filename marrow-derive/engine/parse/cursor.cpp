@@ -2,9 +2,8 @@
 
 #include "lex/literals.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 
-namespace cursor_impl {
 namespace {
 
 constexpr std::string_view END_OF_INPUT = "unexpected end of input, ";
@@ -17,23 +16,22 @@ std::string expected_quoted(std::string_view what) {
 }
 
 // The span an error at token i blames: a group as a whole, else the token.
-SpanId blame_span(const TokenStream& s, uint32_t i) {
-  const Token& t = s[i];
-  return t.kind == TokenKind::Open || t.kind == TokenKind::Close ? s.group_span(i) : t.span;
+SpanId blame_span(const lex::TokenStream& s, uint32_t i) {
+  const lex::Token& t = s[i];
+  return t.kind == lex::TokenKind::Open || t.kind == lex::TokenKind::Close ? s.group_span(i) : t.span;
 }
 
 }  // namespace
-}  // namespace cursor_impl
 
 uint32_t TokenCursor::peek_index(uint32_t n) const {
   uint32_t i = pos_;
   for (uint32_t k = 0; k < n && i < end_; ++k) i = s_->tree_end(i);
-  return i < end_ ? i : NO_TOKEN;
+  return i < end_ ? i : lex::NO_TOKEN;
 }
 
 bool TokenCursor::peek_punct(char c, uint32_t n) const {
   uint32_t i = peek_index(n);
-  return i != NO_TOKEN && s_->punct(i) == c;
+  return i != lex::NO_TOKEN && s_->punct(i) == c;
 }
 
 bool TokenCursor::peek_puncts(std::string_view p) const {
@@ -48,29 +46,29 @@ bool TokenCursor::peek_puncts(std::string_view p) const {
 
 bool TokenCursor::peek_ident(uint32_t n) const {
   uint32_t i = peek_index(n);
-  return i != NO_TOKEN && (*s_)[i].kind == TokenKind::Ident;
+  return i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Ident;
 }
 
 bool TokenCursor::peek_word(std::string_view word, uint32_t n) const {
   uint32_t i = peek_index(n);
-  return i != NO_TOKEN && s_->is_ident(i, word);
+  return i != lex::NO_TOKEN && s_->is_ident(i, word);
 }
 
 bool TokenCursor::peek_literal(uint32_t n) const {
   uint32_t i = peek_index(n);
-  return i != NO_TOKEN && (*s_)[i].kind == TokenKind::Literal;
+  return i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Literal;
 }
 
-bool TokenCursor::peek_group(Delimiter d, uint32_t n) const {
+bool TokenCursor::peek_group(lex::Delimiter d, uint32_t n) const {
   uint32_t i = peek_index(n);
-  return i != NO_TOKEN && (*s_)[i].kind == TokenKind::Open && (*s_)[i].delim == d;
+  return i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Open && (*s_)[i].delim == d;
 }
 
 uint32_t TokenCursor::peek_through_invisible(uint32_t n) const {
   uint32_t i = peek_index(n);
   // A fragment a declarative macro passed on (`$msg:literal`) arrives as an
   // invisible group around the one token.
-  while (i != NO_TOKEN && (*s_)[i].kind == TokenKind::Open && (*s_)[i].delim == Delimiter::None &&
+  while (i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Open && (*s_)[i].delim == lex::Delimiter::None &&
          i + 1 < s_->partner(i) && s_->tree_end(i + 1) == s_->partner(i)) {
     ++i;
   }
@@ -79,47 +77,45 @@ uint32_t TokenCursor::peek_through_invisible(uint32_t n) const {
 
 bool TokenCursor::peek_string_literal(uint32_t n) const {
   uint32_t i = peek_through_invisible(n);
-  return i != NO_TOKEN && (*s_)[i].kind == TokenKind::Literal &&
-         literal_kind(s_->text(i)) == LiteralKind::Str;
+  return i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Literal &&
+         lex::literal_kind(s_->text(i)) == lex::LiteralKind::Str;
 }
 
-namespace cursor_impl {
 namespace {
 
 // Whether tokens [i, end) are exactly one lifetime, possibly inside
 // invisible groups.
-bool is_lifetime_run(const TokenStream& s, uint32_t i, uint32_t end) {
-  while (end - i >= 2 && s[i].kind == TokenKind::Open && s[i].delim == Delimiter::None &&
+bool is_lifetime_run(const lex::TokenStream& s, uint32_t i, uint32_t end) {
+  while (end - i >= 2 && s[i].kind == lex::TokenKind::Open && s[i].delim == lex::Delimiter::None &&
          s.partner(i) == end - 1) {
     ++i;
     --end;
   }
-  return end - i == 2 && s.punct(i) == '\'' && s.is_joint(i) && s[i + 1].kind == TokenKind::Ident;
+  return end - i == 2 && s.punct(i) == '\'' && s.is_joint(i) && s[i + 1].kind == lex::TokenKind::Ident;
 }
 
 // The index of the apostrophe of the lifetime that the tree at `i` is or
 // wraps, or NO_TOKEN. At an apostrophe, the lifetime runs on past the tree.
-uint32_t lifetime_at(const TokenStream& s, uint32_t i, uint32_t end) {
-  if (s[i].kind == TokenKind::Open) {
-    if (s[i].delim != Delimiter::None || !is_lifetime_run(s, i, s.partner(i) + 1)) return NO_TOKEN;
-    while (s[i].kind == TokenKind::Open) ++i;
+uint32_t lifetime_at(const lex::TokenStream& s, uint32_t i, uint32_t end) {
+  if (s[i].kind == lex::TokenKind::Open) {
+    if (s[i].delim != lex::Delimiter::None || !is_lifetime_run(s, i, s.partner(i) + 1)) return lex::NO_TOKEN;
+    while (s[i].kind == lex::TokenKind::Open) ++i;
     return i;
   }
-  return i + 1 < end && is_lifetime_run(s, i, i + 2) ? i : NO_TOKEN;
+  return i + 1 < end && is_lifetime_run(s, i, i + 2) ? i : lex::NO_TOKEN;
 }
 
 }  // namespace
-}  // namespace cursor_impl
 
 bool TokenCursor::peek_lifetime(uint32_t n) const {
   uint32_t i = peek_index(n);
-  return i != NO_TOKEN && cursor_impl::lifetime_at(*s_, i, end_) != NO_TOKEN;
+  return i != lex::NO_TOKEN && lifetime_at(*s_, i, end_) != lex::NO_TOKEN;
 }
 
 uint32_t TokenCursor::consume_lifetime() {
-  if (at_end()) return NO_TOKEN;
-  uint32_t apostrophe = cursor_impl::lifetime_at(*s_, pos_, end_);
-  if (apostrophe == NO_TOKEN) return NO_TOKEN;
+  if (at_end()) return lex::NO_TOKEN;
+  uint32_t apostrophe = lifetime_at(*s_, pos_, end_);
+  if (apostrophe == lex::NO_TOKEN) return lex::NO_TOKEN;
   pos_ = apostrophe == pos_ ? pos_ + 2 : s_->tree_end(pos_);
   return apostrophe + 1;
 }
@@ -155,12 +151,12 @@ bool TokenCursor::consume_word(std::string_view word) {
 }
 
 Result<uint32_t> TokenCursor::parse_punct(char c) {
-  if (!peek_punct(c)) return error(cursor_impl::expected_quoted(std::string_view(&c, 1)));
+  if (!peek_punct(c)) return error(expected_quoted(std::string_view(&c, 1)));
   return pos_++;
 }
 
 Result<uint32_t> TokenCursor::parse_puncts(std::string_view p) {
-  if (!peek_puncts(p)) return error(cursor_impl::expected_quoted(p));
+  if (!peek_puncts(p)) return error(expected_quoted(p));
   uint32_t first = pos_;
   pos_ += static_cast<uint32_t>(p.size());
   return first;
@@ -172,11 +168,11 @@ Result<uint32_t> TokenCursor::parse_ident() {
 }
 
 Result<uint32_t> TokenCursor::parse_word(std::string_view word) {
-  if (!peek_word(word)) return error(cursor_impl::expected_quoted(word));
+  if (!peek_word(word)) return error(expected_quoted(word));
   return pos_++;
 }
 
-Result<uint32_t> TokenCursor::parse_group(Delimiter d, std::string_view expected) {
+Result<uint32_t> TokenCursor::parse_group(lex::Delimiter d, std::string_view expected) {
   if (!peek_group(d)) {
     std::string msg = "expected ";
     msg += expected;
@@ -187,11 +183,11 @@ Result<uint32_t> TokenCursor::parse_group(Delimiter d, std::string_view expected
 
 Error TokenCursor::error(std::string_view message) const {
   if (at_end()) {
-    std::string msg(cursor_impl::END_OF_INPUT);
+    std::string msg(END_OF_INPUT);
     msg += message;
     return error_at(scope_, std::move(msg));
   }
-  return error_at(cursor_impl::blame_span(*s_, pos_), std::string(message));
+  return error_at(blame_span(*s_, pos_), std::string(message));
 }
 
 Status TokenCursor::expect_end() const {
@@ -231,4 +227,4 @@ Error Lookahead::error() const {
   return c_->error(msg);
 }
 
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

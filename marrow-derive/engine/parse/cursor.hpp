@@ -15,19 +15,19 @@
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 
 class TokenCursor {
  public:
-  TokenCursor(const TokenStream& s, uint32_t begin, uint32_t end, SpanId scope = CALL_SITE)
+  TokenCursor(const lex::TokenStream& s, uint32_t begin, uint32_t end, SpanId scope = CALL_SITE)
       : s_(&s), pos_(begin), end_(end), scope_(scope) {}
   // A cursor over the contents of the group whose Open token is `open`; its
   // scope is the group's whole span.
-  static TokenCursor inside(const TokenStream& s, uint32_t open) {
+  static TokenCursor inside(const lex::TokenStream& s, uint32_t open) {
     return TokenCursor(s, open + 1, s.partner(open), s.group_span(open));
   }
 
-  const TokenStream& stream() const { return *s_; }
+  const lex::TokenStream& stream() const { return *s_; }
   uint32_t pos() const { return pos_; }
   uint32_t end() const { return end_; }
   SpanId scope() const { return scope_; }
@@ -37,9 +37,9 @@ class TokenCursor {
   // there are fewer trees left.
   uint32_t peek_index(uint32_t n = 0) const;
   // The n-th token tree ahead, or nullptr.
-  const Token* peek(uint32_t n = 0) const {
+  const lex::Token* peek(uint32_t n = 0) const {
     uint32_t i = peek_index(n);
-    return i == NO_TOKEN ? nullptr : &(*s_)[i];
+    return i == lex::NO_TOKEN ? nullptr : &(*s_)[i];
   }
 
   // Whether the n-th tree ahead is a punctuation `c`, whatever is joined to
@@ -52,7 +52,7 @@ class TokenCursor {
   // An identifier whose text is exactly `word` (so `r#if` is not `if`).
   bool peek_word(std::string_view word, uint32_t n = 0) const;
   bool peek_literal(uint32_t n = 0) const;
-  bool peek_group(Delimiter d, uint32_t n = 0) const;
+  bool peek_group(lex::Delimiter d, uint32_t n = 0) const;
   // A string literal, also inside invisible groups that hold only it.
   bool peek_string_literal(uint32_t n = 0) const;
   // Index of the n-th tree ahead, or of the one token tree inside the
@@ -83,7 +83,7 @@ class TokenCursor {
   // "expected `word`".
   Result<uint32_t> parse_word(std::string_view word);
   // A group with the given delimiter; returns the index of its Open.
-  Result<uint32_t> parse_group(Delimiter d, std::string_view expected);
+  Result<uint32_t> parse_group(lex::Delimiter d, std::string_view expected);
 
   TokenCursor fork() const { return *this; }
   void advance_to(const TokenCursor& fork) { pos_ = fork.pos_; }
@@ -95,7 +95,7 @@ class TokenCursor {
   Status expect_end() const;
 
  private:
-  const TokenStream* s_;
+  const lex::TokenStream* s_;
   uint32_t pos_;
   uint32_t end_;
   SpanId scope_;
@@ -126,4 +126,4 @@ class Lookahead {
   uint32_t count_ = 0;
 };
 
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

@@ -9,39 +9,38 @@
 #include "parse/grammar.hpp"
 #include "lex/keywords.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 
-namespace expr_depth {
 namespace {
 
-bool is_separator(const TokenStream& s, uint32_t i) {
-  return s[i].kind == TokenKind::Punct && (s.punct(i) == ',' || s.punct(i) == ';');
+bool is_separator(const lex::TokenStream& s, uint32_t i) {
+  return s[i].kind == lex::TokenKind::Punct && (s.punct(i) == ',' || s.punct(i) == ';');
 }
 
-bool is_operator(const TokenStream& s, uint32_t i) {
-  const Token& t = s[i];
-  return t.kind == TokenKind::Punct || (t.kind == TokenKind::Ident && is_reserved_word(s.text(i)));
+bool is_operator(const lex::TokenStream& s, uint32_t i) {
+  const lex::Token& t = s[i];
+  return t.kind == lex::TokenKind::Punct || (t.kind == lex::TokenKind::Ident && lex::is_reserved_word(s.text(i)));
 }
 
-bool is_delimited(const TokenStream& s, uint32_t i) {
-  return s[i].kind == TokenKind::Open && s[i].delim != Delimiter::None;
+bool is_delimited(const lex::TokenStream& s, uint32_t i) {
+  return s[i].kind == lex::TokenKind::Open && s[i].delim != lex::Delimiter::None;
 }
 
 // The next token of a level: a delimited group is stepped over whole, while
 // invisible groups are walked through, as rustc's parser reads them without
 // recursion.
-uint32_t step(const TokenStream& s, uint32_t i) {
+uint32_t step(const lex::TokenStream& s, uint32_t i) {
   return is_delimited(s, i) ? s.tree_end(i) : i + 1;
 }
 
-Error too_deep(const TokenStream& s, uint32_t i, uint32_t end, SpanId scope) {
-  return TokenCursor(s, i, end, scope).error(grammar::NESTING_TOO_DEEP);
+Error too_deep(const lex::TokenStream& s, uint32_t i, uint32_t end, SpanId scope) {
+  return TokenCursor(s, i, end, scope).error(NESTING_TOO_DEEP);
 }
 
 // The tokens in [begin, end), the inside of a group (or the whole run) whose
 // elements start at depth `base`. Recursion follows the nesting of delimited
 // groups, which the budget bounds at MAX_EXPRESSION_DEPTH / GROUP_DEPTH.
-Status check_level(const TokenStream& s, uint32_t begin, uint32_t end, uint32_t base,
+Status check_level(const lex::TokenStream& s, uint32_t begin, uint32_t end, uint32_t base,
                    SpanId scope) {
   uint32_t i = begin;
   while (i < end) {
@@ -68,10 +67,9 @@ Status check_level(const TokenStream& s, uint32_t begin, uint32_t end, uint32_t 
 }
 
 }  // namespace
-}  // namespace expr_depth
 
 Status check_expression_depth(const TokenCursor& c) {
-  return expr_depth::check_level(c.stream(), c.pos(), c.end(), 0, c.scope());
+  return check_level(c.stream(), c.pos(), c.end(), 0, c.scope());
 }
 
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

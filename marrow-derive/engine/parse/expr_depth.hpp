@@ -10,7 +10,7 @@
 #include "parse/cursor.hpp"
 #include "lex/error.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 
 // The depth budget of one expression. An operator token (punctuation, or a
 // keyword such as `as` or `return`) costs 1 and a delimited group 8: rustc
@@ -27,4 +27,4 @@ inline constexpr uint32_t GROUP_DEPTH = 8;
 // exceed it.
 Status check_expression_depth(const TokenCursor& c);
 
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

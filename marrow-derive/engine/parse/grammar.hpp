@@ -14,14 +14,14 @@
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
 
-namespace marrow::syntax::grammar {
+namespace marrow::parse {
 
 inline constexpr uint32_t MAX_DEPTH = 512;
 inline constexpr std::string_view NESTING_TOO_DEEP = "nesting too deep";
 
 // The tokens from `begin` up to the cursor's position.
-inline TokenRange range_from(const TokenCursor& c, uint32_t begin) {
-  return TokenRange{&c.stream(), begin, c.pos()};
+inline lex::TokenRange range_from(const TokenCursor& c, uint32_t begin) {
+  return lex::TokenRange{&c.stream(), begin, c.pos()};
 }
 
 // Fragments of declarative macros (`$i:ident`, `$l:literal`) may arrive
@@ -86,4 +86,4 @@ void skip_expression(TokenCursor& c);
 Status parse_generic_params(TokenCursor& c, GenericParams& out);
 Status parse_where_clause(TokenCursor& c, WhereClause& out);
 
-}  // namespace marrow::syntax::grammar
+}  // namespace marrow::parse

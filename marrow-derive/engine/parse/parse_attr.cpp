@@ -7,9 +7,8 @@
 #include "lex/literals.hpp"
 #include "parse/parser.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 
-namespace attr_parse {
 namespace {
 
 // A literal whose text ends in a quote or a `#` has no suffix.
@@ -23,11 +22,11 @@ Status parse_attr_path(TokenCursor& c, AttributeNode& a) {
   const uint32_t begin = c.pos();
   c.consume_puncts("::");
   MARROW_RETURN_IF_ERROR(c.parse_ident());
-  while (grammar::peek_path_sep(c) && c.peek_ident(2)) {
+  while (peek_path_sep(c) && c.peek_ident(2)) {
     c.consume_puncts("::");
     c.next_tree();
   }
-  a.path = grammar::range_from(c, begin);
+  a.path = range_from(c, begin);
   return {};
 }
 
@@ -37,8 +36,8 @@ Status parse_attr_args(TokenCursor& c, AttributeNode& a) {
     a.args_kind = AttrArgs::None;
     return {};
   }
-  if (c.peek_group(Delimiter::Parenthesis) || c.peek_group(Delimiter::Bracket) ||
-      c.peek_group(Delimiter::Brace)) {
+  if (c.peek_group(lex::Delimiter::Parenthesis) || c.peek_group(lex::Delimiter::Bracket) ||
+      c.peek_group(lex::Delimiter::Brace)) {
     a.args_kind = AttrArgs::List;
     a.args = c.next_tree();
     return c.expect_end();
@@ -49,7 +48,7 @@ Status parse_attr_args(TokenCursor& c, AttributeNode& a) {
     if (c.at_end()) return c.error("expected value");
     const uint32_t begin = c.pos();
     while (!c.at_end()) c.next_tree();
-    a.value = grammar::range_from(c, begin);
+    a.value = range_from(c, begin);
     return {};
   }
   return c.error("expected `(` or `=`");
@@ -62,48 +61,47 @@ Result<AttributeNode> parse_attribute(TokenCursor& c) {
   a.bracket = c.next_tree();
   TokenCursor inner = TokenCursor::inside(c.stream(), a.bracket);
   // `#[$m]` with `$m:meta` arrives as an invisible group holding the meta.
-  if (inner.peek_group(Delimiter::None) && inner.peek_index(1) == NO_TOKEN) {
+  if (inner.peek_group(lex::Delimiter::None) && inner.peek_index(1) == lex::NO_TOKEN) {
     inner = TokenCursor::inside(c.stream(), inner.pos());
   }
-  a.path = TokenRange{&c.stream(), inner.pos(), inner.pos()};
+  a.path = lex::TokenRange{&c.stream(), inner.pos(), inner.pos()};
   a.value = a.path;
   MARROW_RETURN_IF_ERROR(parse_attr_path(inner, a));
   MARROW_RETURN_IF_ERROR(parse_attr_args(inner, a));
-  a.tokens = grammar::range_from(c, begin);
+  a.tokens = range_from(c, begin);
   return a;
 }
 
 }  // namespace
-}  // namespace attr_parse
 
 Result<Vec<AttributeNode>> parse_outer_attributes(TokenCursor& c) {
   Vec<AttributeNode> out;
-  while (c.peek_punct('#') && c.peek_group(Delimiter::Bracket, 1)) {
-    MARROW_ASSIGN_OR_RETURN(AttributeNode a, attr_parse::parse_attribute(c));
+  while (c.peek_punct('#') && c.peek_group(lex::Delimiter::Bracket, 1)) {
+    MARROW_ASSIGN_OR_RETURN(AttributeNode a, parse_attribute(c));
     out.push_back(std::move(a));
   }
   return out;
 }
 
 uint32_t AttributeNode::name_index() const {
-  if (path.stream == nullptr || path.end != path.begin + 1) return NO_TOKEN;
-  return (*path.stream)[path.begin].kind == TokenKind::Ident ? path.begin : NO_TOKEN;
+  if (path.stream == nullptr || path.end != path.begin + 1) return lex::NO_TOKEN;
+  return (*path.stream)[path.begin].kind == lex::TokenKind::Ident ? path.begin : lex::NO_TOKEN;
 }
 
 std::string_view AttributeNode::name() const {
   uint32_t i = name_index();
-  return i == NO_TOKEN ? std::string_view() : path.stream->text(i);
+  return i == lex::NO_TOKEN ? std::string_view() : path.stream->text(i);
 }
 
 Result<StringLit> parse_string_lit(TokenCursor& c) {
   if (!c.peek_string_literal()) return c.error("expected string literal");
   const uint32_t i = c.peek_through_invisible();
   std::string_view text = c.stream().text(i);
-  if (attr_parse::has_suffix(text)) return c.error("unexpected suffix on string literal");
-  Maybe<std::string> value = string_value(text);
+  if (has_suffix(text)) return c.error("unexpected suffix on string literal");
+  Maybe<std::string> value = lex::string_value(text);
   if (!value) return c.error("invalid string literal");
   c.next_tree();
   return StringLit{std::move(*value), std::string(text), c.stream()[i].span};
 }
 
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

@@ -6,9 +6,8 @@
 #include "parse/grammar.hpp"
 #include "parse/parser.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 
-namespace bound_parse {
 namespace {
 
 // `use<'a, T>`, the precise capturing bound of `impl Trait`.
@@ -18,7 +17,7 @@ Status parse_capture_list(TokenCursor& c) {
   for (;;) {
     if (c.consume_punct('>')) return {};
     if (c.peek_lifetime()) {
-      MARROW_RETURN_IF_ERROR(grammar::parse_lifetime(c));
+      MARROW_RETURN_IF_ERROR(parse_lifetime(c));
     } else if (c.peek_ident()) {
       c.next_tree();
     } else {
@@ -47,44 +46,42 @@ void skip_modifiers(TokenCursor& c) {
 }
 
 Status parse_bound(TokenCursor& c, uint32_t depth) {
-  if (depth >= grammar::MAX_DEPTH) return c.error(grammar::NESTING_TOO_DEEP);
+  if (depth >= MAX_DEPTH) return c.error(NESTING_TOO_DEEP);
   if (c.peek_lifetime()) {
-    MARROW_RETURN_IF_ERROR(grammar::parse_lifetime(c));
+    MARROW_RETURN_IF_ERROR(parse_lifetime(c));
     return {};
   }
-  if (c.peek_group(Delimiter::None)) {
+  if (c.peek_group(lex::Delimiter::None)) {
     c.next_tree();
     return {};
   }
-  if (c.peek_group(Delimiter::Parenthesis)) {
+  if (c.peek_group(lex::Delimiter::Parenthesis)) {
     TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
-    if (!grammar::peek_bound_start(inner)) return inner.error("expected trait bound");
-    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(inner, true, depth + 1));
+    if (!peek_bound_start(inner)) return inner.error("expected trait bound");
+    MARROW_RETURN_IF_ERROR(parse_bounds(inner, true, depth + 1));
     return inner.expect_end();
   }
   skip_modifiers(c);
   if (c.peek_word("use") && c.peek_punct('<', 1)) return parse_capture_list(c);
-  if (c.peek_word("for")) MARROW_RETURN_IF_ERROR(grammar::parse_for_binder(c, depth));
+  if (c.peek_word("for")) MARROW_RETURN_IF_ERROR(parse_for_binder(c, depth));
   // A `$p:path` or `$b:ty` fragment after `?` or `for<...>`.
-  if (c.peek_group(Delimiter::None)) {
+  if (c.peek_group(lex::Delimiter::None)) {
     c.next_tree();
     return {};
   }
-  if (!grammar::peek_path_segment(c) && !grammar::peek_path_sep(c)) {
+  if (!peek_path_segment(c) && !peek_path_sep(c)) {
     return c.error("expected trait bound");
   }
-  MARROW_RETURN_IF_ERROR(grammar::parse_path_at(c, depth));
+  MARROW_RETURN_IF_ERROR(parse_path_at(c, depth));
   return {};
 }
 
 }  // namespace
-}  // namespace bound_parse
 
-namespace grammar {
 
 bool peek_bound_start(const TokenCursor& c) {
   if (c.at_end()) return false;
-  if (c.peek_lifetime() || c.peek_group(Delimiter::Parenthesis) || c.peek_group(Delimiter::None)) {
+  if (c.peek_lifetime() || c.peek_group(lex::Delimiter::Parenthesis) || c.peek_group(lex::Delimiter::None)) {
     return true;
   }
   if (c.peek_punct('?') || c.peek_punct('~') || peek_path_sep(c)) return true;
@@ -96,7 +93,7 @@ bool peek_bound_start(const TokenCursor& c) {
 Result<uint32_t> parse_bounds(TokenCursor& c, bool allow_plus, uint32_t depth) {
   uint32_t n = 0;
   while (peek_bound_start(c)) {
-    MARROW_RETURN_IF_ERROR(bound_parse::parse_bound(c, depth));
+    MARROW_RETURN_IF_ERROR(parse_bound(c, depth));
     ++n;
     if (!allow_plus || !c.consume_punct('+')) break;
   }
@@ -139,6 +136,5 @@ Status parse_for_binder(TokenCursor& c, uint32_t depth) {
   }
 }
 
-}  // namespace grammar
 
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

@@ -5,25 +5,23 @@
 #include "parse/grammar.hpp"
 #include "parse/parser.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 
-namespace generics_parse {
 namespace {
 
-using grammar::range_from;
 
-TokenRange empty_at(const TokenCursor& c) { return TokenRange{&c.stream(), c.pos(), c.pos()}; }
+lex::TokenRange empty_at(const TokenCursor& c) { return lex::TokenRange{&c.stream(), c.pos(), c.pos()}; }
 
 Status parse_lifetime_param(TokenCursor& c, GenericParam& p) {
   p.kind = GenericParamKind::Lifetime;
-  MARROW_ASSIGN_OR_RETURN(p.ident, grammar::parse_lifetime(c));
+  MARROW_ASSIGN_OR_RETURN(p.ident, parse_lifetime(c));
   // The apostrophe and the identifier, without the invisible group of a
   // fragment around them.
-  p.name = TokenRange{&c.stream(), p.ident - 1, p.ident + 1};
-  if (grammar::peek_single_colon(c)) {
+  p.name = lex::TokenRange{&c.stream(), p.ident - 1, p.ident + 1};
+  if (peek_single_colon(c)) {
     p.colon = c.next_tree();
     const uint32_t bounds = c.pos();
-    MARROW_RETURN_IF_ERROR(grammar::parse_lifetime_bounds(c));
+    MARROW_RETURN_IF_ERROR(parse_lifetime_bounds(c));
     p.bounds = range_from(c, bounds);
   }
   return {};
@@ -32,9 +30,9 @@ Status parse_lifetime_param(TokenCursor& c, GenericParam& p) {
 Status parse_const_param(TokenCursor& c, GenericParam& p) {
   p.kind = GenericParamKind::Const;
   c.next_tree();  // `const`
-  if (!grammar::peek_name(c)) return c.error("expected identifier");
+  if (!peek_name(c)) return c.error("expected identifier");
   p.ident = c.next_through_invisible();
-  p.name = TokenRange{&c.stream(), p.ident, p.ident + 1};
+  p.name = lex::TokenRange{&c.stream(), p.ident, p.ident + 1};
   MARROW_ASSIGN_OR_RETURN(p.colon, c.parse_punct(':'));
   const uint32_t ty_begin = c.pos();
   MARROW_RETURN_IF_ERROR(parse_type(c));
@@ -42,7 +40,7 @@ Status parse_const_param(TokenCursor& c, GenericParam& p) {
   if (c.peek_punct('=')) {
     p.eq = c.next_tree();
     const uint32_t value = c.pos();
-    if (!grammar::consume_const_value(c)) {
+    if (!consume_const_value(c)) {
       MARROW_RETURN_IF_ERROR(parse_type(c));
     }
     p.default_value = range_from(c, value);
@@ -53,11 +51,11 @@ Status parse_const_param(TokenCursor& c, GenericParam& p) {
 Status parse_type_param(TokenCursor& c, GenericParam& p) {
   p.kind = GenericParamKind::Type;
   p.ident = c.next_through_invisible();
-  p.name = TokenRange{&c.stream(), p.ident, p.ident + 1};
-  if (grammar::peek_single_colon(c)) {
+  p.name = lex::TokenRange{&c.stream(), p.ident, p.ident + 1};
+  if (peek_single_colon(c)) {
     p.colon = c.next_tree();
     const uint32_t bounds = c.pos();
-    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, 0));
+    MARROW_RETURN_IF_ERROR(parse_bounds(c, true, 0));
     p.bounds = range_from(c, bounds);
   }
   if (c.peek_punct('=')) {
@@ -80,14 +78,14 @@ Result<GenericParam> parse_generic_param(TokenCursor& c) {
     st = parse_lifetime_param(c, p);
   } else if (c.peek_word("const")) {
     st = parse_const_param(c, p);
-  } else if (grammar::peek_name(c)) {
+  } else if (peek_name(c)) {
     st = parse_type_param(c, p);
   } else {
     return c.error("expected generic parameter");
   }
   if (!st) return std::move(st).error();
-  if (p.colon == NO_TOKEN) p.bounds = empty_at(c);
-  if (p.eq == NO_TOKEN) p.default_value = empty_at(c);
+  if (p.colon == lex::NO_TOKEN) p.bounds = empty_at(c);
+  if (p.eq == lex::NO_TOKEN) p.default_value = empty_at(c);
   p.tokens = range_from(c, begin);
   return p;
 }
@@ -95,30 +93,28 @@ Result<GenericParam> parse_generic_param(TokenCursor& c) {
 // `for<'a> T: Bound`, `'a: 'b + 'c`, `T:` (no bounds).
 Status parse_where_predicate(TokenCursor& c) {
   if (c.peek_word("for")) {
-    MARROW_RETURN_IF_ERROR(grammar::parse_for_binder(c, 0));
+    MARROW_RETURN_IF_ERROR(parse_for_binder(c, 0));
   }
   if (c.peek_lifetime()) {
-    MARROW_RETURN_IF_ERROR(grammar::parse_lifetime(c));
+    MARROW_RETURN_IF_ERROR(parse_lifetime(c));
     MARROW_RETURN_IF_ERROR(c.parse_punct(':'));
-    return grammar::parse_lifetime_bounds(c);
+    return parse_lifetime_bounds(c);
   }
-  MARROW_RETURN_IF_ERROR(grammar::parse_type_at(c, false, 0));
-  if (!grammar::peek_single_colon(c)) return c.error("expected `:`");
+  MARROW_RETURN_IF_ERROR(parse_type_at(c, false, 0));
+  if (!peek_single_colon(c)) return c.error("expected `:`");
   c.next_tree();
-  MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, 0));
+  MARROW_RETURN_IF_ERROR(parse_bounds(c, true, 0));
   return {};
 }
 
 }  // namespace
-}  // namespace generics_parse
 
-namespace grammar {
 
 Status parse_generic_params(TokenCursor& c, GenericParams& g) {
   MARROW_ASSIGN_OR_RETURN(g.lt, c.parse_punct('<'));
   for (;;) {
     if (c.peek_punct('>')) break;
-    MARROW_ASSIGN_OR_RETURN(GenericParam p, generics_parse::parse_generic_param(c));
+    MARROW_ASSIGN_OR_RETURN(GenericParam p, parse_generic_param(c));
     g.params.push_back(std::move(p));
     if (c.peek_punct('>')) break;
     if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
@@ -131,9 +127,9 @@ Status parse_generic_params(TokenCursor& c, GenericParams& g) {
 Status parse_where_clause(TokenCursor& c, WhereClause& w) {
   const uint32_t begin = c.pos();
   MARROW_ASSIGN_OR_RETURN(w.where_kw, c.parse_word("where"));
-  while (!c.at_end() && !c.peek_group(Delimiter::Brace) && !c.peek_punct(';')) {
+  while (!c.at_end() && !c.peek_group(lex::Delimiter::Brace) && !c.peek_punct(';')) {
     const uint32_t pred = c.pos();
-    MARROW_RETURN_IF_ERROR(generics_parse::parse_where_predicate(c));
+    MARROW_RETURN_IF_ERROR(parse_where_predicate(c));
     w.predicates.push_back(range_from(c, pred));
     w.trailing_comma = c.consume_punct(',');
     if (!w.trailing_comma) break;
@@ -142,6 +138,5 @@ Status parse_where_clause(TokenCursor& c, WhereClause& w) {
   return {};
 }
 
-}  // namespace grammar
 
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

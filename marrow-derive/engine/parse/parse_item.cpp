@@ -5,20 +5,18 @@
 #include "parse/grammar.hpp"
 #include "parse/parser.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 
-namespace item_parse {
 namespace {
 
-using grammar::range_from;
 
 // `pub(crate)`, `pub(self)`, `pub(super)` and `pub(in path)` restrict; in
 // `pub (A, B)` the group is a tuple type, not part of the visibility.
 bool is_restriction(const TokenCursor& c) {
-  if (!c.peek_group(Delimiter::Parenthesis)) return false;
+  if (!c.peek_group(lex::Delimiter::Parenthesis)) return false;
   TokenCursor inner = TokenCursor::inside(c.stream(), c.pos());
   if (inner.peek_word("in")) return true;
-  const bool single = inner.peek_index(1) == NO_TOKEN;
+  const bool single = inner.peek_index(1) == lex::NO_TOKEN;
   return single && (inner.peek_word("crate") || inner.peek_word("self") || inner.peek_word("super"));
 }
 
@@ -29,7 +27,7 @@ bool consume_plain_visibility(TokenCursor& c) {
     return true;
   }
   // The old `crate` visibility, unless `crate::path` follows.
-  if (c.peek_word("crate") && !grammar::peek_path_sep(c, 1)) {
+  if (c.peek_word("crate") && !peek_path_sep(c, 1)) {
     c.next_tree();
     return true;
   }
@@ -38,9 +36,9 @@ bool consume_plain_visibility(TokenCursor& c) {
 
 // A visibility, possibly empty. A declarative macro passes `$vis:vis` as an
 // invisible group holding the visibility or nothing.
-TokenRange parse_visibility(TokenCursor& c) {
+lex::TokenRange parse_visibility(TokenCursor& c) {
   const uint32_t begin = c.pos();
-  if (c.peek_group(Delimiter::None)) {
+  if (c.peek_group(lex::Delimiter::None)) {
     TokenCursor inner = TokenCursor::inside(c.stream(), c.pos());
     consume_plain_visibility(inner);
     if (inner.at_end()) c.next_tree();
@@ -51,7 +49,7 @@ TokenRange parse_visibility(TokenCursor& c) {
 }
 
 Result<uint32_t> parse_name(TokenCursor& c) {
-  if (!grammar::peek_name(c)) return c.error("expected identifier");
+  if (!peek_name(c)) return c.error("expected identifier");
   return c.next_through_invisible();
 }
 
@@ -89,7 +87,7 @@ Result<FieldNode> parse_positional_field(TokenCursor& c) {
 
 // `{ a: A, b: B, }` or `(A, B,)`: the group is next.
 Status parse_fields(TokenCursor& c, Fields& out) {
-  out.shape = c.peek_group(Delimiter::Brace) ? FieldsShape::Named : FieldsShape::Positional;
+  out.shape = c.peek_group(lex::Delimiter::Brace) ? FieldsShape::Named : FieldsShape::Positional;
   out.group = c.next_tree();
   TokenCursor inner = TokenCursor::inside(c.stream(), out.group);
   while (!inner.at_end()) {
@@ -109,14 +107,14 @@ Result<VariantNode> parse_variant(TokenCursor& c) {
   MARROW_ASSIGN_OR_RETURN(v.attrs, parse_outer_attributes(c));
   parse_visibility(c);  // rejected by the compiler later, not our concern
   MARROW_ASSIGN_OR_RETURN(v.name, parse_name(c));
-  if (c.peek_group(Delimiter::Brace) || c.peek_group(Delimiter::Parenthesis)) {
+  if (c.peek_group(lex::Delimiter::Brace) || c.peek_group(lex::Delimiter::Parenthesis)) {
     MARROW_RETURN_IF_ERROR(parse_fields(c, v.fields));
   }
-  v.discriminant = TokenRange{&c.stream(), c.pos(), c.pos()};
+  v.discriminant = lex::TokenRange{&c.stream(), c.pos(), c.pos()};
   if (c.peek_punct('=')) {
     v.eq = c.next_tree();
     const uint32_t expr = c.pos();
-    grammar::skip_expression(c);
+    skip_expression(c);
     if (c.pos() == expr) return c.error("expected expression");
     v.discriminant = range_from(c, expr);
   }
@@ -125,7 +123,7 @@ Result<VariantNode> parse_variant(TokenCursor& c) {
 }
 
 Status parse_variants(TokenCursor& c, TypeDefinition& d) {
-  MARROW_ASSIGN_OR_RETURN(d.body, c.parse_group(Delimiter::Brace, "`{`"));
+  MARROW_ASSIGN_OR_RETURN(d.body, c.parse_group(lex::Delimiter::Brace, "`{`"));
   TokenCursor inner = TokenCursor::inside(c.stream(), d.body);
   while (!inner.at_end()) {
     MARROW_ASSIGN_OR_RETURN(VariantNode v, parse_variant(inner));
@@ -138,30 +136,30 @@ Status parse_variants(TokenCursor& c, TypeDefinition& d) {
 
 Status parse_optional_where(TokenCursor& c, TypeDefinition& d) {
   if (!c.peek_word("where")) return {};
-  return grammar::parse_where_clause(c, d.generics.where_clause);
+  return parse_where_clause(c, d.generics.where_clause);
 }
 
 // `{...}`, `(...) where ...;`, `where ... {...}`, `where ...;` or `;`.
 Status parse_struct_body(TokenCursor& c, TypeDefinition& d) {
-  if (c.peek_group(Delimiter::Parenthesis)) {
+  if (c.peek_group(lex::Delimiter::Parenthesis)) {
     MARROW_RETURN_IF_ERROR(parse_fields(c, d.fields));
     MARROW_RETURN_IF_ERROR(parse_optional_where(c, d));
     MARROW_ASSIGN_OR_RETURN(d.semi, c.parse_punct(';'));
     return {};
   }
   MARROW_RETURN_IF_ERROR(parse_optional_where(c, d));
-  if (c.peek_group(Delimiter::Brace)) return parse_fields(c, d.fields);
+  if (c.peek_group(lex::Delimiter::Brace)) return parse_fields(c, d.fields);
   if (c.peek_punct(';')) {
     d.semi = c.next_tree();
     return {};
   }
-  if (d.generics.where_clause.where_kw == NO_TOKEN) return c.error("expected `{`, `(` or `;`");
+  if (d.generics.where_clause.where_kw == lex::NO_TOKEN) return c.error("expected `{`, `(` or `;`");
   return c.error("expected `{` or `;`");
 }
 
 Status parse_union_body(TokenCursor& c, TypeDefinition& d) {
   MARROW_RETURN_IF_ERROR(parse_optional_where(c, d));
-  if (!c.peek_group(Delimiter::Brace)) return c.error("expected `{`");
+  if (!c.peek_group(lex::Delimiter::Brace)) return c.error("expected `{`");
   return parse_fields(c, d.fields);
 }
 
@@ -185,7 +183,7 @@ Status parse_definition(TokenCursor& c, TypeDefinition& d) {
   MARROW_RETURN_IF_ERROR(parse_keyword(c, d));
   MARROW_ASSIGN_OR_RETURN(d.name, parse_name(c));
   if (c.peek_punct('<')) {
-    MARROW_RETURN_IF_ERROR(grammar::parse_generic_params(c, d.generics));
+    MARROW_RETURN_IF_ERROR(parse_generic_params(c, d.generics));
   }
   switch (d.kind) {
     case BodyKind::Struct: return parse_struct_body(c, d);
@@ -199,18 +197,17 @@ Status parse_definition(TokenCursor& c, TypeDefinition& d) {
 }
 
 }  // namespace
-}  // namespace item_parse
 
-Result<TypeDefinition> parse_type_definition(const TokenStream& s) {
+Result<TypeDefinition> parse_type_definition(const lex::TokenStream& s) {
   TokenCursor c(s, 0, s.size());
   TypeDefinition d;
   d.stream = &s;
   d.generics.stream = &s;
-  d.generics.where_clause.tokens = TokenRange{&s, 0, 0};
-  MARROW_RETURN_IF_ERROR(item_parse::parse_definition(c, d));
-  d.tokens = TokenRange{&s, 0, c.pos()};
+  d.generics.where_clause.tokens = lex::TokenRange{&s, 0, 0};
+  MARROW_RETURN_IF_ERROR(parse_definition(c, d));
+  d.tokens = lex::TokenRange{&s, 0, c.pos()};
   MARROW_RETURN_IF_ERROR(c.expect_end());
   return d;
 }
 
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

@@ -7,12 +7,10 @@
 #include "parse/grammar.hpp"
 #include "parse/parser.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 
-namespace path_parse {
 namespace {
 
-using grammar::range_from;
 
 Status parse_segment_args(TokenCursor& c, PathSegment& seg, uint32_t depth, PathStyle style);
 
@@ -22,12 +20,12 @@ Status parse_paren_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
   seg.args_kind = PathArgsKind::Paren;
   TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
   while (!inner.at_end()) {
-    MARROW_RETURN_IF_ERROR(grammar::parse_type_at(inner, true, depth + 1));
+    MARROW_RETURN_IF_ERROR(parse_type_at(inner, true, depth + 1));
     if (inner.at_end()) break;
     if (!inner.consume_punct(',')) return inner.error("expected `,` or `)`");
   }
   if (c.consume_puncts("->")) {
-    MARROW_RETURN_IF_ERROR(grammar::parse_type_at(c, false, depth + 1));
+    MARROW_RETURN_IF_ERROR(parse_type_at(c, false, depth + 1));
   }
   seg.paren = range_from(c, begin);
   return {};
@@ -35,11 +33,11 @@ Status parse_paren_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
 
 // After `Name =` in an argument list: a constant or a type.
 Status parse_binding_value(TokenCursor& c, GenericArg& arg, uint32_t depth) {
-  if (grammar::consume_const_value(c)) {
+  if (consume_const_value(c)) {
     arg.kind = GenericArgKind::AssocConst;
     return {};
   }
-  MARROW_ASSIGN_OR_RETURN(TypeExpr ty, grammar::parse_type_at(c, true, depth));
+  MARROW_ASSIGN_OR_RETURN(TypeExpr ty, parse_type_at(c, true, depth));
   arg.kind = GenericArgKind::AssocType;
   arg.type = Box<TypeExpr>(std::move(ty));
   return {};
@@ -50,7 +48,7 @@ Status parse_binding_value(TokenCursor& c, GenericArg& arg, uint32_t depth) {
 // is parsed once and then classified, so nested arguments are read once.
 Status parse_word_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   const uint32_t begin = c.pos();
-  if (depth >= grammar::MAX_DEPTH) return c.error(grammar::NESTING_TOO_DEEP);
+  if (depth >= MAX_DEPTH) return c.error(NESTING_TOO_DEEP);
   PathSegment seg;
   seg.ident = c.next_through_invisible();
   MARROW_RETURN_IF_ERROR(parse_segment_args(c, seg, depth, PathStyle::Type));
@@ -60,18 +58,18 @@ Status parse_word_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
     arg.ident = begin;
     return parse_binding_value(c, arg, depth);
   }
-  if (bare && grammar::peek_single_colon(c)) {
+  if (bare && peek_single_colon(c)) {
     c.consume_punct(':');
     arg.kind = GenericArgKind::Constraint;
     arg.ident = begin;
-    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, depth));
+    MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth));
     return {};
   }
   TypeExpr path;
   path.kind = TypeKind::Path;
   path.segments.push_back(std::move(seg));
   MARROW_ASSIGN_OR_RETURN(TypeExpr ty,
-                          grammar::finish_path_type(c, std::move(path), begin, true, depth));
+                          finish_path_type(c, std::move(path), begin, true, depth));
   arg.kind = GenericArgKind::Type;
   arg.type = Box<TypeExpr>(std::move(ty));
   return {};
@@ -81,14 +79,14 @@ Status parse_word_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
 // constant (`$n:expr`).
 Status parse_group_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   TokenCursor ahead = c.fork();
-  Result<TypeExpr> ty = grammar::parse_type_at(ahead, true, depth);
+  Result<TypeExpr> ty = parse_type_at(ahead, true, depth);
   if (ty && !(ty->kind == TypeKind::Group && ty->elems.empty())) {
     c.advance_to(ahead);
     arg.kind = GenericArgKind::Type;
     arg.type = Box<TypeExpr>(ty.take());
     return {};
   }
-  if (!ty && ty.error().message == grammar::NESTING_TOO_DEEP) return std::move(ty).error();
+  if (!ty && ty.error().message == NESTING_TOO_DEEP) return std::move(ty).error();
   c.next_tree();
   arg.kind = GenericArgKind::Const;
   return {};
@@ -103,15 +101,15 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
     return c.error("expected generic argument");
   } else if (c.peek_lifetime()) {
     arg.kind = GenericArgKind::Lifetime;
-    MARROW_ASSIGN_OR_RETURN(arg.ident, grammar::parse_lifetime(c));
-  } else if (grammar::consume_const_value(c)) {
+    MARROW_ASSIGN_OR_RETURN(arg.ident, parse_lifetime(c));
+  } else if (consume_const_value(c)) {
     arg.kind = GenericArgKind::Const;
-  } else if (c.peek_group(Delimiter::None)) {
+  } else if (c.peek_group(lex::Delimiter::None)) {
     st = parse_group_arg(c, arg, depth);
-  } else if (grammar::peek_path_segment(c)) {
+  } else if (peek_path_segment(c)) {
     st = parse_word_arg(c, arg, depth);
   } else {
-    MARROW_ASSIGN_OR_RETURN(TypeExpr ty, grammar::parse_type_at(c, true, depth));
+    MARROW_ASSIGN_OR_RETURN(TypeExpr ty, parse_type_at(c, true, depth));
     arg.kind = GenericArgKind::Type;
     arg.type = Box<TypeExpr>(std::move(ty));
   }
@@ -121,16 +119,14 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
 }
 
 }  // namespace
-}  // namespace path_parse
 
-namespace grammar {
 
 Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
   c.consume_punct('<');
   seg.args_kind = PathArgsKind::Angle;
   if (c.consume_punct('>')) return {};
   for (;;) {
-    MARROW_ASSIGN_OR_RETURN(GenericArg arg, path_parse::parse_generic_arg(c, depth + 1));
+    MARROW_ASSIGN_OR_RETURN(GenericArg arg, parse_generic_arg(c, depth + 1));
     seg.args.push_back(std::move(arg));
     if (c.consume_punct('>')) return {};
     if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
@@ -138,26 +134,24 @@ Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
   }
 }
 
-}  // namespace grammar
 
-namespace path_parse {
 namespace {
 
 // Arguments of a segment, if any: `::<...>`, and in a type `<...>` or
 // `(...) -> R`.
 Status parse_segment_args(TokenCursor& c, PathSegment& seg, uint32_t depth, PathStyle style) {
-  if (grammar::peek_path_sep(c) && c.peek_punct('<', 2)) {
+  if (peek_path_sep(c) && c.peek_punct('<', 2)) {
     c.consume_puncts("::");
-    return grammar::parse_angle_args(c, seg, depth);
+    return parse_angle_args(c, seg, depth);
   }
   if (style == PathStyle::Expr) return {};
-  if (c.peek_punct('<')) return grammar::parse_angle_args(c, seg, depth);
-  if (c.peek_group(Delimiter::Parenthesis)) return parse_paren_args(c, seg, depth);
+  if (c.peek_punct('<')) return parse_angle_args(c, seg, depth);
+  if (c.peek_group(lex::Delimiter::Parenthesis)) return parse_paren_args(c, seg, depth);
   return {};
 }
 
 Status parse_segment(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle style) {
-  if (!grammar::peek_path_segment(c)) return c.error("expected identifier");
+  if (!peek_path_segment(c)) return c.error("expected identifier");
   PathSegment seg;
   seg.ident = c.next_through_invisible();
   MARROW_RETURN_IF_ERROR(parse_segment_args(c, seg, depth, style));
@@ -168,8 +162,8 @@ Status parse_segment(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle s
 // Further `::name` segments. In a type a `::` that no name follows is left
 // to the caller; in an expression it must be followed by one.
 Status parse_more_segments(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle style) {
-  while (grammar::peek_path_sep(c) &&
-         (style == PathStyle::Expr || grammar::peek_path_segment(c, 2))) {
+  while (peek_path_sep(c) &&
+         (style == PathStyle::Expr || peek_path_segment(c, 2))) {
     c.consume_puncts("::");
     MARROW_RETURN_IF_ERROR(parse_segment(c, path, depth, style));
   }
@@ -180,7 +174,7 @@ Status parse_more_segments(TokenCursor& c, TypeExpr& path, uint32_t depth, PathS
 // join those of `path`.
 Status parse_path_fragment(TokenCursor& c, TypeExpr& path, uint32_t depth) {
   TokenCursor inner = TokenCursor::inside(c.stream(), c.pos());
-  MARROW_ASSIGN_OR_RETURN(TypeExpr fragment, grammar::parse_path_at(inner, depth + 1));
+  MARROW_ASSIGN_OR_RETURN(TypeExpr fragment, parse_path_at(inner, depth + 1));
   MARROW_RETURN_IF_ERROR(inner.expect_end());
   c.next_tree();
   for (PathSegment& seg : fragment.segments) path.segments.push_back(std::move(seg));
@@ -190,11 +184,11 @@ Status parse_path_fragment(TokenCursor& c, TypeExpr& path, uint32_t depth) {
 // `<Q as Trait<A>>::Name...` or `<Q>::Name...`, from the `<`.
 Status parse_qualified(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle style) {
   c.consume_punct('<');
-  MARROW_ASSIGN_OR_RETURN(TypeExpr qself, grammar::parse_type_at(c, true, depth + 1));
+  MARROW_ASSIGN_OR_RETURN(TypeExpr qself, parse_type_at(c, true, depth + 1));
   path.qself = Box<TypeExpr>(std::move(qself));
   if (c.consume_word("as")) {
     path.qself_as_trait = true;
-    if (c.peek_group(Delimiter::None)) {
+    if (c.peek_group(lex::Delimiter::None)) {
       MARROW_RETURN_IF_ERROR(parse_path_fragment(c, path, depth));
     } else {
       c.consume_puncts("::");
@@ -211,20 +205,18 @@ Status parse_qualified(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle
 }
 
 }  // namespace
-}  // namespace path_parse
 
-namespace grammar {
 
 Result<TypeExpr> parse_path_at(TokenCursor& c, uint32_t depth, PathStyle style) {
   const uint32_t begin = c.pos();
   TypeExpr path;
   path.kind = TypeKind::Path;
   if (c.peek_punct('<')) {
-    MARROW_RETURN_IF_ERROR(path_parse::parse_qualified(c, path, depth, style));
+    MARROW_RETURN_IF_ERROR(parse_qualified(c, path, depth, style));
   } else {
     path.leading_colon = c.consume_puncts("::");
-    MARROW_RETURN_IF_ERROR(path_parse::parse_segment(c, path, depth, style));
-    MARROW_RETURN_IF_ERROR(path_parse::parse_more_segments(c, path, depth, style));
+    MARROW_RETURN_IF_ERROR(parse_segment(c, path, depth, style));
+    MARROW_RETURN_IF_ERROR(parse_more_segments(c, path, depth, style));
   }
   path.tokens = range_from(c, begin);
   return path;
@@ -232,10 +224,10 @@ Result<TypeExpr> parse_path_at(TokenCursor& c, uint32_t depth, PathStyle style) 
 
 Result<TypeExpr> finish_path_type(TokenCursor& c, TypeExpr path, uint32_t begin, bool allow_plus,
                                   uint32_t depth) {
-  MARROW_RETURN_IF_ERROR(path_parse::parse_more_segments(c, path, depth, PathStyle::Type));
+  MARROW_RETURN_IF_ERROR(parse_more_segments(c, path, depth, PathStyle::Type));
   if (!path.qself && c.peek_punct('!') &&
-      (c.peek_group(Delimiter::Parenthesis, 1) || c.peek_group(Delimiter::Bracket, 1) ||
-       c.peek_group(Delimiter::Brace, 1))) {
+      (c.peek_group(lex::Delimiter::Parenthesis, 1) || c.peek_group(lex::Delimiter::Bracket, 1) ||
+       c.peek_group(lex::Delimiter::Brace, 1))) {
     c.next_tree();
     c.next_tree();
     path.kind = TypeKind::Macro;
@@ -253,6 +245,5 @@ Result<TypeExpr> finish_path_type(TokenCursor& c, TypeExpr path, uint32_t begin,
   return path;
 }
 
-}  // namespace grammar
 
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

@@ -5,12 +5,10 @@
 #include "parse/grammar.hpp"
 #include "parse/parser.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 
-namespace type_parse {
 namespace {
 
-using grammar::range_from;
 
 constexpr std::string_view EXPECTED_TYPE = "expected type";
 
@@ -26,7 +24,7 @@ Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t d
   TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
   TypeExpr t = shape(TypeKind::Tuple);
   if (!inner.at_end()) {
-    MARROW_ASSIGN_OR_RETURN(TypeExpr first, grammar::parse_type_at(inner, true, depth + 1));
+    MARROW_ASSIGN_OR_RETURN(TypeExpr first, parse_type_at(inner, true, depth + 1));
     t.elems.push_back(std::move(first));
     if (inner.at_end()) {
       t.kind = TypeKind::Paren;
@@ -34,14 +32,14 @@ Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t d
       while (!inner.at_end()) {
         if (!inner.consume_punct(',')) return inner.error("expected `,` or `)`");
         if (inner.at_end()) break;
-        MARROW_ASSIGN_OR_RETURN(TypeExpr next, grammar::parse_type_at(inner, true, depth + 1));
+        MARROW_ASSIGN_OR_RETURN(TypeExpr next, parse_type_at(inner, true, depth + 1));
         t.elems.push_back(std::move(next));
       }
     }
   }
   if (t.kind == TypeKind::Paren && allow_plus && c.peek_punct('+')) {
     c.consume_punct('+');
-    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, depth));
+    MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth));
     t.kind = TypeKind::TraitObject;
     t.elems.clear();
   }
@@ -53,7 +51,7 @@ Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t d
 Result<TypeExpr> parse_bracketed(TokenCursor& c, uint32_t depth) {
   const uint32_t begin = c.pos();
   TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
-  MARROW_ASSIGN_OR_RETURN(TypeExpr elem, grammar::parse_type_at(inner, true, depth + 1));
+  MARROW_ASSIGN_OR_RETURN(TypeExpr elem, parse_type_at(inner, true, depth + 1));
   TypeExpr t = shape(TypeKind::Slice);
   if (!inner.at_end()) {
     if (!inner.consume_punct(';')) return inner.error("expected `;` or `]`");
@@ -72,20 +70,20 @@ Result<TypeExpr> parse_invisible(TokenCursor& c, bool allow_plus, uint32_t depth
   const uint32_t begin = c.pos();
   TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
   TypeExpr t = shape(TypeKind::Group);
-  Result<TypeExpr> elem = grammar::parse_type_at(inner, true, depth + 1);
-  if (!elem && elem.error().message == grammar::NESTING_TOO_DEEP) {
+  Result<TypeExpr> elem = parse_type_at(inner, true, depth + 1);
+  if (!elem && elem.error().message == NESTING_TOO_DEEP) {
     return std::move(elem).error();
   }
   if (elem && inner.at_end()) {
-    if (elem->kind == TypeKind::Path && !elem->qself && grammar::peek_path_sep(c) &&
-        grammar::peek_path_segment(c, 2)) {
-      return grammar::finish_path_type(c, elem.take(), begin, allow_plus, depth);
+    if (elem->kind == TypeKind::Path && !elem->qself && peek_path_sep(c) &&
+        peek_path_segment(c, 2)) {
+      return finish_path_type(c, elem.take(), begin, allow_plus, depth);
     }
     t.elems.push_back(elem.take());
   }
   if (allow_plus && c.peek_punct('+')) {
     c.consume_punct('+');
-    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, depth));
+    MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth));
     t.kind = TypeKind::TraitObject;
     t.elems.clear();
   }
@@ -99,10 +97,10 @@ Result<TypeExpr> parse_reference(TokenCursor& c, uint32_t depth) {
   c.consume_punct('&');
   TypeExpr t = shape(TypeKind::Reference);
   if (c.peek_lifetime()) {
-    MARROW_ASSIGN_OR_RETURN(t.lifetime, grammar::parse_lifetime(c));
+    MARROW_ASSIGN_OR_RETURN(t.lifetime, parse_lifetime(c));
   }
   t.mut_ = c.consume_word("mut");
-  MARROW_ASSIGN_OR_RETURN(TypeExpr elem, grammar::parse_type_at(c, false, depth + 1));
+  MARROW_ASSIGN_OR_RETURN(TypeExpr elem, parse_type_at(c, false, depth + 1));
   t.elems.push_back(std::move(elem));
   t.tokens = range_from(c, begin);
   return t;
@@ -118,7 +116,7 @@ Result<TypeExpr> parse_pointer(TokenCursor& c, uint32_t depth) {
   } else if (!c.consume_word("const")) {
     return c.error("expected `const` or `mut`");
   }
-  MARROW_ASSIGN_OR_RETURN(TypeExpr elem, grammar::parse_type_at(c, false, depth + 1));
+  MARROW_ASSIGN_OR_RETURN(TypeExpr elem, parse_type_at(c, false, depth + 1));
   t.elems.push_back(std::move(elem));
   t.tokens = range_from(c, begin);
   return t;
@@ -128,7 +126,7 @@ Result<TypeExpr> parse_pointer(TokenCursor& c, uint32_t depth) {
 // `_:`, then a type or the variadic `...`.
 Status parse_fn_param(TokenCursor& c, uint32_t depth, bool& variadic) {
   MARROW_RETURN_IF_ERROR(parse_outer_attributes(c));
-  if (c.peek_ident() && grammar::peek_single_colon(c, 1)) {
+  if (c.peek_ident() && peek_single_colon(c, 1)) {
     c.next_tree();
     c.next_tree();
   }
@@ -136,7 +134,7 @@ Status parse_fn_param(TokenCursor& c, uint32_t depth, bool& variadic) {
     variadic = true;
     return {};
   }
-  MARROW_RETURN_IF_ERROR(grammar::parse_type_at(c, true, depth + 1));
+  MARROW_RETURN_IF_ERROR(parse_type_at(c, true, depth + 1));
   return {};
 }
 
@@ -144,9 +142,9 @@ Status parse_fn_param(TokenCursor& c, uint32_t depth, bool& variadic) {
 // the type began at `begin`.
 Result<TypeExpr> finish_fn_ptr(TokenCursor& c, uint32_t begin, uint32_t depth) {
   c.consume_word("unsafe");
-  if (c.consume_word("extern") && grammar::peek_literal_fragment(c)) c.next_tree();
+  if (c.consume_word("extern") && peek_literal_fragment(c)) c.next_tree();
   MARROW_RETURN_IF_ERROR(c.parse_word("fn"));
-  MARROW_ASSIGN_OR_RETURN(uint32_t params, c.parse_group(Delimiter::Parenthesis, "`(`"));
+  MARROW_ASSIGN_OR_RETURN(uint32_t params, c.parse_group(lex::Delimiter::Parenthesis, "`(`"));
   TokenCursor inner = TokenCursor::inside(c.stream(), params);
   bool variadic = false;
   while (!inner.at_end()) {
@@ -156,7 +154,7 @@ Result<TypeExpr> finish_fn_ptr(TokenCursor& c, uint32_t begin, uint32_t depth) {
     if (!inner.consume_punct(',')) return inner.error("expected `,` or `)`");
   }
   if (c.consume_puncts("->")) {
-    MARROW_RETURN_IF_ERROR(grammar::parse_type_at(c, false, depth + 1));
+    MARROW_RETURN_IF_ERROR(parse_type_at(c, false, depth + 1));
   }
   TypeExpr t = shape(TypeKind::FnPtr);
   t.tokens = range_from(c, begin);
@@ -167,8 +165,8 @@ Result<TypeExpr> finish_fn_ptr(TokenCursor& c, uint32_t begin, uint32_t depth) {
 Result<TypeExpr> parse_bounded(TokenCursor& c, TypeKind kind, bool allow_plus, uint32_t depth) {
   const uint32_t begin = c.pos();
   c.next_tree();
-  if (!grammar::peek_bound_start(c)) return c.error("expected trait bound");
-  MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, allow_plus, depth));
+  if (!peek_bound_start(c)) return c.error("expected trait bound");
+  MARROW_RETURN_IF_ERROR(parse_bounds(c, allow_plus, depth));
   TypeExpr t = shape(kind);
   t.tokens = range_from(c, begin);
   return t;
@@ -179,20 +177,20 @@ Result<TypeExpr> parse_bounded(TokenCursor& c, TypeKind kind, bool allow_plus, u
 // binders nest inside binders, and reading each twice would cost 2^depth.
 Result<TypeExpr> parse_for(TokenCursor& c, bool allow_plus, uint32_t depth) {
   const uint32_t begin = c.pos();
-  MARROW_RETURN_IF_ERROR(grammar::parse_for_binder(c, depth));
+  MARROW_RETURN_IF_ERROR(parse_for_binder(c, depth));
   if (c.peek_word("fn") || c.peek_word("unsafe") || c.peek_word("extern")) {
     return finish_fn_ptr(c, begin, depth);
   }
-  if (c.peek_group(Delimiter::None)) {
+  if (c.peek_group(lex::Delimiter::None)) {
     c.next_tree();  // a `$p:path` fragment
   } else {
-    if (!grammar::peek_path_segment(c) && !grammar::peek_path_sep(c)) {
+    if (!peek_path_segment(c) && !peek_path_sep(c)) {
       return c.error("expected trait bound");
     }
-    MARROW_RETURN_IF_ERROR(grammar::parse_path_at(c, depth));
+    MARROW_RETURN_IF_ERROR(parse_path_at(c, depth));
   }
   if (allow_plus && c.consume_punct('+')) {
-    MARROW_RETURN_IF_ERROR(grammar::parse_bounds(c, true, depth));
+    MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth));
   }
   TypeExpr t = shape(TypeKind::TraitObject);
   t.tokens = range_from(c, begin);
@@ -214,10 +212,10 @@ Result<TypeExpr> parse_word_type(TokenCursor& c, bool allow_plus, uint32_t depth
   if (w == "for") return parse_for(c, allow_plus, depth);
   if (w == "impl") return parse_bounded(c, TypeKind::ImplTrait, allow_plus, depth);
   if (w == "dyn") return parse_bounded(c, TypeKind::TraitObject, allow_plus, depth);
-  if (!grammar::peek_path_segment(c)) return c.error(EXPECTED_TYPE);
+  if (!peek_path_segment(c)) return c.error(EXPECTED_TYPE);
   const uint32_t begin = c.pos();
-  MARROW_ASSIGN_OR_RETURN(TypeExpr path, grammar::parse_path_at(c, depth));
-  return grammar::finish_path_type(c, std::move(path), begin, allow_plus, depth);
+  MARROW_ASSIGN_OR_RETURN(TypeExpr path, parse_path_at(c, depth));
+  return finish_path_type(c, std::move(path), begin, allow_plus, depth);
 }
 
 Result<TypeExpr> parse_punct_type(TokenCursor& c, bool allow_plus, uint32_t depth) {
@@ -227,10 +225,10 @@ Result<TypeExpr> parse_punct_type(TokenCursor& c, bool allow_plus, uint32_t dept
     case '!': return parse_single(c, TypeKind::Never);
     case '<':
     case ':': {
-      if (c.peek_punct(':') && !grammar::peek_path_sep(c)) break;
+      if (c.peek_punct(':') && !peek_path_sep(c)) break;
       const uint32_t begin = c.pos();
-      MARROW_ASSIGN_OR_RETURN(TypeExpr path, grammar::parse_path_at(c, depth));
-      return grammar::finish_path_type(c, std::move(path), begin, allow_plus, depth);
+      MARROW_ASSIGN_OR_RETURN(TypeExpr path, parse_path_at(c, depth));
+      return finish_path_type(c, std::move(path), begin, allow_plus, depth);
     }
     default: break;
   }
@@ -238,33 +236,30 @@ Result<TypeExpr> parse_punct_type(TokenCursor& c, bool allow_plus, uint32_t dept
 }
 
 }  // namespace
-}  // namespace type_parse
 
-namespace grammar {
 
 Result<TypeExpr> parse_type_at(TokenCursor& c, bool allow_plus, uint32_t depth) {
-  if (c.at_end()) return c.error(type_parse::EXPECTED_TYPE);
+  if (c.at_end()) return c.error(EXPECTED_TYPE);
   if (depth >= MAX_DEPTH) return c.error(NESTING_TOO_DEEP);
-  const Token& t = c.stream()[c.pos()];
+  const lex::Token& t = c.stream()[c.pos()];
   switch (t.kind) {
-    case TokenKind::Open:
-      if (t.delim == Delimiter::Parenthesis) {
-        return type_parse::parse_parenthesized(c, allow_plus, depth);
+    case lex::TokenKind::Open:
+      if (t.delim == lex::Delimiter::Parenthesis) {
+        return parse_parenthesized(c, allow_plus, depth);
       }
-      if (t.delim == Delimiter::Bracket) return type_parse::parse_bracketed(c, depth);
-      if (t.delim == Delimiter::None) return type_parse::parse_invisible(c, allow_plus, depth);
+      if (t.delim == lex::Delimiter::Bracket) return parse_bracketed(c, depth);
+      if (t.delim == lex::Delimiter::None) return parse_invisible(c, allow_plus, depth);
       break;
-    case TokenKind::Punct: return type_parse::parse_punct_type(c, allow_plus, depth);
-    case TokenKind::Ident: return type_parse::parse_word_type(c, allow_plus, depth);
+    case lex::TokenKind::Punct: return parse_punct_type(c, allow_plus, depth);
+    case lex::TokenKind::Ident: return parse_word_type(c, allow_plus, depth);
     default: break;
   }
-  return c.error(type_parse::EXPECTED_TYPE);
+  return c.error(EXPECTED_TYPE);
 }
 
-}  // namespace grammar
 
 Result<TypeExpr> parse_type(TokenCursor& c, bool allow_plus) {
-  return grammar::parse_type_at(c, allow_plus, 0);
+  return parse_type_at(c, allow_plus, 0);
 }
 
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

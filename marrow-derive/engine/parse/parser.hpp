@@ -17,7 +17,7 @@
 #include "lex/tokens.hpp"
 #include "base/vec.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 
 // ---- attributes -----------------------------------------------------------
 
@@ -28,13 +28,13 @@ enum class AttrArgs : uint8_t {
 };
 
 struct AttributeNode {
-  TokenRange tokens;  // from `#` to the closing `]`
-  uint32_t pound = NO_TOKEN;
-  uint32_t bracket = NO_TOKEN;  // the Open of `[...]`
-  TokenRange path;              // the path inside the brackets
+  lex::TokenRange tokens;  // from `#` to the closing `]`
+  uint32_t pound = lex::NO_TOKEN;
+  uint32_t bracket = lex::NO_TOKEN;  // the Open of `[...]`
+  lex::TokenRange path;              // the path inside the brackets
   AttrArgs args_kind = AttrArgs::None;
-  uint32_t args = NO_TOKEN;  // List: the Open of the group; NameValue: the `=`
-  TokenRange value;          // NameValue: the tokens after `=`
+  uint32_t args = lex::NO_TOKEN;  // List: the Open of the group; NameValue: the `=`
+  lex::TokenRange value;          // NameValue: the tokens after `=`
 
   // The identifier when the path is exactly one identifier (no leading `::`,
   // one segment, no generic arguments); empty otherwise.
@@ -75,10 +75,10 @@ struct TypeExpr;
 
 struct GenericArg {
   GenericArgKind kind = GenericArgKind::Type;
-  TokenRange tokens;
+  lex::TokenRange tokens;
   // Lifetime: the identifier after the apostrophe. AssocType, AssocConst,
   // Constraint: the name before `=` or `:`.
-  uint32_t ident = NO_TOKEN;
+  uint32_t ident = lex::NO_TOKEN;
   // Type: the argument; AssocType: the type after `=`.
   Box<TypeExpr> type;
 };
@@ -90,17 +90,17 @@ enum class PathArgsKind : uint8_t { None, Angle, Paren };
 enum class PathStyle : uint8_t { Type, Expr };
 
 struct PathSegment {
-  uint32_t ident = NO_TOKEN;
+  uint32_t ident = lex::NO_TOKEN;
   PathArgsKind args_kind = PathArgsKind::None;
   // Angle: the arguments in order (an empty `<>` gives Angle with no args).
   Vec<GenericArg> args;
   // Paren: `(A, B) -> C` as written, from `(` to the end of the return type.
-  TokenRange paren;
+  lex::TokenRange paren;
 };
 
 struct TypeExpr {
   TypeKind kind = TypeKind::Path;
-  TokenRange tokens;  // the whole type as written
+  lex::TokenRange tokens;  // the whole type as written
 
   // Path. For `<Q as Trait<A>>::Name` the segments are those of `Trait<A>`
   // followed by `Name`; for `<Q>::Name`, only `Name`.
@@ -111,7 +111,7 @@ struct TypeExpr {
 
   // Reference: the identifier of its lifetime (after the apostrophe), or
   // NO_TOKEN when none is written.
-  uint32_t lifetime = NO_TOKEN;
+  uint32_t lifetime = lex::NO_TOKEN;
   bool mut_ = false;  // Reference, Pointer: `mut`
 
   // Reference, Pointer, Slice, Array, Paren, Group: the one element.
@@ -130,30 +130,30 @@ enum class GenericParamKind : uint8_t { Lifetime, Type, Const };
 
 struct GenericParam {
   GenericParamKind kind = GenericParamKind::Type;
-  TokenRange tokens;  // attributes through the default, without the comma
-  TokenRange attrs;   // outer attributes, possibly empty
+  lex::TokenRange tokens;  // attributes through the default, without the comma
+  lex::TokenRange attrs;   // outer attributes, possibly empty
   // Lifetime: the apostrophe and the identifier; Type, Const: the identifier.
-  TokenRange name;
-  uint32_t ident = NO_TOKEN;  // the identifier (after the apostrophe)
-  uint32_t colon = NO_TOKEN;  // `:` before bounds, or before a const's type
-  TokenRange bounds;          // Lifetime, Type: after `:`; Const: the type
-  uint32_t eq = NO_TOKEN;     // `=` before a default
-  TokenRange default_value;   // after `=`
+  lex::TokenRange name;
+  uint32_t ident = lex::NO_TOKEN;  // the identifier (after the apostrophe)
+  uint32_t colon = lex::NO_TOKEN;  // `:` before bounds, or before a const's type
+  lex::TokenRange bounds;          // Lifetime, Type: after `:`; Const: the type
+  uint32_t eq = lex::NO_TOKEN;     // `=` before a default
+  lex::TokenRange default_value;   // after `=`
 };
 
 struct WhereClause {
-  uint32_t where_kw = NO_TOKEN;  // NO_TOKEN when there is no where-clause
-  TokenRange tokens;             // `where` through the last predicate and comma
-  Vec<TokenRange> predicates;
+  uint32_t where_kw = lex::NO_TOKEN;  // NO_TOKEN when there is no where-clause
+  lex::TokenRange tokens;             // `where` through the last predicate and comma
+  Vec<lex::TokenRange> predicates;
   bool trailing_comma = false;
 };
 
 struct GenericParams {
-  uint32_t lt = NO_TOKEN;  // `<`, NO_TOKEN when there is no parameter list
-  uint32_t gt = NO_TOKEN;
+  uint32_t lt = lex::NO_TOKEN;  // `<`, NO_TOKEN when there is no parameter list
+  uint32_t gt = lex::NO_TOKEN;
   Vec<GenericParam> params;
   WhereClause where_clause;
-  const TokenStream* stream = nullptr;
+  const lex::TokenStream* stream = nullptr;
 
   bool has_type_params() const;
 };
@@ -161,18 +161,18 @@ struct GenericParams {
 // Pieces for impl headers: `<'a, T: Clone, const N: usize>` (lifetimes
 // first, bounds kept, defaults dropped) or nothing; `<'a, T, N>` or nothing;
 // the where-clause as written (`where` and its predicates) or nothing.
-void impl_generics(const GenericParams& g, TokenStream& out);
-void type_generics(const GenericParams& g, TokenStream& out);
-void where_clause_tokens(const GenericParams& g, TokenStream& out);
+void impl_generics(const GenericParams& g, lex::TokenStream& out);
+void type_generics(const GenericParams& g, lex::TokenStream& out);
+void where_clause_tokens(const GenericParams& g, lex::TokenStream& out);
 
 // ---- items ----------------------------------------------------------------
 
 struct FieldNode {
-  TokenRange tokens;  // attributes, visibility, name and colon, type
+  lex::TokenRange tokens;  // attributes, visibility, name and colon, type
   Vec<AttributeNode> attrs;
-  TokenRange vis;
-  uint32_t name = NO_TOKEN;  // named fields only
-  uint32_t colon = NO_TOKEN;
+  lex::TokenRange vis;
+  uint32_t name = lex::NO_TOKEN;  // named fields only
+  uint32_t colon = lex::NO_TOKEN;
   TypeExpr ty;
 };
 
@@ -180,34 +180,34 @@ enum class FieldsShape : uint8_t { Named, Positional, Unit };
 
 struct Fields {
   FieldsShape shape = FieldsShape::Unit;
-  uint32_t group = NO_TOKEN;  // the Open of `{...}` or `(...)`
+  uint32_t group = lex::NO_TOKEN;  // the Open of `{...}` or `(...)`
   Vec<FieldNode> fields;
 };
 
 struct VariantNode {
-  TokenRange tokens;  // attributes (doc comments too), name, fields, discriminant
+  lex::TokenRange tokens;  // attributes (doc comments too), name, fields, discriminant
   Vec<AttributeNode> attrs;
-  uint32_t name = NO_TOKEN;
+  uint32_t name = lex::NO_TOKEN;
   Fields fields;
-  uint32_t eq = NO_TOKEN;  // `=` of a discriminant
-  TokenRange discriminant;
+  uint32_t eq = lex::NO_TOKEN;  // `=` of a discriminant
+  lex::TokenRange discriminant;
 };
 
 enum class BodyKind : uint8_t { Struct, Enum, Union };
 
 struct TypeDefinition {
-  const TokenStream* stream = nullptr;
-  TokenRange tokens;  // the whole definition
+  const lex::TokenStream* stream = nullptr;
+  lex::TokenRange tokens;  // the whole definition
   Vec<AttributeNode> attrs;
-  TokenRange vis;
-  uint32_t keyword = NO_TOKEN;  // `struct`, `enum` or `union`
-  uint32_t name = NO_TOKEN;
+  lex::TokenRange vis;
+  uint32_t keyword = lex::NO_TOKEN;  // `struct`, `enum` or `union`
+  uint32_t name = lex::NO_TOKEN;
   GenericParams generics;
   BodyKind kind = BodyKind::Struct;
   Fields fields;                     // Struct, Union
-  uint32_t body = NO_TOKEN;          // Enum: the Open of `{...}`
+  uint32_t body = lex::NO_TOKEN;          // Enum: the Open of `{...}`
   Vec<VariantNode> variants;  // Enum
-  uint32_t semi = NO_TOKEN;          // `;` of a unit or tuple struct
+  uint32_t semi = lex::NO_TOKEN;          // `;` of a unit or tuple struct
 };
 
 // A string literal: its value with escapes resolved, its source text and span.
@@ -216,12 +216,12 @@ struct StringLit {
   std::string source;
   SpanId span;
 
-  void to_tokens(TokenStream& out) const { out.push_literal(source, span); }
+  void to_tokens(lex::TokenStream& out) const { out.push_literal(source, span); }
 };
 
 // The whole stream as one struct, enum or union definition. Tokens left over
 // after it are an error.
-Result<TypeDefinition> parse_type_definition(const TokenStream& s);
+Result<TypeDefinition> parse_type_definition(const lex::TokenStream& s);
 // Outer attributes (`#[...]`), as many as there are.
 Result<Vec<AttributeNode>> parse_outer_attributes(TokenCursor& c);
 // One type at the cursor. `allow_plus` admits `A + B` bounds after a path
@@ -230,4 +230,4 @@ Result<TypeExpr> parse_type(TokenCursor& c, bool allow_plus = true);
 // A string literal token as a StringLit; none for other literals.
 Result<StringLit> parse_string_lit(TokenCursor& c);
 
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

@@ -17,14 +17,12 @@
 #include "lex/literals.hpp"
 #include "parse/parser.hpp"
 
-namespace marrow::scan_expr {
+namespace marrow::parse {
 namespace {
 
-using syntax::Delimiter;
-using syntax::Status;
-using syntax::TokenCursor;
-using syntax::TokenKind;
-using syntax::TokenStream;
+using lex::Delimiter;
+using lex::TokenKind;
+using lex::TokenStream;
 
 constexpr std::string_view UNSUPPORTED_EXPRESSION = "unsupported expression";
 
@@ -378,19 +376,19 @@ constexpr std::string_view BINARY_OPERATORS[] = {
 
 enum class Outcome : uint8_t { NoMatch, Match, Fail };
 
-bool is_open(const TokenStream& s, uint32_t i, Delimiter d) {
-  return s[i].kind == TokenKind::Open && s[i].delim == d;
+bool is_open(const lex::TokenStream& s, uint32_t i, lex::Delimiter d) {
+  return s[i].kind == lex::TokenKind::Open && s[i].delim == d;
 }
-bool is_invisible_open(const TokenStream& s, uint32_t i) {
-  return is_open(s, i, Delimiter::None);
+bool is_invisible_open(const lex::TokenStream& s, uint32_t i) {
+  return is_open(s, i, lex::Delimiter::None);
 }
-bool is_invisible_close(const TokenStream& s, uint32_t i) {
-  return s[i].kind == TokenKind::Close && s[i].delim == Delimiter::None;
+bool is_invisible_close(const lex::TokenStream& s, uint32_t i) {
+  return s[i].kind == lex::TokenKind::Close && s[i].delim == lex::Delimiter::None;
 }
 
 bool is_numeric_literal(std::string_view text) {
-  syntax::LiteralKind k = syntax::literal_kind(text);
-  return k == syntax::LiteralKind::Int || k == syntax::LiteralKind::Float;
+  lex::LiteralKind k = lex::literal_kind(text);
+  return k == lex::LiteralKind::Int || k == lex::LiteralKind::Float;
 }
 
 // The scanner's view of the tokens: a position in [pos, end) of the stream.
@@ -411,7 +409,7 @@ class Scanner {
     while (pos_ < end_ && is_invisible_close(s_, pos_)) ++pos_;
   }
 
-  Outcome run(const Input& in, syntax::Error& error);
+  Outcome run(const Input& in, Error& error);
 
   void enter_condition() { ++depth_; }
   void leave_condition() {
@@ -425,10 +423,10 @@ class Scanner {
   // through, or NO_TOKEN at the end.
   uint32_t see(uint32_t i) const {
     while (i < end_ && (is_invisible_open(s_, i) || is_invisible_close(s_, i))) ++i;
-    return i < end_ ? i : syntax::NO_TOKEN;
+    return i < end_ ? i : lex::NO_TOKEN;
   }
   // The next token without looking through anything.
-  uint32_t next() const { return pos_ < end_ ? pos_ : syntax::NO_TOKEN; }
+  uint32_t next() const { return pos_ < end_ ? pos_ : lex::NO_TOKEN; }
 
   // Whether the punctuation run `p` starts at `i` (looking through invisible
   // groups before each character); on a match, `after` is one past it.
@@ -449,25 +447,25 @@ class Scanner {
   bool operand_ahead() const;
   bool argument_end() const {
     uint32_t i = next();
-    return i == syntax::NO_TOKEN || s_.is_punct(i, ',');
+    return i == lex::NO_TOKEN || s_.is_punct(i, ',');
   }
 
   // Parser-backed tests: they match or fail, never miss.
-  syntax::Status path_expression();
-  syntax::Status optional_turbofish();
-  syntax::Status plain_type();
+  Status path_expression();
+  Status optional_turbofish();
+  Status plain_type();
 
-  const TokenStream& s_;
+  const lex::TokenStream& s_;
   uint32_t pos_;
   uint32_t end_;
-  syntax::SpanId scope_;
+  SpanId scope_;
   uint32_t depth_ = 0;
 };
 
 bool Scanner::symbol_at(uint32_t i, std::string_view p, uint32_t& after) const {
   for (std::size_t k = 0; k < p.size(); ++k) {
     uint32_t t = see(i);
-    if (t == syntax::NO_TOKEN || s_.punct(t) != p[k]) return false;
+    if (t == lex::NO_TOKEN || s_.punct(t) != p[k]) return false;
     if (k + 1 < p.size() && !s_.is_joint(t)) return false;
     i = t + 1;
   }
@@ -477,7 +475,7 @@ bool Scanner::symbol_at(uint32_t i, std::string_view p, uint32_t& after) const {
 
 bool Scanner::word(std::string_view w) {
   uint32_t i = see(pos_);
-  if (i == syntax::NO_TOKEN || !s_.is_ident(i, w)) return false;
+  if (i == lex::NO_TOKEN || !s_.is_ident(i, w)) return false;
   pos_ = i + 1;
   return true;
 }
@@ -491,7 +489,7 @@ bool Scanner::symbol(std::string_view p) {
 
 bool Scanner::any_token_tree() {
   uint32_t i = next();
-  if (i == syntax::NO_TOKEN) return false;
+  if (i == lex::NO_TOKEN) return false;
   pos_ = s_.tree_end(i);
   return true;
 }
@@ -500,7 +498,7 @@ bool Scanner::binary_operator() {
   // Most places hold no operator: the first character is looked at once,
   // not once for each entry of the table.
   const uint32_t i = see(pos_);
-  if (i == syntax::NO_TOKEN) return false;
+  if (i == lex::NO_TOKEN) return false;
   const char c = s_.punct(i);
   if (c == '\0') return false;
   for (std::string_view op : BINARY_OPERATORS) {
@@ -511,48 +509,48 @@ bool Scanner::binary_operator() {
 
 bool Scanner::block() {
   uint32_t i = see(pos_);
-  if (i == syntax::NO_TOKEN || !is_open(s_, i, Delimiter::Brace)) return false;
+  if (i == lex::NO_TOKEN || !is_open(s_, i, lex::Delimiter::Brace)) return false;
   pos_ = s_.tree_end(i);
   return true;
 }
 
 bool Scanner::any_group() {
   uint32_t i = next();
-  if (i == syntax::NO_TOKEN || s_[i].kind != TokenKind::Open) return false;
+  if (i == lex::NO_TOKEN || s_[i].kind != lex::TokenKind::Open) return false;
   pos_ = s_.tree_end(i);
   return true;
 }
 
 bool Scanner::identifier() {
   uint32_t i = see(pos_);
-  if (i == syntax::NO_TOKEN || s_[i].kind != TokenKind::Ident) return false;
-  if (syntax::is_reserved_word(s_.text(i))) return false;
+  if (i == lex::NO_TOKEN || s_[i].kind != lex::TokenKind::Ident) return false;
+  if (lex::is_reserved_word(s_.text(i))) return false;
   pos_ = i + 1;
   return true;
 }
 
 bool Scanner::lifetime_at(uint32_t i) const {
   return i + 1 < end_ && s_.is_punct(i, '\'') && s_.is_joint(i) &&
-         s_[i + 1].kind == TokenKind::Ident;
+         s_[i + 1].kind == lex::TokenKind::Ident;
 }
 
 bool Scanner::any_lifetime() {
   uint32_t i = see(pos_);
-  if (i == syntax::NO_TOKEN || !lifetime_at(i)) return false;
+  if (i == lex::NO_TOKEN || !lifetime_at(i)) return false;
   pos_ = i + 2;
   return true;
 }
 
 bool Scanner::literal_at(uint32_t i, uint32_t& after) const {
   uint32_t t = see(i);
-  if (t == syntax::NO_TOKEN) return false;
-  if (s_[t].kind == TokenKind::Literal || s_.is_ident(t, "true") || s_.is_ident(t, "false")) {
+  if (t == lex::NO_TOKEN) return false;
+  if (s_[t].kind == lex::TokenKind::Literal || s_.is_ident(t, "true") || s_.is_ident(t, "false")) {
     after = t + 1;
     return true;
   }
   if (!s_.is_punct(t, '-')) return false;
   uint32_t n = see(t + 1);
-  if (n == syntax::NO_TOKEN || s_[n].kind != TokenKind::Literal || !is_numeric_literal(s_.text(n))) {
+  if (n == lex::NO_TOKEN || s_[n].kind != lex::TokenKind::Literal || !is_numeric_literal(s_.text(n))) {
     return false;
   }
   after = n + 1;
@@ -568,20 +566,20 @@ bool Scanner::any_literal() {
 
 bool Scanner::operand_ahead() const {
   uint32_t i = next();
-  if (i == syntax::NO_TOKEN) return false;
+  if (i == lex::NO_TOKEN) return false;
   uint32_t ignored = 0;
   if (literal_at(pos_, ignored)) return true;
-  const syntax::Token& t = s_[i];
+  const lex::Token& t = s_[i];
   switch (t.kind) {
-    case TokenKind::Ident:
+    case lex::TokenKind::Ident:
       return !s_.is_ident(i, "as");
-    case TokenKind::Open:
-      return t.delim != Delimiter::None;
-    case TokenKind::Literal:
+    case lex::TokenKind::Open:
+      return t.delim != lex::Delimiter::None;
+    case lex::TokenKind::Literal:
       return true;
-    case TokenKind::Close:
+    case lex::TokenKind::Close:
       return false;
-    case TokenKind::Punct:
+    case lex::TokenKind::Punct:
       break;
   }
   auto forms = [&](std::string_view p) { return symbol_at(pos_, p, ignored); };
@@ -604,8 +602,8 @@ bool Scanner::operand_ahead() const {
 
 // A path in expression form: `#[attr] <T as Tr>::a::<B>::c`.
 Status skip_path_expression(TokenCursor& c) {
-  MARROW_RETURN_IF_ERROR(syntax::parse_outer_attributes(c));
-  MARROW_RETURN_IF_ERROR(syntax::grammar::parse_path_at(c, 0, syntax::PathStyle::Expr));
+  MARROW_RETURN_IF_ERROR(parse_outer_attributes(c));
+  MARROW_RETURN_IF_ERROR(parse_path_at(c, 0, PathStyle::Expr));
   return {};
 }
 
@@ -621,8 +619,8 @@ Status Scanner::optional_turbofish() {
   if (!c.consume_puncts("::")) return {};
   Status st;
   if (c.peek_punct('<')) {
-    syntax::PathSegment method;
-    st = syntax::grammar::parse_angle_args(c, method, 0);
+    PathSegment method;
+    st = parse_angle_args(c, method, 0);
   } else {
     st = c.error("expected `<`");
   }
@@ -632,7 +630,7 @@ Status Scanner::optional_turbofish() {
 
 Status Scanner::plain_type() {
   TokenCursor c = cursor();
-  syntax::Result<syntax::TypeExpr> ty = syntax::parse_type(c, /*allow_plus=*/false);
+  Result<TypeExpr> ty = parse_type(c, /*allow_plus=*/false);
   move_to(c);
   if (!ty) return std::move(ty).error();
   return {};
@@ -640,7 +638,7 @@ Status Scanner::plain_type() {
 
 Outcome matched(bool hit) { return hit ? Outcome::Match : Outcome::NoMatch; }
 
-Outcome Scanner::run(const Input& in, syntax::Error& error) {
+Outcome Scanner::run(const Input& in, Error& error) {
   switch (in.test) {
     case Test::Word: return matched(word(in.text));
     case Test::Symbol: return matched(symbol(in.text));
@@ -676,7 +674,7 @@ Status scan_expr(TokenCursor& input) {
     sc.settle();
     const StateRows& rows = STATES[static_cast<std::size_t>(state)];
     const Row* hit = nullptr;
-    syntax::Error error;
+    Error error;
     for (std::size_t r = 0; r < rows.count && hit == nullptr; ++r) {
       Outcome o = sc.run(rows.rows[r].input, error);
       if (o == Outcome::Fail) {
@@ -710,4 +708,4 @@ Status scan_expr(TokenCursor& input) {
   }
 }
 
-}  // namespace marrow::scan_expr
+}  // namespace marrow::parse

@@ -5,11 +5,11 @@
 #include "parse/cursor.hpp"
 #include "lex/error.hpp"
 
-namespace marrow::scan_expr {
+namespace marrow::parse {
 
 // On success the cursor stands in front of the `,` that ends the expression,
 // or at the end. On failure: "unsupported expression" at the cursor's token
 // (the cursor may have moved; run it on a fork).
-syntax::Status scan_expr(syntax::TokenCursor& input);
+Status scan_expr(TokenCursor& input);
 
-}  // namespace marrow::scan_expr
+}  // namespace marrow::parse

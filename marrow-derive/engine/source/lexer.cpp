@@ -9,13 +9,12 @@
 
 namespace marrow::source {
 
-namespace lexer_impl {
 namespace {
 
-using syntax::Delimiter;
-using syntax::literal_error;
-using syntax::make_string_literal;
-using syntax::TokenStream;
+using lex::Delimiter;
+using lex::literal_error;
+using lex::make_string_literal;
+using lex::TokenStream;
 
 // Messages, worded as rustc's lexer words them.
 constexpr const char* E_BAD_UTF8 = "stream did not contain valid UTF-8";
@@ -39,8 +38,7 @@ constexpr const char* E_TOO_MANY_HASHES =
 constexpr const char* E_LIFETIME_NUMBER = "lifetimes cannot start with a number";
 
 // Character classes: the table lex/char_class.hpp holds for every lexer.
-using namespace syntax::char_class;
-constexpr const std::array<uint8_t, 256>& CHAR_CLASS = syntax::char_class::TABLE;
+constexpr const std::array<uint8_t, 256>& CHAR_CLASS = lex::CHAR_CLASSES;
 
 // White space above ASCII (Pattern_White_Space).
 bool is_unicode_space(uint32_t c) {
@@ -178,16 +176,16 @@ class Lexer {
 
 uint32_t Lexer::ident_start_len(uint32_t p) const {
   const uint8_t k = class_at(p);
-  if (k & ID_START) return 1;
-  if (!(k & NON_ASCII)) return 0;
+  if (k & lex::CHAR_ID_START) return 1;
+  if (!(k & lex::CHAR_NON_ASCII)) return 0;
   const CodePoint c = decode(src_, p);
   return is_xid_start(c.value) ? c.len : 0;
 }
 
 uint32_t Lexer::ident_continue_len(uint32_t p) const {
   const uint8_t k = class_at(p);
-  if (k & ID_CONT) return 1;
-  if (!(k & NON_ASCII)) return 0;
+  if (k & lex::CHAR_ID_CONT) return 1;
+  if (!(k & lex::CHAR_NON_ASCII)) return 0;
   const CodePoint c = decode(src_, p);
   return is_xid_continue(c.value) ? c.len : 0;
 }
@@ -235,19 +233,19 @@ Status Lexer::token() {
   const uint32_t p = pos_;
   const char c = src_[p];
   const uint8_t k = class_at(p);
-  if (k & SPACE) {
+  if (k & lex::CHAR_SPACE) {
     ++pos_;
     return {};
   }
   if (c == '/' && (at(p + 1) == '/' || at(p + 1) == '*')) return comment();
-  if (k & DELIM) {
+  if (k & lex::CHAR_DELIM) {
     if (c == '(' || c == '[' || c == '{') {
       open_group();
       return {};
     }
     return close_group();
   }
-  if (k & DIGIT) return number();
+  if (k & lex::CHAR_DIGIT) return number();
   switch (c) {
     case '\'': return lifetime_or_char();
     case '"': return double_quoted(p, p + 1, E_UNTERMINATED_STR);
@@ -266,12 +264,12 @@ Status Lexer::token() {
       break;
     default: break;
   }
-  if (k & ID_START) return ident();
-  if (k & PUNCT) {
+  if (k & lex::CHAR_ID_START) return ident();
+  if (k & lex::CHAR_PUNCT) {
     punct();
     return {};
   }
-  if (k & NON_ASCII) {
+  if (k & lex::CHAR_NON_ASCII) {
     const CodePoint cp = decode(src_, p);
     if (is_unicode_space(cp.value)) {
       pos_ += cp.len;
@@ -325,9 +323,9 @@ uint32_t Lexer::after_shebang(uint32_t p) const {
   if (src_.substr(p, 2) != "#!") return p;
   uint32_t q = p + 2;
   while (q < size()) {
-    if (class_at(q) & SPACE) {
+    if (class_at(q) & lex::CHAR_SPACE) {
       ++q;
-    } else if ((class_at(q) & NON_ASCII) && is_unicode_space(decode(src_, q).value)) {
+    } else if ((class_at(q) & lex::CHAR_NON_ASCII) && is_unicode_space(decode(src_, q).value)) {
       q += decode(src_, q).len;
     } else if (at(q) == '/' && at(q + 1) == '/' && !is_line_doc(q)) {
       q = line_end(q);
@@ -418,7 +416,7 @@ Status Lexer::raw_ident() {
   const uint32_t b = pos_;
   const uint32_t e = ident_end(b + 2 + ident_start_len(b + 2));
   const std::string_view word = src_.substr(b + 2, e - b - 2);
-  if (!syntax::can_be_raw(word)) {
+  if (!lex::can_be_raw(word)) {
     return fail(b, e, "`" + std::string(word) + "` cannot be a raw identifier");
   }
   out_.push_ident(src_.substr(b, e - b), span_of(b, e));
@@ -434,7 +432,7 @@ Status Lexer::lifetime_or_char() {
   const uint32_t p = b + 1;
   if (p >= size()) return fail(b, p, E_UNTERMINATED_CHAR);
   const uint32_t first_len = decode(src_, p).len;
-  const bool starts_with_digit = (class_at(p) & DIGIT) != 0;
+  const bool starts_with_digit = (class_at(p) & lex::CHAR_DIGIT) != 0;
   if (at(p + first_len) == '\'' || (!ident_start_len(p) && !starts_with_digit)) {
     return single_quoted(b, p, E_UNTERMINATED_CHAR);
   }
@@ -443,7 +441,7 @@ Status Lexer::lifetime_or_char() {
     e = ident_end(p + 2 + ident_start_len(p + 2));
     const std::string_view word = src_.substr(p + 2, e - p - 2);
     if (at(e) == '\'') return finish_literal(b, e + 1);
-    if (!syntax::can_be_raw(word)) {
+    if (!lex::can_be_raw(word)) {
       return fail(b, e, "`" + std::string(word) + "` cannot be a raw lifetime");
     }
   } else {
@@ -465,20 +463,20 @@ Status Lexer::number() {
   uint32_t p = b + 1;
   bool any = false;
   if (src_[b] == '0' && (at(p) == 'b' || at(p) == 'o' || at(p) == 'x')) {
-    p = digits_end(p + 1, at(p) == 'x' ? HEX : DIGIT, &any);
+    p = digits_end(p + 1, at(p) == 'x' ? lex::CHAR_HEX : lex::CHAR_DIGIT, &any);
     if (!any) return finish_literal(b, p);
   } else {
-    p = digits_end(p, DIGIT, &any);
+    p = digits_end(p, lex::CHAR_DIGIT, &any);
   }
   const auto exponent = [&](uint32_t q) {
     ++q;
     if (at(q) == '+' || at(q) == '-') ++q;
-    return digits_end(q, DIGIT, &any);
+    return digits_end(q, lex::CHAR_DIGIT, &any);
   };
   if (at(p) == '.' && at(p + 1) != '.' && !ident_start_len(p + 1)) {
     ++p;
-    if (class_at(p) & DIGIT) {
-      p = digits_end(p, DIGIT, &any);
+    if (class_at(p) & lex::CHAR_DIGIT) {
+      p = digits_end(p, lex::CHAR_DIGIT, &any);
       if (at(p) == 'e' || at(p) == 'E') p = exponent(p);
     }
   } else if (at(p) == 'e' || at(p) == 'E') {
@@ -550,15 +548,14 @@ void Lexer::punct() {
   const uint32_t p = pos_++;
   const char next = at(p + 1);
   const bool comment = next == '/' && (at(p + 2) == '/' || at(p + 2) == '*');
-  const bool joint = (class_at(p + 1) & PUNCT) && !comment;
+  const bool joint = (class_at(p + 1) & lex::CHAR_PUNCT) && !comment;
   out_.push_punct(src_[p], joint, span_of(p, p + 1));
 }
 
 }  // namespace
-}  // namespace lexer_impl
 
-Result<syntax::TokenStream> lex(std::string_view text, SourceMap* map, SpanId span) {
-  return lexer_impl::Lexer(text, map, span).run();
+Result<lex::TokenStream> lex(std::string_view text, SourceMap* map, SpanId span) {
+  return Lexer(text, map, span).run();
 }
 
 }  // namespace marrow::source

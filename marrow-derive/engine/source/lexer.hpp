@@ -19,6 +19,6 @@ namespace marrow::source {
 // ones), as rustc presents them. Fails on unbalanced delimiters, unterminated
 // literals or comments, and characters that start no token. A leading byte
 // order mark and a shebang line are skipped, as rustc skips them.
-Result<syntax::TokenStream> lex(std::string_view text, SourceMap* map, SpanId span = CALL_SITE);
+Result<lex::TokenStream> lex(std::string_view text, SourceMap* map, SpanId span = CALL_SITE);
 
 }  // namespace marrow::source

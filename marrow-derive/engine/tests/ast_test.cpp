@@ -21,8 +21,8 @@ using testing::build_model;
 using testing::BuiltModel;
 
 // "call_site", or "L:C <covered text>".
-std::string span_text(const testing::Source& src, syntax::SpanId span) {
-  if (span == syntax::CALL_SITE) return "call_site";
+std::string span_text(const testing::Source& src, SpanId span) {
+  if (span == CALL_SITE) return "call_site";
   return src.at(span) + " " + std::string(src.text_of(span));
 }
 
@@ -79,40 +79,40 @@ TEST(FieldMember, NamedFieldsKeepTheirIdentifier) {
   EXPECT_EQ(f[1].selector.name.text, "r#type");
   EXPECT_EQ(span_text(*b.source, span::member_span(f[1].selector)), "1:19 r#type");
   EXPECT_EQ(f[1].selector.binding().text, "r#type");
-  EXPECT_EQ(syntax::text_form(f[1].field_type->tokens), "u16");
+  EXPECT_EQ(lex::text_form(f[1].field_type->tokens), "u16");
   EXPECT_EQ(f[1].node, &b.def->fields.fields[1]);
 }
 
 TEST(FieldMember, PrintsAsIdentifierOrUnsuffixedIntegerWithItsSpan) {
   ast::FieldMember named;
-  named.name = syntax::Ident{"path", syntax::SpanId{7}};
+  named.name = lex::Ident{"path", SpanId{7}};
   ast::FieldMember pos;
   pos.kind = ast::FieldMember::Kind::Positional;
   pos.index = 12;
-  pos.span = syntax::SpanId{9};
+  pos.span = SpanId{9};
 
-  syntax::TokenStream out;
+  lex::TokenStream out;
   named.to_tokens(out);
   pos.to_tokens(out);
-  EXPECT_EQ(syntax::dump(out), "ident path @7\nliteral 12 @9\n");
+  EXPECT_EQ(lex::dump(out), "ident path @7\nliteral 12 @9\n");
 
-  syntax::Ident binding = pos.binding();
+  lex::Ident binding = pos.binding();
   EXPECT_EQ(binding.text, "_12");
-  EXPECT_EQ(binding.span, syntax::SpanId{9});
+  EXPECT_EQ(binding.span, SpanId{9});
   EXPECT_EQ(named.binding().text, "path");
 }
 
 TEST(FieldMember, EqualityIgnoresSpansAndNeverMixesKinds) {
   auto name = [](const char* text, uint32_t span) {
     ast::FieldMember m;
-    m.name = syntax::Ident{text, syntax::SpanId{span}};
+    m.name = lex::Ident{text, SpanId{span}};
     return m;
   };
   auto pos = [](uint32_t index, uint32_t span) {
     ast::FieldMember m;
     m.kind = ast::FieldMember::Kind::Positional;
     m.index = index;
-    m.span = syntax::SpanId{span};
+    m.span = SpanId{span};
     return m;
   };
   EXPECT_TRUE(name("a", 1) == name("a", 2));
@@ -129,7 +129,7 @@ TEST(FieldMember, EqualityIgnoresSpansAndNeverMixesKinds) {
 std::string display_text(const attr::Display& d) {
   if (!d) return "(none)";
   std::string out = d.format.source;
-  if (!d.args.empty()) out += " " + syntax::text_form(d.args);
+  if (!d.args.empty()) out += " " + lex::text_form(d.args);
   return out;
 }
 
@@ -313,7 +313,7 @@ TEST(ParamsInScope, MentionsOnlyThroughPathsAndTheirTypeArguments) {
 
 TEST(ParamsInScope, HoldsTypeParametersOnly) {
   auto src = testing::lex_source("struct S<'a, T, r#U = u8, const N: usize>(T);");
-  syntax::Result<syntax::TypeDefinition> def = testing::parse_source(*src);
+  Result<parse::TypeDefinition> def = testing::parse_source(*src);
   ASSERT_TRUE(def) << testing::describe(*src, def.error());
   generics::ParamsInScope scope(def->generics);
   EXPECT_TRUE(scope.contains("T"));
@@ -326,24 +326,24 @@ TEST(ParamsInScope, HoldsTypeParametersOnly) {
 // A type handed through a declarative macro arrives in an invisible group,
 // which the walk does not enter.
 TEST(ParamsInScope, InvisibleGroupIsNotEntered) {
-  syntax::TokenStream s;
-  for (const char* w : {"struct", "S"}) s.push_ident(w, syntax::CALL_SITE);
-  s.push_punct('<', false, syntax::CALL_SITE);
-  s.push_ident("T", syntax::CALL_SITE);
-  s.push_punct('>', false, syntax::CALL_SITE);
-  s.open(syntax::Delimiter::Brace, syntax::CALL_SITE);
-  s.push_ident("f", syntax::CALL_SITE);
-  s.push_punct(':', false, syntax::CALL_SITE);
-  s.open(syntax::Delimiter::None, syntax::CALL_SITE);
-  s.push_ident("T", syntax::CALL_SITE);
+  lex::TokenStream s;
+  for (const char* w : {"struct", "S"}) s.push_ident(w, CALL_SITE);
+  s.push_punct('<', false, CALL_SITE);
+  s.push_ident("T", CALL_SITE);
+  s.push_punct('>', false, CALL_SITE);
+  s.open(lex::Delimiter::Brace, CALL_SITE);
+  s.push_ident("f", CALL_SITE);
+  s.push_punct(':', false, CALL_SITE);
+  s.open(lex::Delimiter::None, CALL_SITE);
+  s.push_ident("T", CALL_SITE);
   s.close();
   s.close();
-  syntax::Result<syntax::TypeDefinition> def = syntax::parse_type_definition(s);
+  Result<parse::TypeDefinition> def = parse::parse_type_definition(s);
   ASSERT_TRUE(def) << def.error().message;
-  syntax::Result<ast::Input> model = ast::Input::from_parsed(*def);
+  Result<ast::Input> model = ast::Input::from_parsed(*def);
   ASSERT_TRUE(model) << model.error().message;
   const ast::Field& f = model->struct_.fields[0];
-  EXPECT_EQ(f.field_type->kind, syntax::TypeKind::Group);
+  EXPECT_EQ(f.field_type->kind, parse::TypeKind::Group);
   EXPECT_FALSE(f.mentions_type_param);
 }
 

@@ -8,7 +8,7 @@
 #include "parse/parser.hpp"
 #include "support/test_support.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 namespace {
 
 using testing::lex_source;
@@ -47,17 +47,17 @@ TEST(CursorTest, PeeksLookAtWholeTokenTrees) {
   auto src = lex_source("a (b c) [d] 'x r#if if \"s\" 1 {e}");
   TokenCursor c(src->tokens, 0, src->tokens.size());
   EXPECT_TRUE(c.peek_ident());
-  EXPECT_TRUE(c.peek_group(Delimiter::Parenthesis, 1));
-  EXPECT_TRUE(c.peek_group(Delimiter::Bracket, 2));
+  EXPECT_TRUE(c.peek_group(lex::Delimiter::Parenthesis, 1));
+  EXPECT_TRUE(c.peek_group(lex::Delimiter::Bracket, 2));
   EXPECT_EQ(c.peek_index(3), c.peek_index(2) + 3);
   EXPECT_TRUE(c.peek_literal(8));
-  EXPECT_TRUE(c.peek_group(Delimiter::Brace, 9));
-  EXPECT_EQ(c.peek_index(10), NO_TOKEN);
+  EXPECT_TRUE(c.peek_group(lex::Delimiter::Brace, 9));
+  EXPECT_EQ(c.peek_index(10), lex::NO_TOKEN);
   EXPECT_EQ(c.peek(10), nullptr);
 
   c.next_tree();
   uint32_t group = c.next_tree();
-  EXPECT_EQ(src->tokens[group].kind, TokenKind::Open);
+  EXPECT_EQ(src->tokens[group].kind, lex::TokenKind::Open);
   EXPECT_EQ(c.pos(), src->tokens.partner(group) + 1);
   c.next_tree();
   EXPECT_TRUE(c.peek_lifetime());
@@ -115,7 +115,7 @@ Error run_step(TokenCursor& c, std::string_view step) {
   if (step == "ident") return c.parse_ident().error();
   if (step == "word") return c.parse_word("where").error();
   if (step == "string") return parse_string_lit(c).error();
-  if (step == "group") return c.parse_group(Delimiter::Brace, "`{`").error();
+  if (step == "group") return c.parse_group(lex::Delimiter::Brace, "`{`").error();
   if (step == "end") return c.expect_end().error();
   return c.error("bad step");
 }
@@ -208,20 +208,20 @@ TEST(LookaheadTest, HitsOnTheNextToken) {
 }
 
 }  // namespace
-}  // namespace marrow::syntax
+}  // namespace marrow::parse
 
-namespace marrow::syntax {
+namespace marrow::parse {
 namespace {
 
 // A `$msg:literal` fragment reaches the derive as an invisible group around
 // the literal; the string-literal verbs look through it, and only through
 // groups that hold the one token.
 TEST(CursorTest, StringLiteralsAreFoundInsideInvisibleGroups) {
-  TokenStream s;
-  s.open(Delimiter::None, SpanId{1});
+  lex::TokenStream s;
+  s.open(lex::Delimiter::None, SpanId{1});
   s.push_literal("\"in a fragment\"", SpanId{2});
   s.close();
-  s.open(Delimiter::None, SpanId{3});
+  s.open(lex::Delimiter::None, SpanId{3});
   s.push_literal("\"a\"", SpanId{4});
   s.push_punct(',', false, SpanId{5});
   s.close();
@@ -235,4 +235,4 @@ TEST(CursorTest, StringLiteralsAreFoundInsideInvisibleGroups) {
 }
 
 }  // namespace
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

@@ -21,29 +21,29 @@
 namespace marrow {
 namespace {
 
-using syntax::TokenKind;
-using syntax::TokenStream;
+using lex::TokenKind;
+using lex::TokenStream;
 using testing::text_of_rust;
 
 // The derive of one source text, with the syntax its tokens point into.
 struct Expanded {
   std::unique_ptr<testing::Source> source;
-  std::unique_ptr<syntax::TypeDefinition> def;
+  std::unique_ptr<parse::TypeDefinition> def;
   TokenStream tokens;
 
-  std::string text() const { return syntax::text_form(tokens); }
+  std::string text() const { return lex::text_form(tokens); }
 };
 
 std::unique_ptr<Expanded> expand_source(std::string_view text) {
   auto e = std::make_unique<Expanded>();
   e->source = testing::lex_source(text);
-  syntax::Result<syntax::TypeDefinition> def = testing::parse_source(*e->source);
+  Result<parse::TypeDefinition> def = testing::parse_source(*e->source);
   if (!def) {
     ADD_FAILURE() << "parse error " << testing::describe(*e->source, def.error()) << " in\n"
                   << text;
     return e;
   }
-  e->def = std::make_unique<syntax::TypeDefinition>(def.take());
+  e->def = std::make_unique<parse::TypeDefinition>(def.take());
   e->tokens = expand::derive(*e->def);
   EXPECT_TRUE(e->tokens.balanced());
   return e;
@@ -52,26 +52,26 @@ std::unique_ptr<Expanded> expand_source(std::string_view text) {
 // Index of the first token of `fragment` (Rust text) in `s`, or NO_TOKEN.
 // Tokens match by kind and spelling, groups by delimiter.
 uint32_t find_fragment(const TokenStream& s, std::string_view fragment, TokenStream& lexed) {
-  syntax::Result<TokenStream> r = source::lex(fragment, nullptr);
+  Result<TokenStream> r = source::lex(fragment, nullptr);
   EXPECT_TRUE(r.ok()) << fragment;
-  if (!r.ok() || r->empty()) return syntax::NO_TOKEN;
+  if (!r.ok() || r->empty()) return lex::NO_TOKEN;
   lexed = r.take();
   for (uint32_t at = 0; at + lexed.size() <= s.size(); ++at) {
     bool same = true;
     for (uint32_t k = 0; same && k < lexed.size(); ++k) {
-      const syntax::Token& a = s[at + k];
-      const syntax::Token& b = lexed[k];
+      const lex::Token& a = s[at + k];
+      const lex::Token& b = lexed[k];
       same = a.kind == b.kind && (a.kind == TokenKind::Open || a.kind == TokenKind::Close
                                       ? a.delim == b.delim
                                       : s.text(at + k) == lexed.text(k));
     }
     if (same) return at;
   }
-  return syntax::NO_TOKEN;
+  return lex::NO_TOKEN;
 }
 
-std::string span_label(const testing::Source& src, syntax::SpanId span) {
-  if (span == syntax::CALL_SITE) return "call_site";
+std::string span_label(const testing::Source& src, SpanId span) {
+  if (span == CALL_SITE) return "call_site";
   return src.at(span) + " " + std::string(src.text_of(span));
 }
 
@@ -80,13 +80,13 @@ std::string span_label(const testing::Source& src, syntax::SpanId span) {
 std::string spans_of(const Expanded& e, std::string_view fragment) {
   TokenStream lexed;
   uint32_t at = find_fragment(e.tokens, fragment, lexed);
-  if (at == syntax::NO_TOKEN) return "<not found: " + std::string(fragment) + ">";
+  if (at == lex::NO_TOKEN) return "<not found: " + std::string(fragment) + ">";
   std::string out;
   for (uint32_t k = 0; k < lexed.size(); ++k) {
-    const syntax::Token& t = e.tokens[at + k];
+    const lex::Token& t = e.tokens[at + k];
     // Grouped by location; whether names resolve at the call site is
     // checked on its own (WrittenTokensOfSpannedTemplatesResolveAtCallSite).
-    if (k > 0 && syntax::location_of(t.span) != syntax::location_of(e.tokens[at + k - 1].span)) {
+    if (k > 0 && location_of(t.span) != location_of(e.tokens[at + k - 1].span)) {
       out += "@ " + span_label(*e.source, e.tokens[at + k - 1].span) + " | ";
     }
     switch (t.kind) {
@@ -114,10 +114,10 @@ std::vector<std::string> impl_headers(const Expanded& e) {
     if (!s.is_ident(i, "impl")) continue;
     uint32_t body = i;
     while (body < s.size() && !(s[body].kind == TokenKind::Open &&
-                                s[body].delim == syntax::Delimiter::Brace)) {
+                                s[body].delim == lex::Delimiter::Brace)) {
       body = s.tree_end(body);
     }
-    out.push_back(syntax::text_form(s, i, body));
+    out.push_back(lex::text_form(s, i, body));
     if (body == s.size()) break;
     i = body;
   }
@@ -465,9 +465,9 @@ struct E { inner: Inner })");
   const std::string text = e->text();
   bool saw_written = false, saw_user = false;
   for (uint32_t i = 0; i < e->tokens.size(); ++i) {
-    const syntax::SpanId span = e->tokens[i].span;
-    if (span == syntax::CALL_SITE) continue;
-    const bool call_site_names = (span.v & syntax::CALL_SITE_RESOLUTION) != 0;
+    const SpanId span = e->tokens[i].span;
+    if (span == CALL_SITE) continue;
+    const bool call_site_names = (span.v & CALL_SITE_RESOLUTION) != 0;
     if (e->tokens.is_ident(i, "inner") || e->tokens.is_ident(i, "E")) {
       EXPECT_FALSE(call_site_names) << "the user's tokens keep their own span";
       saw_user = true;
@@ -531,13 +531,13 @@ TEST(CompileError, SpansAndEscapedMessage) {
   auto src = testing::lex_source("first second");
   const ExpansionError error{src->tokens[0].span, src->tokens[1].span, R"(a "quoted" \ message)"};
   TokenStream out = expand::compile_error_tokens(error);
-  EXPECT_EQ(syntax::text_form(out),
+  EXPECT_EQ(lex::text_form(out),
             text_of_rust(R"(::core::compile_error! { "a \"quoted\" \\ message" })"));
   ASSERT_EQ(out.size(), 10u);
   for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(src->at(out[i].span), "1:1") << i;
   for (uint32_t i = 7; i < 10; ++i) EXPECT_EQ(src->at(out[i].span), "1:7") << i;
   EXPECT_EQ(src->at(out.group_span(7)), "1:7");
-  EXPECT_EQ(syntax::string_value(out.text(8)), error.message);
+  EXPECT_EQ(lex::string_value(out.text(8)), error.message);
 }
 
 const std::string STAND_BY_DISPLAY_BODY =
@@ -679,7 +679,7 @@ TEST(FieldsPat, BindsEveryField) {
     testing::BuiltModel b = testing::build_model(c.input);
     ASSERT_FALSE(b.error) << b.error_text();
     TokenStream pattern = expand::fields_pat(b.as_struct().fields);
-    EXPECT_EQ(syntax::text_form(pattern), text_of_rust(c.pattern)) << c.input;
+    EXPECT_EQ(lex::text_form(pattern), text_of_rust(c.pattern)) << c.input;
   }
   // Bindings carry the member's span: the name, or the positional span.
   testing::BuiltModel named = testing::build_model("struct S { a: u8 }");
@@ -706,7 +706,7 @@ TEST(FromInitializer, FillsSourceAndBacktrace) {
     ASSERT_FALSE(b.error) << b.error_text();
     const auto& fields = b.as_struct().fields;
     const ast::Field* backtrace = fields.size() > 1 ? &fields[1] : nullptr;
-    EXPECT_EQ(syntax::text_form(expand::from_initializer(fields[0], backtrace)),
+    EXPECT_EQ(lex::text_form(expand::from_initializer(fields[0], backtrace)),
               text_of_rust(c.initializer))
         << c.input;
   }
@@ -717,7 +717,7 @@ TEST(UseAsDisplay, ImportOrNothing) {
   expand::use_as_display(false, out);
   EXPECT_TRUE(out.empty());
   expand::use_as_display(true, out);
-  EXPECT_EQ(syntax::text_form(out), text_of_rust("use marrow::__private::AsDisplay as _;"));
+  EXPECT_EQ(lex::text_form(out), text_of_rust("use marrow::__private::AsDisplay as _;"));
 }
 
 TEST(OptionTypes, RecognisedShapes) {
@@ -746,9 +746,9 @@ TEST(OptionTypes, RecognisedShapes) {
     SCOPED_TRACE(c.type);
     testing::BuiltModel b = testing::build_model("struct S { f: " + std::string(c.type) + " }");
     ASSERT_FALSE(b.error) << b.error_text();
-    const syntax::TypeExpr& ty = *b.as_struct().fields[0].field_type;
+    const parse::TypeExpr& ty = *b.as_struct().fields[0].field_type;
     EXPECT_EQ(expand::type_is_option(ty), c.unoptional != nullptr);
-    const std::string unoptional = syntax::text_form(expand::unoptional_type(ty));
+    const std::string unoptional = lex::text_form(expand::unoptional_type(ty));
     EXPECT_EQ(unoptional, text_of_rust(c.unoptional ? c.unoptional : c.type));
   }
   // The argument keeps the user's spans.

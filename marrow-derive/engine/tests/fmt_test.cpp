@@ -18,8 +18,8 @@
 namespace marrow {
 namespace {
 
-using syntax::TokenCursor;
-using syntax::TokenStream;
+using parse::TokenCursor;
+using lex::TokenStream;
 using testing::lex_source;
 using testing::Source;
 using testing::text_of_rust;
@@ -34,13 +34,13 @@ Vec<ast::Field> fields_of(std::string_view members) {
     members = sp == std::string_view::npos ? std::string_view() : members.substr(sp + 1);
     if (word.empty()) continue;
     ast::Field f;
-    Maybe<uint32_t> position = syntax::parse_u32(word);
+    Maybe<uint32_t> position = lex::parse_u32(word);
     if (position) {
       f.selector.kind = ast::FieldMember::Kind::Positional;
       f.selector.index = *position;
     } else {
       f.selector.kind = ast::FieldMember::Kind::Named;
-      f.selector.name = syntax::Ident{std::string(word), syntax::CALL_SITE};
+      f.selector.name = lex::Ident{std::string(word), CALL_SITE};
     }
     out.push_back(std::move(f));
   }
@@ -52,7 +52,7 @@ Vec<ast::Field> fields_of(std::string_view members) {
 struct Shorthand {
   std::unique_ptr<Source> src;
   attr::Display display;
-  syntax::StringLit original_format;
+  parse::StringLit original_format;
   uint32_t original_args = 0;
 };
 
@@ -61,9 +61,9 @@ std::unique_ptr<Shorthand> display_of(std::string_view code) {
   r->src = lex_source(code);
   const TokenStream& t = r->src->tokens;
   std::string_view lit = t.text(0);
-  Maybe<std::string> value = syntax::string_value(lit);
+  Maybe<std::string> value = lex::string_value(lit);
   EXPECT_TRUE(static_cast<bool>(value)) << code;
-  r->display.format = syntax::StringLit{value.value_or(""), std::string(lit), t[0].span};
+  r->display.format = parse::StringLit{value.value_or(""), std::string(lit), t[0].span};
   r->display.args.append(t, 1, t.size());
   r->display.needs_write_macro = !r->display.args.empty();
   r->original_format = r->display.format;
@@ -106,8 +106,8 @@ void expect_case(const Case& c) {
   const attr::Display& d = r->display;
   SCOPED_TRACE(std::string("fields `") + c.fields + "`, code " + c.code);
   EXPECT_EQ(d.format.value, c.format);
-  EXPECT_EQ(d.format.source, syntax::make_string_literal(c.format));
-  EXPECT_EQ(syntax::text_form(d.args), text_of_rust(c.args));
+  EXPECT_EQ(d.format.source, lex::make_string_literal(c.format));
+  EXPECT_EQ(lex::text_form(d.args), text_of_rust(c.args));
   EXPECT_EQ(flags_of(d), c.flags);
   EXPECT_EQ(pairs_of(d), c.pairs);
 }
@@ -218,7 +218,7 @@ TEST(ExpandShorthand, AbandonsPlaceholdersItCannotHandle) {
     const attr::Display& d = r->display;
     EXPECT_EQ(d.format.value, r->original_format.value);
     EXPECT_EQ(d.format.source, r->original_format.source);
-    EXPECT_EQ(syntax::text_form(d.args), syntax::text_form(args_before));
+    EXPECT_EQ(lex::text_form(d.args), lex::text_form(args_before));
     EXPECT_EQ(flags_of(d), "write as_display");  // needs_write_macro is kept
     EXPECT_EQ(pairs_of(d), "7:Octal");
   }
@@ -236,8 +236,8 @@ TEST(ExpandShorthand, ReplacesTheStateOfAnEarlierRun) {
 TEST(ExpandShorthand, GeneratedTokensCarryTheFormatLiteralsSpan) {
   auto r = expand("a r#type 0", R"("{a} {0:?} {r#type} {x}", b = 1)");
   const attr::Display& d = r->display;
-  const syntax::SpanId lit = r->original_format.span;
-  ASSERT_EQ(syntax::text_form(d.args),
+  const SpanId lit = r->original_format.span;
+  ASSERT_EQ(lex::text_form(d.args),
             text_of_rust(", b = 1, a = a.as_display(), _0 = _0, r_type = r#type.as_display(), "
                          "x = x"));
   EXPECT_EQ(d.format.span, lit);
@@ -247,7 +247,7 @@ TEST(ExpandShorthand, GeneratedTokensCarryTheFormatLiteralsSpan) {
   }
   for (uint32_t i = r->original_args; i < d.args.size(); ++i) {
     EXPECT_EQ(d.args[i].span, lit) << "token " << i << " " << d.args.text(i);
-    if (d.args[i].kind == syntax::TokenKind::Open || d.args[i].kind == syntax::TokenKind::Close) {
+    if (d.args[i].kind == lex::TokenKind::Open || d.args[i].kind == lex::TokenKind::Close) {
       EXPECT_EQ(d.args.group_span(i), lit) << "group at " << i;
     }
   }
@@ -296,7 +296,7 @@ TEST(ExplicitNamedArgs, FindsTheArgumentsGivenAsNameEqualsValue) {
 TEST(ExplicitNamedArgs, TheScanningStrategyReportsWhatStopsIt) {
   auto src = lex_source("x = 1");
   TokenCursor input(src->tokens, 0, src->tokens.size());
-  syntax::Result<fmt::FmtArguments> r = fmt::try_explicit_named_args(input);
+  Result<fmt::FmtArguments> r = fmt::try_explicit_named_args(input);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message, "expected `,`");
 }
@@ -319,9 +319,9 @@ TEST(TakeIntAndIdent, RemoveTheLongestRunFromTheFront) {
   };
   for (const Taken& c : idents) {
     std::string_view rest = c.text;
-    syntax::Ident id = fmt::take_ident(rest, syntax::SpanId{3});
+    lex::Ident id = fmt::take_ident(rest, SpanId{3});
     EXPECT_EQ(id.text, c.taken) << c.text;
-    EXPECT_EQ(id.span, syntax::SpanId{3}) << c.text;
+    EXPECT_EQ(id.span, SpanId{3}) << c.text;
     EXPECT_EQ(rest, c.rest) << c.text;
   }
 }

@@ -8,7 +8,7 @@
 namespace marrow {
 namespace {
 
-using syntax::keyword_flags;
+using lex::keyword_flags;
 
 // What each kind of word answers to every question the table is asked.
 TEST(Keywords, FlagsByWord) {
@@ -33,24 +33,24 @@ TEST(Keywords, FlagsByWord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.word));
-    EXPECT_EQ(syntax::is_reserved_word(c.word), c.reserved);
-    EXPECT_EQ(syntax::is_path_segment_word(c.word), c.path_segment);
-    EXPECT_EQ(syntax::can_be_raw(c.word), c.can_be_raw);
-    EXPECT_EQ((keyword_flags(c.word) & syntax::KW_EDITION_2018) != 0, c.edition_2018);
+    EXPECT_EQ(lex::is_reserved_word(c.word), c.reserved);
+    EXPECT_EQ(lex::is_path_segment_word(c.word), c.path_segment);
+    EXPECT_EQ(lex::can_be_raw(c.word), c.can_be_raw);
+    EXPECT_EQ((keyword_flags(c.word) & lex::KW_EDITION_2018) != 0, c.edition_2018);
   }
 }
 
 // Every entry of the table is found by its own text, with its own flags,
 // and a word one byte longer or shorter is not.
 TEST(Keywords, EveryEntryIsFound) {
-  for (const syntax::Keyword& k : syntax::KEYWORDS) {
+  for (const lex::Keyword& k : lex::KEYWORDS) {
     SCOPED_TRACE(std::string(k.word));
     EXPECT_EQ(keyword_flags(k.word), k.flags);
-    EXPECT_NE(k.flags & syntax::KW_RESERVED, 0);
+    EXPECT_NE(k.flags & lex::KW_RESERVED, 0);
     EXPECT_EQ(keyword_flags(std::string(k.word) + "x"), 0);
     EXPECT_EQ(keyword_flags(k.word.substr(1)), 0);
   }
-  EXPECT_EQ(std::size(syntax::KEYWORDS), 52u);
+  EXPECT_EQ(std::size(lex::KEYWORDS), 52u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace marrow::syntax {
+namespace marrow::lex {
 namespace {
 
 using source::LineCol;
@@ -292,4 +292,4 @@ TEST(SourceMap, LinesAndColumns) {
 }
 
 }  // namespace
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

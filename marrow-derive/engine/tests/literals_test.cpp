@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace marrow::syntax {
+namespace marrow::lex {
 namespace {
 
 using namespace std::string_view_literals;
@@ -163,4 +163,4 @@ TEST(Literals, DecimalNumbers) {
 }
 
 }  // namespace
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

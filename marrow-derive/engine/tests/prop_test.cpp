@@ -123,8 +123,8 @@ TEST(Roles, BacktraceTypes) {
   for (const BacktraceTypeCase& c : cases) {
     SCOPED_TRACE(c.type);
     auto src = testing::lex_source(c.type);
-    syntax::TokenCursor cur(src->tokens, 0, src->tokens.size());
-    syntax::Result<syntax::TypeExpr> ty = syntax::parse_type(cur);
+    parse::TokenCursor cur(src->tokens, 0, src->tokens.size());
+    Result<parse::TypeExpr> ty = parse::parse_type(cur);
     ASSERT_TRUE(ty) << testing::describe(*src, ty.error());
     ASSERT_TRUE(cur.at_end());
     EXPECT_EQ(prop::type_is_backtrace(*ty), c.backtrace);
@@ -148,7 +148,7 @@ TEST(Roles, SourceSpan) {
     SCOPED_TRACE(c.source);
     BuiltModel b = build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    syntax::SpanId span = prop::source_span(b.as_struct().fields[0]);
+    SpanId span = prop::source_span(b.as_struct().fields[0]);
     EXPECT_EQ(b.source->at(span) + " " + std::string(b.source->text_of(span)), c.span);
   }
 }

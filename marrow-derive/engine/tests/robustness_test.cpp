@@ -32,7 +32,7 @@
 namespace marrow {
 namespace {
 
-using syntax::TokenStream;
+using lex::TokenStream;
 
 // Deeper than rustc 1.95 passes any token tree on its default 8 MiB stack
 // (it overflows at 10,587 nested delimiters).
@@ -187,7 +187,7 @@ TEST(Depth, DeeperTypesAreRefusedAtTheOffendingToken) {
     EXPECT_EQ(l.run.expansion.error->message, "nesting too deep") << t.name;
     EXPECT_EQ(l.blamed_offset(), nth(text, t.blamed, t.blamed_occurrence)) << t.name;
     // A parse failure gives its compile error alone.
-    EXPECT_EQ(syntax::text_form(l.run.expansion.tokens).rfind(":: core :: compile_error !", 0), 0u);
+    EXPECT_EQ(lex::text_form(l.run.expansion.tokens).rfind(":: core :: compile_error !", 0), 0u);
     expect_entry_agrees(l.run, t.name);
   }
 }
@@ -199,12 +199,12 @@ TEST(Depth, InvisibleGroupsAroundATypeAreBounded) {
     const TokenStream& lexed = src->tokens;
     // `struct` 0, `S` 1, `{` 2, `f` 3, `:` 4, `u8` 5, `}` 6.
     ASSERT_EQ(lexed.text(5), "u8");
-    const syntax::SpanId u8_span = lexed[5].span;
+    const SpanId u8_span = lexed[5].span;
     TokenStream input;
     input.append(lexed, 0, 2);
-    input.open(syntax::Delimiter::Brace, lexed.group_span(2), lexed[2].span, lexed[6].span);
+    input.open(lex::Delimiter::Brace, lexed.group_span(2), lexed[2].span, lexed[6].span);
     input.append(lexed, 3, 5);
-    for (int i = 0; i < levels; ++i) input.open(syntax::Delimiter::None, u8_span);
+    for (int i = 0; i < levels; ++i) input.open(lex::Delimiter::None, u8_span);
     input.append(lexed, 5, 6);
     for (int i = 0; i < levels; ++i) input.close();
     input.close();
@@ -254,7 +254,7 @@ TEST(Depth, DisplayArgumentsExpandUpToTheLimit) {
     const std::string argument = a.build(a.accepted);
     Lexed l = run_source(with_argument(argument, "struct S { x: u8 }"));
     ASSERT_EQ(l.outcome(), "ok") << a.name;
-    EXPECT_NE(syntax::text_form(l.run.expansion.tokens).find(testing::text_of_rust(argument)),
+    EXPECT_NE(lex::text_form(l.run.expansion.tokens).find(testing::text_of_rust(argument)),
               std::string::npos)
         << a.name << ": the argument is not in the output";
     expect_entry_agrees(l.run, a.name);
@@ -270,7 +270,7 @@ TEST(Depth, DeeperDisplayArgumentsAreRefusedAtTheOffendingToken) {
     EXPECT_EQ(l.blamed_offset(), ARGUMENT_OFFSET + nth(argument, a.blamed, a.blamed_occurrence))
         << a.name;
     // An attribute error: the compile error, then the stand-by impls.
-    const std::string out = syntax::text_form(l.run.expansion.tokens);
+    const std::string out = lex::text_form(l.run.expansion.tokens);
     EXPECT_EQ(out.rfind(":: core :: compile_error !", 0), 0u) << a.name;
     EXPECT_NE(out.find("Display for S"), std::string::npos) << a.name;
     expect_entry_agrees(l.run, a.name);
@@ -310,7 +310,7 @@ TEST(Depth, NestedDisplayArgumentsExpandOrAreRefused) {
     Lexed ok = run_source(with_argument(argument, a.item));
     ASSERT_EQ(ok.outcome(), "ok") << a.name;
     const std::string expected = a.expected ? a.expected(a.accepted) : argument;
-    EXPECT_NE(syntax::text_form(ok.run.expansion.tokens).find(testing::text_of_rust(expected)),
+    EXPECT_NE(lex::text_form(ok.run.expansion.tokens).find(testing::text_of_rust(expected)),
               std::string::npos)
         << a.name << ": the argument is not in the output";
     expect_entry_agrees(ok.run, a.name);
@@ -352,16 +352,16 @@ TEST(Depth, InvisibleGroupsInTheDisplayAttribute) {
   ASSERT_EQ(lexed.text(4), "\"{0}\"");
   ASSERT_EQ(lexed.text(6), "1");
   auto wrapped = [&](uint32_t at, TokenStream& out) {
-    for (int i = 0; i < DEEP; ++i) out.open(syntax::Delimiter::None, lexed[at].span);
+    for (int i = 0; i < DEEP; ++i) out.open(lex::Delimiter::None, lexed[at].span);
     out.append(lexed, at, at + 1);
     for (int i = 0; i < DEEP; ++i) out.close();
   };
   TokenStream input;
   input.append(lexed, 0, 1);
-  input.open(syntax::Delimiter::Bracket, lexed.group_span(1), lexed[1].span,
+  input.open(lex::Delimiter::Bracket, lexed.group_span(1), lexed[1].span,
              lexed[lexed.partner(1)].span);
   input.append(lexed, 2, 3);
-  input.open(syntax::Delimiter::Parenthesis, lexed.group_span(3), lexed[3].span,
+  input.open(lex::Delimiter::Parenthesis, lexed.group_span(3), lexed[3].span,
              lexed[lexed.partner(3)].span);
   wrapped(4, input);
   input.append(lexed, 5, 6);
@@ -373,12 +373,12 @@ TEST(Depth, InvisibleGroupsInTheDisplayAttribute) {
 
   DeepRun run = run_deep(input, src->map->span_count());
   ASSERT_FALSE(run.expansion.error) << run.expansion.error->message;
-  const std::string text = syntax::text_form(run.expansion.tokens);
+  const std::string text = lex::text_form(run.expansion.tokens);
   EXPECT_NE(text.find("\"{_0}\""), std::string::npos) << "the placeholder was not rewritten";
   uint32_t invisible = 0;
   for (uint32_t i = 0; i < run.expansion.tokens.size(); ++i) {
-    const syntax::Token& t = run.expansion.tokens[i];
-    invisible += t.kind == syntax::TokenKind::Open && t.delim == syntax::Delimiter::None;
+    const lex::Token& t = run.expansion.tokens[i];
+    invisible += t.kind == lex::TokenKind::Open && t.delim == lex::Delimiter::None;
   }
   EXPECT_EQ(invisible, static_cast<uint32_t>(DEEP)) << "the argument keeps its groups";
   expect_entry_agrees(run, "invisible groups in the display attribute");
@@ -392,7 +392,7 @@ TEST(Depth, DeepMalformedRecordsAreRefused) {
   opens += '\0';  // flags
   for (int i = 0; i < 10 * DEEP; ++i) {
     testing::put_kind(opens, wire::RecordKind::Open);
-    opens += static_cast<char>(syntax::Delimiter::Parenthesis);
+    opens += static_cast<char>(lex::Delimiter::Parenthesis);
     opens.append(12, '\0');
   }
   std::string closed = opens;

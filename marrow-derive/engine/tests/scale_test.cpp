@@ -106,11 +106,11 @@ TEST(Scale, LargeInputsExpandWhole) {
     for (int k = 0; k < 2; ++k) {
       const int n = base_size() << k;
       const std::string text = shape.build(n);
-      syntax::Result<syntax::TokenStream> tokens = source::lex(text, nullptr);
+      Result<lex::TokenStream> tokens = source::lex(text, nullptr);
       ASSERT_TRUE(tokens) << shape.name;
       const Expansion e = expand_input(*tokens);
       ASSERT_FALSE(e.error) << shape.name << ": " << e.error->message;
-      const std::string output = syntax::text_form(e.tokens);
+      const std::string output = lex::text_form(e.tokens);
       EXPECT_NE(output.find(testing::text_of_rust(shape.expected(n))), std::string::npos)
           << shape.name << " at " << n << ": " << shape.expected(n);
       EXPECT_EQ(occurrences(output, testing::text_of_rust(shape.counted)),

@@ -11,7 +11,7 @@
 #include "source/lexer.hpp"
 #include "lex/tokens.hpp"
 
-namespace marrow::syntax {
+namespace marrow::lex {
 namespace {
 
 struct Lexed {
@@ -126,4 +126,4 @@ TEST(TemplateLexer, RejectsWhatIsNoTemplateText) {
 }
 
 }  // namespace
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

@@ -12,7 +12,7 @@
 #include "source/lexer.hpp"
 #include "lex/quote.hpp"
 
-namespace marrow::syntax {
+namespace marrow::lex {
 namespace {
 
 using source::lex;
@@ -238,4 +238,4 @@ TEST(OutputSize, TheEntryRefusesAnOverflowedOutput) {
 }
 
 }  // namespace
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

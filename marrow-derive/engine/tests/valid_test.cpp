@@ -211,8 +211,8 @@ TEST(Valid, ContainsNonStaticLifetime) {
   for (const LifetimeCase& c : cases) {
     SCOPED_TRACE(c.type);
     auto src = testing::lex_source(c.type);
-    syntax::TokenCursor cur(src->tokens, 0, src->tokens.size());
-    syntax::Result<syntax::TypeExpr> ty = syntax::parse_type(cur);
+    parse::TokenCursor cur(src->tokens, 0, src->tokens.size());
+    Result<parse::TypeExpr> ty = parse::parse_type(cur);
     ASSERT_TRUE(ty) << testing::describe(*src, ty.error());
     EXPECT_EQ(valid::contains_non_static_lifetime(*ty), c.non_static);
   }
@@ -258,7 +258,7 @@ TEST(Valid, BacktraceFieldsWithoutProvide) {
     SCOPED_TRACE(c.source);
     testing::BuiltModel b = testing::build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    syntax::Status st = valid::validate(*b.input);
+    Status st = valid::validate(*b.input);
     if (st) st = valid::check_backtrace_supported(*b.input, Toolchain{false});
     EXPECT_EQ(st ? "ok" : testing::describe(*b.source, st.error()), c.expected);
     // With `provide`, the rule never applies.

@@ -15,10 +15,9 @@
 namespace marrow::wire {
 namespace {
 
-using syntax::Delimiter;
-using syntax::SpanId;
-using syntax::TokenKind;
-using syntax::TokenStream;
+using lex::Delimiter;
+using lex::TokenKind;
+using lex::TokenStream;
 
 // Builds record buffers byte by byte, as the bridge writes them, noting the
 // offsets at which every group opened so far is closed again.
@@ -108,11 +107,11 @@ Bytes sample_input() {
 
 TEST(Wire, DecodesTokensSpansAndGroups) {
   Bytes in = sample_input();
-  syntax::Result<TokenStream> decoded = decode(in.data(), in.size());
+  Result<TokenStream> decoded = decode(in.data(), in.size());
   ASSERT_TRUE(decoded) << decoded.error().message;
   const TokenStream& s = *decoded;
 
-  EXPECT_EQ(syntax::dump(s),
+  EXPECT_EQ(lex::dump(s),
             "punct # @1\n"
             "open [ @3\n"
             "ident doc @5\n"
@@ -149,7 +148,7 @@ TEST(Wire, DecodesTokensSpansAndGroups) {
 
 TEST(Wire, EncodesGroupsByTheirWholeSpan) {
   Bytes in = sample_input();
-  syntax::Result<TokenStream> decoded = decode(in.data(), in.size());
+  Result<TokenStream> decoded = decode(in.data(), in.size());
   ASSERT_TRUE(decoded) << decoded.error().message;
   std::string out;
   encode(*decoded, out);
@@ -209,7 +208,7 @@ TEST(Wire, EncodesWhatTheEngineBuilt) {
 
 TEST(Wire, DecodesAnEmptyStream) {
   Bytes in = with_spans(1);
-  syntax::Result<TokenStream> decoded = decode(in.data(), in.size());
+  Result<TokenStream> decoded = decode(in.data(), in.size());
   ASSERT_TRUE(decoded);
   EXPECT_TRUE(decoded->empty());
   std::string out;
@@ -261,12 +260,12 @@ TEST(Wire, RejectsMalformedInput) {
        with_spans(1).open(1, 0, 0, 0).open(0, 0, 0, 0).close(), "unclosed group at byte 34"},
   };
   for (const Case& c : cases) {
-    syntax::Result<TokenStream> decoded = decode(c.input.data(), c.input.size());
+    Result<TokenStream> decoded = decode(c.input.data(), c.input.size());
     ASSERT_FALSE(decoded) << c.name;
     EXPECT_EQ(decoded.error().message, std::string("malformed token input: ") + c.message)
         << c.name;
-    EXPECT_EQ(decoded.error().start, syntax::CALL_SITE) << c.name;
-    EXPECT_EQ(decoded.error().end, syntax::CALL_SITE) << c.name;
+    EXPECT_EQ(decoded.error().start, CALL_SITE) << c.name;
+    EXPECT_EQ(decoded.error().end, CALL_SITE) << c.name;
   }
 }
 
@@ -278,7 +277,7 @@ TEST(Wire, RejectsEveryTruncation) {
   ASSERT_GT(in.balanced_ends.size(), 3u);
   for (size_t len = 0; len < in.size(); ++len) {
     std::string prefix = in.b.substr(0, len);
-    syntax::Result<TokenStream> decoded =
+    Result<TokenStream> decoded =
         decode(reinterpret_cast<const uint8_t*>(prefix.data()), prefix.size());
     bool balanced = std::find(in.balanced_ends.begin(), in.balanced_ends.end(), len) !=
                     in.balanced_ends.end();
@@ -375,9 +374,9 @@ TEST(Entry, AnswersWithOutputRecords) {
       at += 1;
     }
   }
-  syntax::Result<TokenStream> out = decode(reread.data(), reread.size());
+  Result<TokenStream> out = decode(reread.data(), reread.size());
   ASSERT_TRUE(out) << out.error().message;
-  std::string text = syntax::text_form(*out);
+  std::string text = lex::text_form(*out);
   EXPECT_EQ(text.rfind(":: core :: compile_error ! {", 0), 0u) << text;
 }
 

@@ -5,10 +5,10 @@
 namespace marrow::tools {
 namespace {
 
-using syntax::Delimiter;
+using lex::Delimiter;
 using source::SourceMap;
-using syntax::TokenKind;
-using syntax::TokenStream;
+using lex::TokenKind;
+using lex::TokenStream;
 
 // A derive found in the file: the item's tokens (derive attributes removed)
 // and the span to use as the call site.

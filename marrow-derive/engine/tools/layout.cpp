@@ -7,10 +7,10 @@
 namespace marrow::tools {
 namespace {
 
-using syntax::Delimiter;
-using syntax::NO_TOKEN;
-using syntax::TokenKind;
-using syntax::TokenStream;
+using lex::Delimiter;
+using lex::NO_TOKEN;
+using lex::TokenKind;
+using lex::TokenStream;
 
 // Keywords that keep a space before a following `(`, `[` or `::`, and after
 // which `&`, `*` and `-` are prefix operators.
@@ -328,6 +328,6 @@ class Layout {
 
 }  // namespace
 
-std::string layout(const syntax::TokenStream& tokens) { return Layout(tokens).run(); }
+std::string layout(const lex::TokenStream& tokens) { return Layout(tokens).run(); }
 
 }  // namespace marrow::tools

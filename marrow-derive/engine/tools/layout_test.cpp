@@ -17,8 +17,8 @@
 namespace marrow::tools {
 namespace {
 
-using syntax::TokenKind;
-using syntax::TokenStream;
+using lex::TokenKind;
+using lex::TokenStream;
 
 TokenStream lex_or_fail(const std::string& text) {
   auto lexed = source::lex(text, nullptr);
@@ -80,7 +80,7 @@ TEST(Layout, LinesAndSpacing) {
     if (!same) {
       return ::testing::AssertionFailure()
              << "token " << i << " differs: `" << a.text(i) << "` against `" << b.text(i)
-             << "` near `" << syntax::text_form(a, i > 3 ? i - 3 : 0, i) << "`";
+             << "` near `" << lex::text_form(a, i > 3 ? i - 3 : 0, i) << "`";
     }
   }
   return ::testing::AssertionSuccess();
@@ -98,7 +98,7 @@ TEST(Layout, ChangesOnlyWhitespaceOverTheRepository) {
     std::string laid_out = layout(tokens);
     auto relexed = source::lex(laid_out, nullptr);
     ASSERT_TRUE(relexed) << what << ": the layout does not lex:\n" << laid_out;
-    auto raw = source::lex(syntax::text_form(tokens), nullptr);
+    auto raw = source::lex(lex::text_form(tokens), nullptr);
     ASSERT_TRUE(raw) << what;
     EXPECT_TRUE(same_tokens(*relexed, *raw)) << what << "\n" << laid_out;
   };

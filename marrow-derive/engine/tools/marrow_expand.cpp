@@ -39,7 +39,7 @@
 namespace {
 
 using marrow::source::SourceMap;
-using marrow::syntax::TokenStream;
+using marrow::lex::TokenStream;
 
 constexpr const char* USAGE =
     "usage: marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] "
@@ -55,7 +55,7 @@ class Printer {
 
   void add(TokenStream tokens) {
     if (mode_ == Output::Raw) {
-      std::cout << marrow::syntax::text_form(tokens) << "\n";
+      std::cout << marrow::lex::text_form(tokens) << "\n";
     } else if (mode_ == Output::Builtin) {
       std::cout << marrow::tools::layout(tokens);
     } else {
@@ -67,7 +67,7 @@ class Printer {
   bool flush() {
     if (batch_.empty()) return true;
     std::string text;
-    for (const TokenStream& t : batch_) text += marrow::syntax::text_form(t) + "\n";
+    for (const TokenStream& t : batch_) text += marrow::lex::text_form(t) + "\n";
     std::optional<std::string> formatted = marrow::tools::rustfmt(text);
     bool ok = true;
     if (formatted) {

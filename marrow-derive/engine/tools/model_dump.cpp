@@ -12,7 +12,7 @@ namespace {
 
 void dump_display(const attr::Display& d, const std::string& indent, std::string& out) {
   out += indent + "display: " + d.format.source + "\n";
-  out += indent + "  args: " + (d.args.empty() ? std::string("(none)") : syntax::text_form(d.args)) + "\n";
+  out += indent + "  args: " + (d.args.empty() ? std::string("(none)") : lex::text_form(d.args)) + "\n";
   out += indent + "  needs_write_macro: " + (d.needs_write_macro ? "true" : "false") +
          ", uses_as_display: " + (d.uses_as_display ? "true" : "false") + "\n";
   out += indent + "  traits:";
@@ -31,7 +31,7 @@ void dump_fields(const Item& item, const std::string& indent, std::string& out) 
   for (const ast::Field& f : item.fields) {
     out += indent + "field ";
     out += f.selector.is_named() ? f.selector.name.text : std::to_string(f.selector.index);
-    out += ": " + syntax::text_form(f.field_type->tokens);
+    out += ": " + lex::text_form(f.field_type->tokens);
     if (&f == from) out += " [from]";
     if (&f == source) out += " [source]";
     if (&f == backtrace) out += " [backtrace]";
@@ -48,11 +48,11 @@ void dump_level(const Item& item, const std::string& indent, std::string& out) {
 
 }  // namespace
 
-std::string model_dump(const syntax::TokenStream& input) {
+std::string model_dump(const lex::TokenStream& input) {
   std::string out;
-  syntax::Result<syntax::TypeDefinition> def = syntax::parse_type_definition(input);
+  Result<parse::TypeDefinition> def = parse::parse_type_definition(input);
   if (!def) return "model: error: " + def.error().message + "\n";
-  syntax::Result<ast::Input> model = ast::Input::from_parsed(*def);
+  Result<ast::Input> model = ast::Input::from_parsed(*def);
   if (!model) return "model: error: " + model.error().message + "\n";
   if (model->kind == ast::Input::Kind::Struct) {
     const ast::Struct& s = model->struct_;
