@@ -10,14 +10,14 @@
 
 namespace marrow {
 
-struct Error {
+struct ExpansionError {
   SpanId start;
   SpanId end;
   std::string message;
 };
 
-inline Error error_at(SpanId span, std::string message) {
-  return Error{span, span, std::move(message)};
+inline ExpansionError error_at(SpanId span, std::string message) {
+  return ExpansionError{span, span, std::move(message)};
 }
 
 // The value lives in a union beside a flag rather than in a std::optional: a
@@ -30,19 +30,19 @@ template <class T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : ok_(true) { ::new (static_cast<void*>(&value_)) T(std::move(value)); }  // NOLINT: implicit by design
-  Result(Error e) : ok_(false) { ::new (static_cast<void*>(&error_)) Error(std::move(e)); }  // NOLINT: implicit by design
+  Result(ExpansionError e) : ok_(false) { ::new (static_cast<void*>(&error_)) ExpansionError(std::move(e)); }  // NOLINT: implicit by design
   Result(Result&& o) : ok_(o.ok_) {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
     } else {
-      ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+      ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
     }
   }
   Result(const Result& o) : ok_(o.ok_) {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(o.value_);
     } else {
-      ::new (static_cast<void*>(&error_)) Error(o.error_);
+      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
     }
   }
   Result& operator=(Result o) {
@@ -51,7 +51,7 @@ class [[nodiscard]] Result {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
     } else {
-      ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+      ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
     }
     return *this;
   }
@@ -65,22 +65,22 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &value_; }
   T take() { return std::move(value_); }
   // Only of a failed Result.
-  const Error& error() const& { return error_; }
-  Error error() && { return std::move(error_); }
+  const ExpansionError& error() const& { return error_; }
+  ExpansionError error() && { return std::move(error_); }
 
  private:
   void destroy() {
     if (ok_) {
       value_.~T();
     } else {
-      error_.~Error();
+      error_.~ExpansionError();
     }
   }
 
   bool ok_;
   union {
     T value_;
-    Error error_;
+    ExpansionError error_;
   };
 };
 
@@ -88,17 +88,17 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() : failed_(false) {}
-  Result(Error e) : failed_(true) { ::new (static_cast<void*>(&error_)) Error(std::move(e)); }  // NOLINT: implicit by design
+  Result(ExpansionError e) : failed_(true) { ::new (static_cast<void*>(&error_)) ExpansionError(std::move(e)); }  // NOLINT: implicit by design
   Result(Result&& o) : failed_(o.failed_) {
-    if (failed_) ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
   }
   Result(const Result& o) : failed_(o.failed_) {
-    if (failed_) ::new (static_cast<void*>(&error_)) Error(o.error_);
+    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
   }
   Result& operator=(Result o) {
     destroy();
     failed_ = o.failed_;
-    if (failed_) ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
     return *this;
   }
   ~Result() { destroy(); }
@@ -106,17 +106,17 @@ class [[nodiscard]] Result<void> {
   explicit operator bool() const { return !failed_; }
   bool ok() const { return !failed_; }
   // Only of a failed Status.
-  const Error& error() const& { return error_; }
-  Error error() && { return std::move(error_); }
+  const ExpansionError& error() const& { return error_; }
+  ExpansionError error() && { return std::move(error_); }
 
  private:
   void destroy() {
-    if (failed_) error_.~Error();
+    if (failed_) error_.~ExpansionError();
   }
 
   bool failed_;
   union {
-    Error error_;
+    ExpansionError error_;
   };
 };
 

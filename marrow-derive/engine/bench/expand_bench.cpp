@@ -25,7 +25,7 @@ namespace {
 using marrow::source::SourceMap;
 using marrow::lex::TokenKind;
 using marrow::lex::TokenStream;
-using marrow::wire::RecordKind;
+using marrow::entry::RecordKind;
 
 void put_u32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);

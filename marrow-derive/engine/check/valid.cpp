@@ -9,29 +9,29 @@
 #include "base/text_set.hpp"
 #include "model/prop.hpp"
 
-namespace marrow::valid {
+namespace marrow::check {
 namespace {
 
 inline constexpr std::string_view STATIC_LIFETIME = "static";
 
 // ---- what a message blames ----
 
-Error blame_attribute(const parse::AttributeNode& attribute, const char* message) {
+ExpansionError blame_attribute(const parse::AttributeNode& attribute, const char* message) {
   return lex::error_spanning(attribute.tokens, message);
 }
-Error blame_display(const attr::Display& display, const char* message) {
+ExpansionError blame_display(const attr::Display& display, const char* message) {
   return blame_attribute(*display.attribute, message);
 }
-Error blame_transparent(const attr::Transparent& transparent, const char* message) {
+ExpansionError blame_transparent(const attr::Transparent& transparent, const char* message) {
   return blame_attribute(*transparent.attribute, message);
 }
-Error blame_field(const ast::Field& field, const char* message) {
+ExpansionError blame_field(const model::Field& field, const char* message) {
   return lex::error_spanning(field.node->tokens, message);
 }
-Error blame_field_type(const ast::Field& field, const char* message) {
+ExpansionError blame_field_type(const model::Field& field, const char* message) {
   return lex::error_spanning(field.field_type->tokens, message);
 }
-Error blame_variant(const ast::Variant& variant, const char* message) {
+ExpansionError blame_variant(const model::Variant& variant, const char* message) {
   return lex::error_spanning(variant.node->tokens, message);
 }
 
@@ -72,15 +72,15 @@ Status reject_display_with_transparent(const attr::Attrs& attrs) {
 // ---- the marked fields of one list ----
 
 struct FieldMarks {
-  const ast::Field* from = nullptr;
-  const ast::Field* source = nullptr;
-  const ast::Field* backtrace = nullptr;
+  const model::Field* from = nullptr;
+  const model::Field* source = nullptr;
+  const model::Field* backtrace = nullptr;
   bool holds_backtrace = false;  // a #[backtrace] field or a field of a backtrace type
 };
 
 // Only one field can be converted from.
 inline constexpr const char* DUPLICATE_FROM = "duplicate #[from] attribute";
-Status record_from(const ast::Field& field, FieldMarks& marks) {
+Status record_from(const model::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.from) return {};
   if (marks.from) return blame_attribute(*field.helper_attrs.from, DUPLICATE_FROM);
   marks.from = &field;
@@ -89,7 +89,7 @@ Status record_from(const ast::Field& field, FieldMarks& marks) {
 
 // Only one field can be returned as the source.
 inline constexpr const char* DUPLICATE_SOURCE = "duplicate #[source] attribute";
-Status record_source(const ast::Field& field, FieldMarks& marks) {
+Status record_source(const model::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.source) return {};
   if (marks.source) return blame_attribute(*field.helper_attrs.source, DUPLICATE_SOURCE);
   marks.source = &field;
@@ -98,7 +98,7 @@ Status record_source(const ast::Field& field, FieldMarks& marks) {
 
 // Only one field can be provided as the backtrace.
 inline constexpr const char* DUPLICATE_BACKTRACE = "duplicate #[backtrace] attribute";
-Status record_backtrace(const ast::Field& field, FieldMarks& marks) {
+Status record_backtrace(const model::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.backtrace) return {};
   if (marks.backtrace) return blame_attribute(*field.helper_attrs.backtrace, DUPLICATE_BACKTRACE);
   marks.backtrace = &field;
@@ -109,13 +109,13 @@ Status record_backtrace(const ast::Field& field, FieldMarks& marks) {
 // Transparency is a property of the whole struct or variant.
 inline constexpr const char* TRANSPARENT_ON_FIELD =
     "#[error(transparent)] needs to go outside the enum or struct, not on an individual field";
-Status reject_field_transparent(const ast::Field& field) {
+Status reject_field_transparent(const model::Field& field) {
   if (!field.helper_attrs.transparent) return {};
   return blame_transparent(field.helper_attrs.transparent, TRANSPARENT_ON_FIELD);
 }
 
-void note_backtrace_type(const ast::Field& field, FieldMarks& marks) {
-  if (prop::is_backtrace(field)) marks.holds_backtrace = true;
+void note_backtrace_type(const model::Field& field, FieldMarks& marks) {
+  if (model::is_backtrace(field)) marks.holds_backtrace = true;
 }
 
 // The converted value becomes the source, so it must be the source field.
@@ -133,7 +133,7 @@ size_t fields_allowed_with_from(const FieldMarks& marks) {
   if (marks.backtrace) return same_member(*marks.backtrace, *marks.from) ? 1 : 2;
   return marks.holds_backtrace ? 2 : 1;
 }
-Status check_from_field_count(const Vec<ast::Field>& fields,
+Status check_from_field_count(const Vec<model::Field>& fields,
                                     const FieldMarks& marks) {
   if (!marks.from || fields.size() <= fields_allowed_with_from(marks)) return {};
   return blame_attribute(*marks.from->helper_attrs.from, FROM_WITH_OTHER_FIELDS);
@@ -144,15 +144,15 @@ inline constexpr const char* NON_STATIC_SOURCE =
     "non-static lifetimes are not allowed in the source of an error, because "
     "std::error::Error requires the source is dyn Error + 'static";
 Status check_source_lifetime(const FieldMarks& marks) {
-  const ast::Field* source = marks.source ? marks.source : marks.from;
+  const model::Field* source = marks.source ? marks.source : marks.from;
   if (!source || !contains_non_static_lifetime(*source->field_type)) return {};
   return blame_field_type(*source, NON_STATIC_SOURCE);
 }
 
 // ---- the fields of a transparent struct or variant ----
 
-const ast::Field* first_marked_source(const Vec<ast::Field>& fields) {
-  for (const ast::Field& f : fields) {
+const model::Field* first_marked_source(const Vec<model::Field>& fields) {
+  for (const model::Field& f : fields) {
     if (f.helper_attrs.source) return &f;
   }
   return nullptr;
@@ -161,7 +161,7 @@ const ast::Field* first_marked_source(const Vec<ast::Field>& fields) {
 // A transparent struct forwards to its one field.
 inline constexpr const char* TRANSPARENT_NEEDS_ONE_FIELD =
     "#[error(transparent)] requires exactly one field";
-Status check_transparent_struct_arity(const ast::Struct& s) {
+Status check_transparent_struct_arity(const model::Struct& s) {
   if (s.fields.size() == 1) return {};
   return blame_transparent(s.helper_attrs.transparent, TRANSPARENT_NEEDS_ONE_FIELD);
 }
@@ -169,14 +169,14 @@ Status check_transparent_struct_arity(const ast::Struct& s) {
 // A transparent struct's source is its field's own source, never the field.
 inline constexpr const char* TRANSPARENT_STRUCT_SOURCE =
     "transparent error struct can't contain #[source]";
-Status reject_transparent_struct_source(const ast::Struct& s) {
-  const ast::Field* marked = first_marked_source(s.fields);
+Status reject_transparent_struct_source(const model::Struct& s) {
+  const model::Field* marked = first_marked_source(s.fields);
   if (!marked) return {};
   return blame_attribute(*marked->helper_attrs.source, TRANSPARENT_STRUCT_SOURCE);
 }
 
 // A transparent variant forwards to its one field (the variant is blamed).
-Status check_transparent_variant_arity(const ast::Variant& v) {
+Status check_transparent_variant_arity(const model::Variant& v) {
   if (v.fields.size() == 1) return {};
   return blame_variant(v, TRANSPARENT_NEEDS_ONE_FIELD);
 }
@@ -184,8 +184,8 @@ Status check_transparent_variant_arity(const ast::Variant& v) {
 // A transparent variant's source is its field's own source, never the field.
 inline constexpr const char* TRANSPARENT_VARIANT_SOURCE =
     "transparent variant can't contain #[source]";
-Status reject_transparent_variant_source(const ast::Variant& v) {
-  const ast::Field* marked = first_marked_source(v.fields);
+Status reject_transparent_variant_source(const model::Variant& v) {
+  const model::Field* marked = first_marked_source(v.fields);
   if (!marked) return {};
   return blame_attribute(*marked->helper_attrs.source, TRANSPARENT_VARIANT_SOURCE);
 }
@@ -193,13 +193,13 @@ Status reject_transparent_variant_source(const ast::Variant& v) {
 // A message belongs to a struct or a variant, never to one field.
 inline constexpr const char* DISPLAY_ON_FIELD =
     "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant";
-Status reject_field_display(const ast::Field& field) {
+Status reject_field_display(const model::Field& field) {
   if (!field.helper_attrs.display) return {};
   return blame_display(field.helper_attrs.display, DISPLAY_ON_FIELD);
 }
 
-Status validate_fields(const Vec<ast::Field>& fields) {
-  for (const ast::Field& f : fields) MARROW_RETURN_IF_ERROR(validate(f));
+Status validate_fields(const Vec<model::Field>& fields) {
+  for (const model::Field& f : fields) MARROW_RETURN_IF_ERROR(validate(f));
   return {};
 }
 
@@ -207,7 +207,7 @@ Status validate_fields(const Vec<ast::Field>& fields) {
 
 // Once the enum displays, every variant needs a message or must forward one.
 inline constexpr const char* MISSING_DISPLAY = "missing #[error(\"...\")] display attribute";
-Status check_variant_has_display(const ast::Variant& v, bool enum_has_display) {
+Status check_variant_has_display(const model::Variant& v, bool enum_has_display) {
   if (!enum_has_display || v.helper_attrs.display || v.helper_attrs.transparent) return {};
   return blame_variant(v, MISSING_DISPLAY);
 }
@@ -215,10 +215,10 @@ Status check_variant_has_display(const ast::Variant& v, bool enum_has_display) {
 // Two From conversions from one type would be conflicting implementations.
 inline constexpr const char* DUPLICATE_FROM_TYPE =
     "cannot derive From because another variant has the same source type";
-Status check_distinct_from_types(const Vec<ast::Variant>& variants) {
+Status check_distinct_from_types(const Vec<model::Variant>& variants) {
   TextSet seen;
-  for (const ast::Variant& v : variants) {
-    const ast::Field* from = prop::from_field(v);
+  for (const model::Variant& v : variants) {
+    const model::Field* from = model::from_field(v);
     if (!from) continue;
     if (!seen.insert(lex::text_form(from->field_type->tokens)).added) {
       return blame_field(*from, DUPLICATE_FROM_TYPE);
@@ -255,9 +255,9 @@ Status check_non_field_attrs(const attr::Attrs& attrs) {
 
 // Every field is looked at before the cross-field rules; a field that is the
 // source only by its name is never recorded here.
-Status check_field_attrs(const Vec<ast::Field>& fields) {
+Status check_field_attrs(const Vec<model::Field>& fields) {
   FieldMarks marks;
-  for (const ast::Field& f : fields) {
+  for (const model::Field& f : fields) {
     MARROW_RETURN_IF_ERROR(record_from(f, marks));
     MARROW_RETURN_IF_ERROR(record_source(f, marks));
     MARROW_RETURN_IF_ERROR(record_backtrace(f, marks));
@@ -269,7 +269,7 @@ Status check_field_attrs(const Vec<ast::Field>& fields) {
   return check_source_lifetime(marks);
 }
 
-bool same_member(const ast::Field& a, const ast::Field& b) { return a.selector == b.selector; }
+bool same_member(const model::Field& a, const model::Field& b) { return a.selector == b.selector; }
 
 // Only the last path segment's arguments and a reference's own lifetime are
 // looked at: `&'static Cow<'a, str>` and `Box<dyn Trait + 'a>` pass.
@@ -288,7 +288,7 @@ bool contains_non_static_lifetime(const parse::TypeExpr& ty) {
   }
 }
 
-Status validate(const ast::Field& field) { return reject_field_display(field); }
+Status validate(const model::Field& field) { return reject_field_display(field); }
 
 // A backtrace is offered through `Error::provide`, which only a compiler with
 // `std::error::Request` has; elsewhere the expansion could not compile, so the
@@ -297,14 +297,14 @@ Status validate(const ast::Field& field) { return reject_field_display(field); }
 inline constexpr const char* BACKTRACE_NEEDS_NIGHTLY =
     "backtrace fields need a nightly toolchain with "
     "`#![feature(error_generic_member_access)]`";
-Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain) {
+Status check_backtrace_supported(const model::Input& input, Toolchain toolchain) {
   if (toolchain.provide) return {};
-  const ast::Field* backtrace = nullptr;
-  if (input.kind == ast::Input::Kind::Struct) {
-    backtrace = prop::backtrace_field(input.struct_);
+  const model::Field* backtrace = nullptr;
+  if (input.kind == model::Input::Kind::Struct) {
+    backtrace = model::backtrace_field(input.struct_);
   } else {
-    for (const ast::Variant& v : input.enum_.variants) {
-      if ((backtrace = prop::backtrace_field(v)) != nullptr) break;
+    for (const model::Variant& v : input.enum_.variants) {
+      if ((backtrace = model::backtrace_field(v)) != nullptr) break;
     }
   }
   if (backtrace == nullptr) return {};
@@ -315,7 +315,7 @@ Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain) {
 }
 
 
-Status validate(const ast::Struct& s) {
+Status validate(const model::Struct& s) {
   MARROW_RETURN_IF_ERROR(check_non_field_attrs(s.helper_attrs));
   if (s.helper_attrs.transparent) {
     MARROW_RETURN_IF_ERROR(check_transparent_struct_arity(s));
@@ -325,7 +325,7 @@ Status validate(const ast::Struct& s) {
   return validate_fields(s.fields);
 }
 
-Status validate(const ast::Variant& v) {
+Status validate(const model::Variant& v) {
   MARROW_RETURN_IF_ERROR(check_non_field_attrs(v.helper_attrs));
   if (v.helper_attrs.transparent) {
     MARROW_RETURN_IF_ERROR(check_transparent_variant_arity(v));
@@ -337,18 +337,18 @@ Status validate(const ast::Variant& v) {
 
 // Variants are validated one after the other; the duplicate source type rule
 // runs only once every variant has passed.
-Status validate(const ast::Enum& e) {
+Status validate(const model::Enum& e) {
   MARROW_RETURN_IF_ERROR(check_non_field_attrs(e.helper_attrs));
-  const bool displays = prop::has_display(e);
-  for (const ast::Variant& v : e.variants) {
+  const bool displays = model::has_display(e);
+  for (const model::Variant& v : e.variants) {
     MARROW_RETURN_IF_ERROR(validate(v));
     MARROW_RETURN_IF_ERROR(check_variant_has_display(v, displays));
   }
   return check_distinct_from_types(e.variants);
 }
 
-Status validate(const ast::Input& input) {
-  return input.kind == ast::Input::Kind::Struct ? validate(input.struct_) : validate(input.enum_);
+Status validate(const model::Input& input) {
+  return input.kind == model::Input::Kind::Struct ? validate(input.struct_) : validate(input.enum_);
 }
 
-}  // namespace marrow::valid
+}  // namespace marrow::check

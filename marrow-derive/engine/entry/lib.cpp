@@ -11,9 +11,9 @@
 #include "parse/parser.hpp"
 #include "entry/wire.hpp"
 
-namespace marrow {
+namespace marrow::entry {
 
-Expansion expand_input(const lex::TokenStream& input, Toolchain toolchain) {
+Expansion expand_input(const lex::TokenStream& input, check::Toolchain toolchain) {
   Result<parse::TypeDefinition> def = parse::parse_type_definition(input);
   if (!def) {
     ExpansionError error = std::move(def).error();
@@ -25,19 +25,12 @@ Expansion expand_input(const lex::TokenStream& input, Toolchain toolchain) {
   return out;
 }
 
-lex::TokenStream derive_error(const lex::TokenStream& input) {
-  return expand_input(input).tokens;
-}
-
 Status encode_output(const lex::TokenStream& tokens, std::string& out) {
   if (tokens.overflowed()) return error_at(CALL_SITE, "output too large");
-  wire::encode(tokens, out);
+  encode(tokens, out);
   return {};
 }
 
-}  // namespace marrow
-
-namespace marrow::lib {
 namespace {
 
 // Hands `bytes` to the caller in a malloc'd buffer. When even that fails,
@@ -57,10 +50,10 @@ int hand_over(int status, std::string_view bytes, uint8_t** out, size_t* out_len
 }
 
 int run(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) {
-  Result<wire::Input> in = wire::decode_input(input, input_len);
+  Result<Input> in = decode_input(input, input_len);
   if (!in) return hand_over(1, in.error().message, out, out_len);
-  Toolchain toolchain;
-  toolchain.provide = (in->flags & wire::NO_PROVIDE) == 0;
+  check::Toolchain toolchain;
+  toolchain.provide = (in->flags & NO_PROVIDE) == 0;
   std::string encoded;
   Status encoded_ok = encode_output(expand_input(in->tokens, toolchain).tokens, encoded);
   if (!encoded_ok) return hand_over(1, encoded_ok.error().message, out, out_len);
@@ -68,7 +61,7 @@ int run(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) 
 }
 
 }  // namespace
-}  // namespace marrow::lib
+}  // namespace marrow::entry
 
 extern "C" int marrow_derive_error(const uint8_t* input, size_t input_len, uint8_t** out,
                                    size_t* out_len) {
@@ -76,18 +69,18 @@ extern "C" int marrow_derive_error(const uint8_t* input, size_t input_len, uint8
   *out = nullptr;
   *out_len = 0;
   if (input == nullptr && input_len != 0) {
-    return marrow::lib::hand_over(1, "no input buffer", out, out_len);
+    return marrow::entry::hand_over(1, "no input buffer", out, out_len);
   }
   static constexpr uint8_t EMPTY = 0;
   if (input == nullptr) input = &EMPTY;
   // The one place where the engine meets exceptions: nothing thrown below
   // (allocation failure being the only expected one) may cross into Rust.
   try {
-    return marrow::lib::run(input, input_len, out, out_len);
+    return marrow::entry::run(input, input_len, out, out_len);
   } catch (const std::bad_alloc&) {
-    return marrow::lib::hand_over(1, "out of memory", out, out_len);
+    return marrow::entry::hand_over(1, "out of memory", out, out_len);
   } catch (...) {
-    return marrow::lib::hand_over(1, "unexpected C++ exception", out, out_len);
+    return marrow::entry::hand_over(1, "unexpected C++ exception", out, out_len);
   }
 }
 

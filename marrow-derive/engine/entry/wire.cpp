@@ -7,7 +7,7 @@
 #include "base/hot.hpp"
 #include "lex/literals.hpp"
 
-namespace marrow::wire {
+namespace marrow::entry {
 namespace {
 
 using lex::Delimiter;
@@ -56,7 +56,7 @@ class Reader {
   const uint8_t* end_;
 };
 
-Error failure(std::string_view what, size_t offset) {
+ExpansionError failure(std::string_view what, size_t offset) {
   std::string message = "malformed token input: ";
   message += what;
   message += " at byte ";
@@ -254,4 +254,4 @@ void encode(const TokenStream& tokens, std::string& out) {
   out.resize(static_cast<size_t>(p - first));
 }
 
-}  // namespace marrow::wire
+}  // namespace marrow::entry

@@ -29,7 +29,7 @@
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
 
-namespace marrow::wire {
+namespace marrow::entry {
 
 enum class RecordKind : uint8_t { Ident = 0, Punct = 1, Literal = 2, Open = 3, Close = 4 };
 // A delimiter's code is its lex::Delimiter value.
@@ -58,4 +58,4 @@ Result<Input> decode_input(const uint8_t* data, size_t len);
 Result<lex::TokenStream> decode(const uint8_t* data, size_t len);
 void encode(const lex::TokenStream& tokens, std::string& out);
 
-}  // namespace marrow::wire
+}  // namespace marrow::entry

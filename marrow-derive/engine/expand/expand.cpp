@@ -66,7 +66,7 @@ struct FallbackFromType {
 
 // The from types of the fields marked `#[from]` whose attributes read.
 void fallback_collect_from_types(const parse::Fields& fields,
-                                 const generics::ParamsInScope& params, TextSet& texts,
+                                 const model::ParamsInScope& params, TextSet& texts,
                                  Vec<FallbackFromType>& out) {
   for (const parse::FieldNode& field : fields.fields) {
     Result<attr::Attrs> attrs = attr::get(field.attrs);
@@ -89,7 +89,7 @@ void fallback_collect_from_types(const parse::Fields& fields,
 void fallback_from_impls(const parse::TypeDefinition& input, const ImplHeader& header,
                          TokenStream& out) {
   if (input.kind == parse::BodyKind::Union) return;
-  const generics::ParamsInScope params(input.generics);
+  const model::ParamsInScope params(input.generics);
   TextSet texts;
   Vec<FallbackFromType> from_types;
   if (input.kind == parse::BodyKind::Struct) {
@@ -111,7 +111,7 @@ void fallback_from_impls(const parse::TypeDefinition& input, const ImplHeader& h
 
 }  // namespace
 
-TokenStream derive(const parse::TypeDefinition& input, Toolchain toolchain,
+TokenStream derive(const parse::TypeDefinition& input, check::Toolchain toolchain,
                    Maybe<ExpansionError>* error) {
   Result<TokenStream> expanded = try_expand(input, toolchain);
   if (expanded) return expanded.take();
@@ -120,11 +120,11 @@ TokenStream derive(const parse::TypeDefinition& input, Toolchain toolchain,
 }
 
 Result<TokenStream> try_expand(const parse::TypeDefinition& input,
-                                       Toolchain toolchain) {
-  MARROW_ASSIGN_OR_RETURN(ast::Input model, ast::Input::from_parsed(input));
-  MARROW_RETURN_IF_ERROR(valid::validate(model));
-  MARROW_RETURN_IF_ERROR(valid::check_backtrace_supported(model, toolchain));
-  if (model.kind == ast::Input::Kind::Struct) return impl_struct(std::move(model.struct_));
+                                       check::Toolchain toolchain) {
+  MARROW_ASSIGN_OR_RETURN(model::Input model, model::Input::from_parsed(input));
+  MARROW_RETURN_IF_ERROR(check::validate(model));
+  MARROW_RETURN_IF_ERROR(check::check_backtrace_supported(model, toolchain));
+  if (model.kind == model::Input::Kind::Struct) return impl_struct(std::move(model.struct_));
   return impl_enum(std::move(model.enum_));
 }
 

@@ -12,19 +12,17 @@
 
 namespace marrow {
 
-using ExpansionError = Error;
-
 namespace expand {
 
 // ---- driver and fallback (expand.cpp) ----
 
 // The generated items, or the compile errors followed by the stand-by
 // implementations; `error`, when given, receives the error they report.
-lex::TokenStream derive(const parse::TypeDefinition& input, Toolchain toolchain = {},
+lex::TokenStream derive(const parse::TypeDefinition& input, check::Toolchain toolchain = {},
                            Maybe<ExpansionError>* error = nullptr);
 // Model, validation, expansion; the first error ends it.
 Result<lex::TokenStream> try_expand(const parse::TypeDefinition& input,
-                                               Toolchain toolchain = {});
+                                               check::Toolchain toolchain = {});
 // `::core::compile_error! { "message" }`: the path and `!` carry the start
 // span, the braces and the literal the end span.
 lex::TokenStream compile_error_tokens(const ExpansionError& error);
@@ -34,8 +32,8 @@ lex::TokenStream fallback(const parse::TypeDefinition& input, ExpansionError err
 
 // ---- struct and enum expansion (expand_struct.cpp, expand_enum.cpp) ----
 
-lex::TokenStream impl_struct(ast::Struct&& input);
-lex::TokenStream impl_enum(ast::Enum&& input);
+lex::TokenStream impl_struct(model::Struct&& input);
+lex::TokenStream impl_enum(model::Enum&& input);
 
 }  // namespace expand
 }  // namespace marrow

@@ -103,20 +103,20 @@ const EnumTemplates& enum_templates() {
 
 // Everything the enum's impls are built from, taken once from the model.
 struct EnumContext {
-  const ast::Enum& input;
+  const model::Enum& input;
   const EnumTemplates& t;
   const ImplHeader header;
   TokenStream request;
   TokenStream source_binding;
 
-  explicit EnumContext(const ast::Enum& e)
+  explicit EnumContext(const model::Enum& e)
       : input(e), t(enum_templates()), header(e.name, *e.generic_params),
         request(request_ident()), source_binding(t.SOURCE_BINDING.fill({})) {}
 
   const TokenStream& enum_name() const { return header.name; }
 };
 
-TokenStream enum_variant_name(const ast::Variant& variant) {
+TokenStream enum_variant_name(const model::Variant& variant) {
   TokenStream out;
   variant.name.to_tokens(out);
   return out;
@@ -124,9 +124,9 @@ TokenStream enum_variant_name(const ast::Variant& variant) {
 
 // ---- source method ----
 
-void enum_transparent_source_arm(const EnumContext& cx, const ast::Variant& variant,
-                                 generics::InferredBounds& error_bounds, TokenStream& arms) {
-  const ast::Field& only = variant.fields[0];
+void enum_transparent_source_arm(const EnumContext& cx, const model::Variant& variant,
+                                 model::InferredBounds& error_bounds, TokenStream& arms) {
+  const model::Field& only = variant.fields[0];
   insert_transparent_bound(only, error_bounds);
   TokenStream source = cx.t.TRANSPARENT_SOURCE.fill({}, variant.helper_attrs.transparent.span);
   cx.t.TRANSPARENT_SOURCE_ARM.fill_into(arms, {
@@ -137,13 +137,13 @@ void enum_transparent_source_arm(const EnumContext& cx, const ast::Variant& vari
   });
 }
 
-void enum_field_source_arm(const EnumContext& cx, const ast::Variant& variant,
-                           const ast::Field& source, generics::InferredBounds& error_bounds,
+void enum_field_source_arm(const EnumContext& cx, const model::Variant& variant,
+                           const model::Field& source, model::InferredBounds& error_bounds,
                            TokenStream& arms) {
   insert_source_bound(source, error_bounds);
   TokenStream access = cx.t.SOURCE_ACCESS.fill(
       {{"source", cx.source_binding}, {"option_step", option_step(source)}},
-      prop::source_span(source));
+      model::source_span(source));
   cx.t.FIELD_SOURCE_ARM.fill_into(arms, {
       {"enum_name", cx.enum_name()},
       {"variant_name", enum_variant_name(variant)},
@@ -152,13 +152,13 @@ void enum_field_source_arm(const EnumContext& cx, const ast::Variant& variant,
   });
 }
 
-TokenStream enum_source_method(const EnumContext& cx, generics::InferredBounds& error_bounds) {
-  if (!prop::has_source(cx.input)) return TokenStream();
+TokenStream enum_source_method(const EnumContext& cx, model::InferredBounds& error_bounds) {
+  if (!model::has_source(cx.input)) return TokenStream();
   TokenStream arms;
-  for (const ast::Variant& variant : cx.input.variants) {
+  for (const model::Variant& variant : cx.input.variants) {
     if (variant.helper_attrs.transparent) {
       enum_transparent_source_arm(cx, variant, error_bounds, arms);
-    } else if (const ast::Field* source = prop::source_field(variant)) {
+    } else if (const model::Field* source = model::source_field(variant)) {
       enum_field_source_arm(cx, variant, *source, error_bounds, arms);
     } else {
       cx.t.NO_SOURCE_ARM.fill_into(arms, {
@@ -174,14 +174,14 @@ TokenStream enum_source_method(const EnumContext& cx, generics::InferredBounds& 
 
 // The source statement of an arm whose source is bound as `source`, spanned
 // with `span`.
-TokenStream enum_source_statement(const EnumContext& cx, const ast::Field& source,
+TokenStream enum_source_statement(const EnumContext& cx, const model::Field& source,
                                   SpanId span) {
   const Template& statement =
       type_is_option(*source.field_type) ? cx.t.PROVIDE_OPTIONAL_SOURCE : cx.t.PROVIDE_SOURCE;
   return statement.fill({{"source", cx.source_binding}, {"request", cx.request}}, span);
 }
 
-TokenStream enum_backtrace_statement(const EnumContext& cx, const ast::Field& backtrace) {
+TokenStream enum_backtrace_statement(const EnumContext& cx, const model::Field& backtrace) {
   const Template& statement = type_is_option(*backtrace.field_type)
                                   ? cx.t.PROVIDE_OPTIONAL_BACKTRACE
                                   : cx.t.PROVIDE_BACKTRACE;
@@ -191,9 +191,9 @@ TokenStream enum_backtrace_statement(const EnumContext& cx, const ast::Field& ba
 // The first rule that applies: no backtrace; a backtrace found by its type
 // beside a source (both provide); the source is the backtrace; otherwise the
 // backtrace alone, so a #[backtrace] field beside a source hides the source's.
-void enum_provide_arm(const EnumContext& cx, const ast::Variant& variant, TokenStream& arms) {
-  const ast::Field* backtrace = prop::backtrace_field(variant);
-  const ast::Field* source = prop::source_field(variant);
+void enum_provide_arm(const EnumContext& cx, const model::Variant& variant, TokenStream& arms) {
+  const model::Field* backtrace = model::backtrace_field(variant);
+  const model::Field* source = model::source_field(variant);
   TokenStream variant_name = enum_variant_name(variant);
   if (backtrace == nullptr) {
     cx.t.NO_BACKTRACE_ARM.fill_into(arms, {
@@ -207,7 +207,7 @@ void enum_provide_arm(const EnumContext& cx, const ast::Variant& variant, TokenS
         {"backtrace_member", member_tokens(*backtrace)},
         {"source_member", member_tokens(*source)},
         {"source_statement",
-         enum_source_statement(cx, *source, span::member_span(source->selector))},
+         enum_source_statement(cx, *source, model::member_span(source->selector))},
         {"backtrace_statement", enum_backtrace_statement(cx, *backtrace)},
     });
   } else if (source != nullptr && backtrace->selector == source->selector) {
@@ -216,7 +216,7 @@ void enum_provide_arm(const EnumContext& cx, const ast::Variant& variant, TokenS
         {"variant_name", variant_name},
         {"backtrace_member", member_tokens(*backtrace)},
         {"source_statement",
-         enum_source_statement(cx, *source, span::member_span(backtrace->selector))},
+         enum_source_statement(cx, *source, model::member_span(backtrace->selector))},
     });
   } else {
     cx.t.BACKTRACE_ONLY_ARM.fill_into(arms, {
@@ -229,16 +229,16 @@ void enum_provide_arm(const EnumContext& cx, const ast::Variant& variant, TokenS
 }
 
 TokenStream enum_provide_method(const EnumContext& cx) {
-  if (!prop::has_backtrace(cx.input)) return TokenStream();
+  if (!model::has_backtrace(cx.input)) return TokenStream();
   TokenStream arms;
-  for (const ast::Variant& variant : cx.input.variants) enum_provide_arm(cx, variant, arms);
+  for (const model::Variant& variant : cx.input.variants) enum_provide_arm(cx, variant, arms);
   return provide_method(cx.request, cx.t.MATCH_SELF.fill({{"arms", arms}}));
 }
 
 // ---- display impl ----
 
-void enum_display_arm(const EnumContext& cx, const ast::Variant& variant,
-                      generics::InferredBounds& display_bounds, TokenStream& arms) {
+void enum_display_arm(const EnumContext& cx, const model::Variant& variant,
+                      model::InferredBounds& display_bounds, TokenStream& arms) {
   const attr::Attrs& attrs = variant.helper_attrs;
   attr::PlaceholderTraits pairs;
   TokenStream statement;
@@ -263,9 +263,9 @@ void enum_display_arm(const EnumContext& cx, const ast::Variant& variant,
 }
 
 void enum_display_impl(const EnumContext& cx, TokenStream& out) {
-  if (!prop::has_display(cx.input)) return;
+  if (!model::has_display(cx.input)) return;
   bool needs_as_display = false;
-  for (const ast::Variant& variant : cx.input.variants) {
+  for (const model::Variant& variant : cx.input.variants) {
     const attr::Display& display = variant.helper_attrs.display;
     needs_as_display = needs_as_display || (display && display.uses_as_display);
   }
@@ -275,9 +275,9 @@ void enum_display_impl(const EnumContext& cx, TokenStream& out) {
   TokenStream void_deref;
   if (cx.input.variants.empty()) void_deref = cx.t.VOID_DEREF.fill({});
 
-  generics::InferredBounds display_bounds;
+  model::InferredBounds display_bounds;
   TokenStream arms;
-  for (const ast::Variant& variant : cx.input.variants) {
+  for (const model::Variant& variant : cx.input.variants) {
     enum_display_arm(cx, variant, display_bounds, arms);
   }
   TokenStream body = cx.t.DISPLAY_BODY.fill({
@@ -292,25 +292,25 @@ void enum_display_impl(const EnumContext& cx, TokenStream& out) {
 // ---- From impls ----
 
 void enum_from_impls(const EnumContext& cx, TokenStream& out) {
-  for (const ast::Variant& variant : cx.input.variants) {
-    const ast::Field* from = prop::from_field(variant);
+  for (const model::Variant& variant : cx.input.variants) {
+    const model::Field* from = model::from_field(variant);
     if (from == nullptr) continue;
     TokenStream from_type = unoptional_type(*from->field_type);
     TokenStream constructor = cx.t.VARIANT_PATH.fill({
         {"enum_name", cx.enum_name()},
         {"variant_name", enum_variant_name(variant)},
     });
-    TokenStream initializer = from_initializer(*from, prop::distinct_backtrace_field(variant));
+    TokenStream initializer = from_initializer(*from, model::distinct_backtrace_field(variant));
     from_impl(cx.header, from_type, from_fn(from_type, constructor, initializer), out);
   }
 }
 
 }  // namespace
 
-TokenStream impl_enum(ast::Enum&& input) {
-  const ast::Enum e = std::move(input);
+TokenStream impl_enum(model::Enum&& input) {
+  const model::Enum e = std::move(input);
   const EnumContext cx(e);
-  generics::InferredBounds error_bounds;
+  model::InferredBounds error_bounds;
   TokenStream items = enum_source_method(cx, error_bounds);
   items.append(enum_provide_method(cx));
   TokenStream out;

@@ -62,12 +62,12 @@ const StructTemplates& struct_templates() {
 
 // Everything the struct's impls are built from, taken once from the model.
 struct StructContext {
-  const ast::Struct& input;
+  const model::Struct& input;
   const StructTemplates& t;
   const ImplHeader header;
   TokenStream request;
 
-  explicit StructContext(const ast::Struct& s)
+  explicit StructContext(const model::Struct& s)
       : input(s), t(struct_templates()), header(s.name, *s.generic_params),
         request(request_ident()) {}
 };
@@ -75,51 +75,51 @@ struct StructContext {
 // ---- error impl ----
 
 TokenStream struct_transparent_source(const StructContext& cx,
-                                      generics::InferredBounds& error_bounds) {
-  const ast::Field& only = cx.input.fields[0];
+                                      model::InferredBounds& error_bounds) {
+  const model::Field& only = cx.input.fields[0];
   insert_transparent_bound(only, error_bounds);
   return cx.t.TRANSPARENT_SOURCE.fill({{"member", member_tokens(only)}},
                                       cx.input.helper_attrs.transparent.span);
 }
 
-TokenStream struct_field_source(const StructContext& cx, const ast::Field& source,
-                                generics::InferredBounds& error_bounds) {
+TokenStream struct_field_source(const StructContext& cx, const model::Field& source,
+                                model::InferredBounds& error_bounds) {
   insert_source_bound(source, error_bounds);
   TokenStream access = cx.t.SOURCE_ACCESS.fill(
       {{"member", member_tokens(source)}, {"option_step", option_step(source)}},
-      prop::source_span(source));
+      model::source_span(source));
   return cx.t.SOME_SOURCE.fill({{"source_access", access}});
 }
 
-TokenStream struct_source_method(const StructContext& cx, generics::InferredBounds& error_bounds) {
+TokenStream struct_source_method(const StructContext& cx, model::InferredBounds& error_bounds) {
   if (cx.input.helper_attrs.transparent) {
     return source_method(struct_transparent_source(cx, error_bounds));
   }
-  if (const ast::Field* source = prop::source_field(cx.input)) {
+  if (const model::Field* source = model::source_field(cx.input)) {
     return source_method(struct_field_source(cx, *source, error_bounds));
   }
   return TokenStream();
 }
 
-TokenStream struct_backtrace_statement(const StructContext& cx, const ast::Field& backtrace) {
+TokenStream struct_backtrace_statement(const StructContext& cx, const model::Field& backtrace) {
   const Template& statement = type_is_option(*backtrace.field_type)
                                   ? cx.t.PROVIDE_OPTIONAL_BACKTRACE
                                   : cx.t.PROVIDE_BACKTRACE;
   return statement.fill({{"member", member_tokens(backtrace)}, {"request", cx.request}});
 }
 
-TokenStream struct_source_statement(const StructContext& cx, const ast::Field& source) {
+TokenStream struct_source_statement(const StructContext& cx, const model::Field& source) {
   const Template& statement =
       type_is_option(*source.field_type) ? cx.t.PROVIDE_OPTIONAL_SOURCE : cx.t.PROVIDE_SOURCE;
   return statement.fill({{"member", member_tokens(source)}, {"request", cx.request}},
-                        span::member_span(source.selector));
+                        model::member_span(source.selector));
 }
 
 TokenStream struct_provide_method(const StructContext& cx) {
-  const ast::Field* backtrace = prop::backtrace_field(cx.input);
+  const model::Field* backtrace = model::backtrace_field(cx.input);
   if (backtrace == nullptr) return TokenStream();
   TokenStream body;
-  if (const ast::Field* source = prop::source_field(cx.input)) {
+  if (const model::Field* source = model::source_field(cx.input)) {
     // A field that is both source and backtrace provides through the source.
     TokenStream own_backtrace;
     if (!(backtrace->selector == source->selector)) {
@@ -156,7 +156,7 @@ void struct_display_impl(const StructContext& cx, TokenStream& out) {
   } else {
     return;
   }
-  generics::InferredBounds display_bounds;
+  model::InferredBounds display_bounds;
   insert_display_bounds(pairs, cx.input.fields, display_bounds);
   display_impl(cx.header, display_bounds.augment_where_clause(*cx.input.generic_params),
                cx.t.FMT_ATTRIBUTES.fill({}), body, out);
@@ -165,19 +165,19 @@ void struct_display_impl(const StructContext& cx, TokenStream& out) {
 // ---- From impl ----
 
 void struct_from_impl(const StructContext& cx, TokenStream& out) {
-  const ast::Field* from = prop::from_field(cx.input);
+  const model::Field* from = model::from_field(cx.input);
   if (from == nullptr) return;
   TokenStream from_type = unoptional_type(*from->field_type);
-  TokenStream initializer = from_initializer(*from, prop::distinct_backtrace_field(cx.input));
+  TokenStream initializer = from_initializer(*from, model::distinct_backtrace_field(cx.input));
   from_impl(cx.header, from_type, from_fn(from_type, cx.header.name, initializer), out);
 }
 
 }  // namespace
 
-TokenStream impl_struct(ast::Struct&& input) {
-  const ast::Struct s = std::move(input);
+TokenStream impl_struct(model::Struct&& input) {
+  const model::Struct s = std::move(input);
   const StructContext cx(s);
-  generics::InferredBounds error_bounds;
+  model::InferredBounds error_bounds;
   TokenStream items = struct_source_method(cx, error_bounds);
   items.append(struct_provide_method(cx));
   TokenStream out;

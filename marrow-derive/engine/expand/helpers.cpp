@@ -89,7 +89,7 @@ const HelperTemplates& helper_templates() {
 
 // `a, b` or `_0, _1`: each field's binding name, comma-separated, no trailing
 // comma.
-TokenStream helper_binding_list(const Vec<ast::Field>& fields) {
+TokenStream helper_binding_list(const Vec<model::Field>& fields) {
   TokenStream out;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out.push_punct(',', false, CALL_SITE);
@@ -98,7 +98,7 @@ TokenStream helper_binding_list(const Vec<ast::Field>& fields) {
   return out;
 }
 
-TokenStream helper_backtrace_initializer(const ast::Field* backtrace_field) {
+TokenStream helper_backtrace_initializer(const model::Field* backtrace_field) {
   if (backtrace_field == nullptr) return TokenStream();
   const HelperTemplates& t = helper_templates();
   const Template& initializer = type_is_option(*backtrace_field->field_type)
@@ -110,7 +110,7 @@ TokenStream helper_backtrace_initializer(const ast::Field* backtrace_field) {
 // `Self: Debug + Display` when the type declares a type parameter; recorded
 // after every field bound, so it closes the where-clause.
 void helper_insert_self_bounds(const parse::GenericParams& generics,
-                               generics::InferredBounds& error_bounds) {
+                               model::InferredBounds& error_bounds) {
   if (!generics.has_type_params()) return;
   TokenStream self_key = helper_templates().SELF_KEY.fill({});
   error_bounds.insert(self_key, attr::Trait::Debug);
@@ -140,7 +140,7 @@ void error_impl(const ImplHeader& header, const TokenStream& where_clause,
 }
 
 void error_impl(const ImplHeader& header, const parse::GenericParams& generics,
-                generics::InferredBounds& error_bounds, const TokenStream& items,
+                model::InferredBounds& error_bounds, const TokenStream& items,
                 TokenStream& out) {
   helper_insert_self_bounds(generics, error_bounds);
   error_impl(header, error_bounds.augment_where_clause(generics), items, out);
@@ -195,14 +195,14 @@ TokenStream request_ident() { return helper_templates().REQUEST.fill({}); }
 
 // The first field decides: the list of a struct or variant is all named or
 // all positional.
-TokenStream fields_pat(const Vec<ast::Field>& fields) {
+TokenStream fields_pat(const Vec<model::Field>& fields) {
   const HelperTemplates& t = helper_templates();
   const bool positional = !fields.empty() && !fields.front().selector.is_named();
   const Template& pattern = positional ? t.POSITIONAL_PATTERN : t.NAMED_PATTERN;
   return pattern.fill({{"bindings", helper_binding_list(fields)}});
 }
 
-TokenStream from_initializer(const ast::Field& from_field, const ast::Field* backtrace_field) {
+TokenStream from_initializer(const model::Field& from_field, const model::Field* backtrace_field) {
   const HelperTemplates& t = helper_templates();
   const Template& source_value =
       type_is_option(*from_field.field_type) ? t.SOME_SOURCE : t.SOURCE;
@@ -239,35 +239,35 @@ TokenStream unoptional_type(const parse::TypeExpr& ty) {
   return out;
 }
 
-TokenStream member_tokens(const ast::Field& field) {
+TokenStream member_tokens(const model::Field& field) {
   TokenStream out;
   field.selector.to_tokens(out);
   return out;
 }
 
-TokenStream option_step(const ast::Field& source) {
+TokenStream option_step(const model::Field& source) {
   if (!type_is_option(*source.field_type)) return TokenStream();
-  return helper_templates().OPTION_STEP.fill({}, span::member_span(source.selector));
+  return helper_templates().OPTION_STEP.fill({}, model::member_span(source.selector));
 }
 
 // ---- inferred bounds ----
 
-void insert_transparent_bound(const ast::Field& only, generics::InferredBounds& error_bounds) {
+void insert_transparent_bound(const model::Field& only, model::InferredBounds& error_bounds) {
   if (!only.mentions_type_param) return;
   error_bounds.insert(*only.field_type, helper_templates().ERROR_BOUND.fill({}));
 }
 
-void insert_source_bound(const ast::Field& source, generics::InferredBounds& error_bounds) {
+void insert_source_bound(const model::Field& source, model::InferredBounds& error_bounds) {
   if (!source.mentions_type_param) return;
   error_bounds.insert(unoptional_type(*source.field_type),
                       helper_templates().STATIC_ERROR_BOUND.fill({}));
 }
 
-void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<ast::Field>& fields,
-                           generics::InferredBounds& display_bounds) {
+void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<model::Field>& fields,
+                           model::InferredBounds& display_bounds) {
   for (const auto& [index, bound] : pairs) {
     if (index >= fields.size()) continue;
-    const ast::Field& field = fields[index];
+    const model::Field& field = fields[index];
     if (field.mentions_type_param) display_bounds.insert(*field.field_type, bound);
   }
 }

@@ -40,7 +40,7 @@ void error_impl(const ImplHeader& header, const lex::TokenStream& where_clause,
 // its methods recorded, then `Self: Debug + Display` when the type declares a
 // type parameter.
 void error_impl(const ImplHeader& header, const parse::GenericParams& generics,
-                generics::InferredBounds& error_bounds, const lex::TokenStream& items,
+                model::InferredBounds& error_bounds, const lex::TokenStream& items,
                 lex::TokenStream& out);
 //   impl<..> ::core::fmt::Display for Name<..> where_clause {
 //       fmt_attributes fn fmt(&self, __formatter: ..) -> ::core::fmt::Result { body }
@@ -71,10 +71,10 @@ lex::TokenStream request_ident();
 // ---- expansion helpers ----
 
 // `{a, b}`, `(_0, _1)` or `{}`: binds each field under its binding name.
-lex::TokenStream fields_pat(const Vec<ast::Field>& fields);
+lex::TokenStream fields_pat(const Vec<model::Field>& fields);
 // `{from: source, backtrace: ::core::convert::From::from(...),}`.
-lex::TokenStream from_initializer(const ast::Field& from_field,
-                                     const ast::Field* backtrace_field);
+lex::TokenStream from_initializer(const model::Field& from_field,
+                                     const model::Field* backtrace_field);
 // `use marrow::__private::AsDisplay as _;` when `needed`, else nothing.
 void use_as_display(bool needed, lex::TokenStream& out);
 // The T of `Option<T>` (any path ending in `Option` with one type argument).
@@ -84,19 +84,19 @@ bool type_is_option(const parse::TypeExpr& ty);
 lex::TokenStream unoptional_type(const parse::TypeExpr& ty);
 
 // A field's selector as tokens: its name, or its index with its span.
-lex::TokenStream member_tokens(const ast::Field& field);
+lex::TokenStream member_tokens(const model::Field& field);
 // `.as_ref()?` spanned with the field's member span for an Option source;
 // nothing otherwise.
-lex::TokenStream option_step(const ast::Field& source);
+lex::TokenStream option_step(const model::Field& source);
 
 // ---- inferred bounds ----
 
 // The only field of a transparent item: `Type: std::error::Error`.
-void insert_transparent_bound(const ast::Field& only, generics::InferredBounds& error_bounds);
+void insert_transparent_bound(const model::Field& only, model::InferredBounds& error_bounds);
 // A source field: `Unoptional: std::error::Error + 'static`.
-void insert_source_bound(const ast::Field& source, generics::InferredBounds& error_bounds);
+void insert_source_bound(const model::Field& source, model::InferredBounds& error_bounds);
 // One bound per placeholder pair whose field mentions a type parameter.
-void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<ast::Field>& fields,
-                           generics::InferredBounds& display_bounds);
+void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<model::Field>& fields,
+                           model::InferredBounds& display_bounds);
 
 }  // namespace marrow::expand

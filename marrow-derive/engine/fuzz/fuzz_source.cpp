@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  marrow::Expansion expansion = marrow::expand_input(*tokens);
+  marrow::entry::Expansion expansion = marrow::entry::expand_input(*tokens);
   if (!expansion.tokens.balanced()) marrow::fuzz::fail("unbalanced expansion", 0);
   std::string expected;
-  marrow::wire::encode(expansion.tokens, expected);
+  marrow::entry::encode(expansion.tokens, expected);
 
   const std::string records = marrow::testing::input_records(*tokens, map.span_count());
   const marrow::testing::EntryReply reply = marrow::testing::call_entry(records);

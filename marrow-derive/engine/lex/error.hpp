@@ -10,15 +10,15 @@
 
 namespace marrow::lex {
 
-using marrow::Error;
+using marrow::ExpansionError;
 using marrow::error_at;
 using marrow::Result;
 using marrow::Status;
 
 // The "spanned" form: from the first to the last token of a range; a range
 // that holds no tokens blames the call site.
-inline Error error_spanning(const TokenRange& r, std::string message) {
-  return Error{r.first_span(), r.last_span(), std::move(message)};
+inline ExpansionError error_spanning(const TokenRange& r, std::string message) {
+  return ExpansionError{r.first_span(), r.last_span(), std::move(message)};
 }
 
 }  // namespace marrow::lex

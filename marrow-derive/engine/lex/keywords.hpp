@@ -24,38 +24,40 @@ struct Keyword {
   uint8_t flags;
 };
 
-inline constexpr uint8_t R = KW_RESERVED;
-inline constexpr uint8_t P = KW_RESERVED | KW_PATH_SEGMENT | KW_NOT_RAW;
-inline constexpr uint8_t E = KW_RESERVED | KW_EDITION_2018;
+// The three kinds of rows below: a reserved word, a path-segment keyword, a
+// keyword of the 2018 edition on.
+inline constexpr uint8_t KW_WORD = KW_RESERVED;
+inline constexpr uint8_t KW_SEGMENT = KW_RESERVED | KW_PATH_SEGMENT | KW_NOT_RAW;
+inline constexpr uint8_t KW_2018 = KW_RESERVED | KW_EDITION_2018;
 
 // In byte order.
 inline constexpr Keyword KEYWORDS[] = {
-    {"Self", P},     {"_", KW_RESERVED | KW_NOT_RAW},
-    {"abstract", R}, {"as", R},
-    {"async", E},    {"await", E},
-    {"become", R},   {"box", R},
-    {"break", R},    {"const", R},
-    {"continue", R}, {"crate", P},
-    {"do", R},       {"dyn", E},
-    {"else", R},     {"enum", R},
-    {"extern", R},   {"false", R},
-    {"final", R},    {"fn", R},
-    {"for", R},      {"if", R},
-    {"impl", R},     {"in", R},
-    {"let", R},      {"loop", R},
-    {"macro", R},    {"match", R},
-    {"mod", R},      {"move", R},
-    {"mut", R},      {"override", R},
-    {"priv", R},     {"pub", R},
-    {"ref", R},      {"return", R},
-    {"self", P},     {"static", R},
-    {"struct", R},   {"super", P},
-    {"trait", R},    {"true", R},
-    {"try", E},      {"type", R},
-    {"typeof", R},   {"unsafe", R},
-    {"unsized", R},  {"use", R},
-    {"virtual", R},  {"where", R},
-    {"while", R},    {"yield", R},
+    {"Self", KW_SEGMENT},     {"_", KW_RESERVED | KW_NOT_RAW},
+    {"abstract", KW_WORD}, {"as", KW_WORD},
+    {"async", KW_2018},    {"await", KW_2018},
+    {"become", KW_WORD},   {"box", KW_WORD},
+    {"break", KW_WORD},    {"const", KW_WORD},
+    {"continue", KW_WORD}, {"crate", KW_SEGMENT},
+    {"do", KW_WORD},       {"dyn", KW_2018},
+    {"else", KW_WORD},     {"enum", KW_WORD},
+    {"extern", KW_WORD},   {"false", KW_WORD},
+    {"final", KW_WORD},    {"fn", KW_WORD},
+    {"for", KW_WORD},      {"if", KW_WORD},
+    {"impl", KW_WORD},     {"in", KW_WORD},
+    {"let", KW_WORD},      {"loop", KW_WORD},
+    {"macro", KW_WORD},    {"match", KW_WORD},
+    {"mod", KW_WORD},      {"move", KW_WORD},
+    {"mut", KW_WORD},      {"override", KW_WORD},
+    {"priv", KW_WORD},     {"pub", KW_WORD},
+    {"ref", KW_WORD},      {"return", KW_WORD},
+    {"self", KW_SEGMENT},     {"static", KW_WORD},
+    {"struct", KW_WORD},   {"super", KW_SEGMENT},
+    {"trait", KW_WORD},    {"true", KW_WORD},
+    {"try", KW_2018},      {"type", KW_WORD},
+    {"typeof", KW_WORD},   {"unsafe", KW_WORD},
+    {"unsized", KW_WORD},  {"use", KW_WORD},
+    {"virtual", KW_WORD},  {"where", KW_WORD},
+    {"while", KW_WORD},    {"yield", KW_WORD},
 };
 
 // The flags of `word` (exact text, so `r#if` has none); 0 for a non-keyword.

@@ -43,7 +43,7 @@ class TemplateLexer {
     while (at(p) == '_' || is(p, CHAR_DIGIT)) ++p;
     return p;
   }
-  Error fail(const char* message, uint32_t p) const {
+  ExpansionError fail(const char* message, uint32_t p) const {
     return error_at(CALL_SITE, message + std::string(src_.substr(p, 16)));
   }
 

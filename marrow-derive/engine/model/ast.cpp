@@ -7,7 +7,7 @@
 #include "model/generics.hpp"
 #include "lex/literals.hpp"
 
-namespace marrow::ast {
+namespace marrow::model {
 namespace {
 
 inline constexpr const char* UNION_NOT_SUPPORTED = "union as errors are not supported";
@@ -40,7 +40,7 @@ void hand_down(const attr::Attrs& enum_attrs, Variant& variant) {
   attr::Attrs& attrs = variant.helper_attrs;
   if (!attrs.display) attrs.display = enum_attrs.display;
   if (attrs.display) {
-    fmt::expand_shorthand(attrs.display, variant.fields);
+    expand_shorthand(attrs.display, variant.fields);
   } else if (!attrs.transparent) {
     attrs.transparent = enum_attrs.transparent;
   }
@@ -67,7 +67,7 @@ bool operator==(const FieldMember& a, const FieldMember& b) {
 }
 
 Result<Field> Field::from_parsed(uint32_t index, const parse::FieldNode& node,
-                                       const generics::ParamsInScope& scope,
+                                       const ParamsInScope& scope,
                                        SpanId positional_span) {
   Field field;
   MARROW_ASSIGN_OR_RETURN(field.helper_attrs, attr::get(node.attrs));
@@ -81,7 +81,7 @@ Result<Field> Field::from_parsed(uint32_t index, const parse::FieldNode& node,
 }
 
 Result<Vec<Field>> Field::multiple_from_parsed(
-    const parse::Fields& fields, const generics::ParamsInScope& scope,
+    const parse::Fields& fields, const ParamsInScope& scope,
     SpanId positional_span) {
   Vec<Field> out;
   out.reserve(fields.fields.size());
@@ -93,7 +93,7 @@ Result<Vec<Field>> Field::multiple_from_parsed(
 }
 
 Result<Variant> Variant::from_parsed(const parse::VariantNode& node,
-                                           const generics::ParamsInScope& scope,
+                                           const ParamsInScope& scope,
                                            SpanId enum_positional_span) {
   Variant variant;
   MARROW_ASSIGN_OR_RETURN(variant.helper_attrs, attr::get(node.attrs));
@@ -108,10 +108,10 @@ Result<Variant> Variant::from_parsed(const parse::VariantNode& node,
 Result<Struct> Struct::from_parsed(const parse::TypeDefinition& def) {
   Struct s;
   MARROW_ASSIGN_OR_RETURN(s.helper_attrs, attr::get(def.attrs));
-  generics::ParamsInScope scope(def.generics);
+  ParamsInScope scope(def.generics);
   SpanId span = positional_span_of(s.helper_attrs, CALL_SITE);
   MARROW_ASSIGN_OR_RETURN(s.fields, Field::multiple_from_parsed(def.fields, scope, span));
-  if (s.helper_attrs.display) fmt::expand_shorthand(s.helper_attrs.display, s.fields);
+  if (s.helper_attrs.display) expand_shorthand(s.helper_attrs.display, s.fields);
   s.name = lex::ident_of(*def.stream, def.name);
   s.generic_params = &def.generics;
   return s;
@@ -120,7 +120,7 @@ Result<Struct> Struct::from_parsed(const parse::TypeDefinition& def) {
 Result<Enum> Enum::from_parsed(const parse::TypeDefinition& def) {
   Enum e;
   MARROW_ASSIGN_OR_RETURN(e.helper_attrs, attr::get(def.attrs));
-  generics::ParamsInScope scope(def.generics);
+  ParamsInScope scope(def.generics);
   SpanId span = positional_span_of(e.helper_attrs, CALL_SITE);
   e.variants.reserve(def.variants.size());
   for (const parse::VariantNode& node : def.variants) {
@@ -152,4 +152,4 @@ Result<Input> Input::from_parsed(const parse::TypeDefinition& def) {
   return lex::error_spanning(def.tokens, UNION_NOT_SUPPORTED);
 }
 
-}  // namespace marrow::ast
+}  // namespace marrow::model

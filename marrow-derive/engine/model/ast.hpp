@@ -15,13 +15,9 @@
 #include "lex/tokens.hpp"
 #include "base/vec.hpp"
 
-namespace marrow {
+namespace marrow::model {
 
-namespace generics {
 class ParamsInScope;
-}
-
-namespace ast {
 
 // How generated code reaches a field: by name, or by 0-based position with
 // a span (the positional span of its struct or variant).
@@ -50,10 +46,10 @@ struct Field {
   bool mentions_type_param = false;
 
   static Result<Field> from_parsed(uint32_t index, const parse::FieldNode& node,
-                                         const generics::ParamsInScope& scope,
+                                         const ParamsInScope& scope,
                                          SpanId positional_span);
   static Result<Vec<Field>> multiple_from_parsed(
-      const parse::Fields& fields, const generics::ParamsInScope& scope,
+      const parse::Fields& fields, const ParamsInScope& scope,
       SpanId positional_span);
 };
 
@@ -64,7 +60,7 @@ struct Variant {
   Vec<Field> fields;
 
   static Result<Variant> from_parsed(const parse::VariantNode& node,
-                                           const generics::ParamsInScope& scope,
+                                           const ParamsInScope& scope,
                                            SpanId enum_positional_span);
 };
 
@@ -95,5 +91,4 @@ struct Input {
   // A union fails with "union as errors are not supported".
   static Result<Input> from_parsed(const parse::TypeDefinition& def);};
 
-}  // namespace ast
-}  // namespace marrow
+}  // namespace marrow::model

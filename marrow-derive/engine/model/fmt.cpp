@@ -19,7 +19,7 @@
 #include "lex/literals.hpp"
 #include "parse/scan_expr.hpp"
 
-namespace marrow::fmt {
+namespace marrow::model {
 namespace {
 
 using attr::Trait;
@@ -73,7 +73,7 @@ bool peek_single_eq(const TokenCursor& c, uint32_t n) {
 // spells); the first field in declaration order wins.
 class FieldIndex {
  public:
-  explicit FieldIndex(const Vec<ast::Field>& fields) {
+  explicit FieldIndex(const Vec<Field>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (members_.insert(key(fields[i].selector)).added) {
         field_of_slot_.push_back(static_cast<uint32_t>(i));
@@ -82,14 +82,14 @@ class FieldIndex {
   }
 
   // The index of the field that `member` names.
-  Maybe<uint32_t> find(const ast::FieldMember& member) const {
+  Maybe<uint32_t> find(const FieldMember& member) const {
     uint32_t slot = members_.find(key(member));
     if (slot == TextSet::NO_SLOT) return NOTHING;
     return field_of_slot_[slot];
   }
 
  private:
-  static std::string key(const ast::FieldMember& member) {
+  static std::string key(const FieldMember& member) {
     return member.is_named() ? member.name.text : lex::decimal(member.index);
   }
 
@@ -155,12 +155,12 @@ attr::PlaceholderTraits placeholder_pairs(const Vec<uint32_t>& traits_by_field) 
 // Reads the member named at the front of `rest` (just after a `{`) and
 // rewrites it. Returns false when the rewrite must be abandoned.
 bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& fields) {
-  ast::FieldMember member;
+  FieldMember member;
   if (is_ascii_digit(rest[0])) {
     std::string_view digits = take_int(rest);
     Maybe<uint32_t> position = lex::parse_u32(digits);
     if (!position) return false;
-    member.kind = ast::FieldMember::Kind::Positional;
+    member.kind = FieldMember::Kind::Positional;
     member.index = *position;
     member.span = w.span;
     if (!fields.find(member)) {
@@ -169,7 +169,7 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
       return true;
     }
   } else if (is_ascii_letter(rest[0]) || rest[0] == '_') {
-    member.kind = ast::FieldMember::Kind::Named;
+    member.kind = FieldMember::Kind::Named;
     member.name = take_ident(rest, w.span);
     if (!is_valid_identifier(member.name.text)) return false;
   } else {
@@ -260,7 +260,7 @@ FmtArguments fallback_explicit_named_args(TokenCursor& input) {
 
 bool full_expr_parser_available() { return false; }
 
-void expand_shorthand(attr::Display& display, const Vec<ast::Field>& fields) {
+void expand_shorthand(attr::Display& display, const Vec<Field>& fields) {
   Rewrite w;
   {
     parse::TokenCursor input(display.args, 0, display.args.size());
@@ -303,4 +303,4 @@ void expand_shorthand(attr::Display& display, const Vec<ast::Field>& fields) {
   display.placeholder_traits = placeholder_pairs(w.traits_by_field);
 }
 
-}  // namespace marrow::fmt
+}  // namespace marrow::model

@@ -13,13 +13,13 @@
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
 
-namespace marrow::fmt {
+namespace marrow::model {
 
 // Rewrites the placeholders of `display` that name one of `fields` into named
 // arguments bound to the fields' local bindings. Never fails; a placeholder it
 // cannot handle leaves the record as it was (but for needs_write_macro), for
 // the formatting macro to report.
-void expand_shorthand(attr::Display& display, const Vec<ast::Field>& fields);
+void expand_shorthand(attr::Display& display, const Vec<Field>& fields);
 
 struct FmtArguments {
   TextSet named;  // identifiers given as `name = value`
@@ -39,4 +39,4 @@ FmtArguments fallback_explicit_named_args(parse::TokenCursor& input);
 // Whether a full expression parser is at hand: this engine has none.
 bool full_expr_parser_available();
 
-}  // namespace marrow::fmt
+}  // namespace marrow::model

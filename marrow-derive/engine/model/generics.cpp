@@ -2,7 +2,7 @@
 // inferred_bounds.cpp.)
 #include "model/generics.hpp"
 
-namespace marrow::generics {
+namespace marrow::model {
 namespace {
 
 // Sets `found` when `ty` mentions a parameter in scope. Only path types are
@@ -46,4 +46,4 @@ bool ParamsInScope::is_param(const parse::TypeExpr& ty) const {
          contains(ty.tokens.stream->text(ty.segments[0].ident));
 }
 
-}  // namespace marrow::generics
+}  // namespace marrow::model

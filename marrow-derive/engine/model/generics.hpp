@@ -12,7 +12,7 @@
 #include "base/text_set.hpp"
 #include "base/vec.hpp"
 
-namespace marrow::generics {
+namespace marrow::model {
 
 class ParamsInScope {
  public:
@@ -54,4 +54,4 @@ class InferredBounds {
   Vec<KeyBounds> keys_;  // in first-seen order
 };
 
-}  // namespace marrow::generics
+}  // namespace marrow::model

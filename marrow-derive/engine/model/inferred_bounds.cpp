@@ -5,7 +5,7 @@
 
 #include "model/generics.hpp"
 
-namespace marrow::generics {
+namespace marrow::model {
 namespace {
 
 using lex::TokenStream;
@@ -93,4 +93,4 @@ lex::TokenStream InferredBounds::augment_where_clause(const parse::GenericParams
   return out;
 }
 
-}  // namespace marrow::generics
+}  // namespace marrow::model

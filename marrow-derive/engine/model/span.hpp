@@ -4,9 +4,9 @@
 #include "model/ast.hpp"
 #include "lex/tokens.hpp"
 
-namespace marrow::span {
+namespace marrow::model {
 
 // The identifier's span for a name; the stored span for a position.
-SpanId member_span(const ast::FieldMember& member);
+SpanId member_span(const FieldMember& member);
 
-}  // namespace marrow::span
+}  // namespace marrow::model

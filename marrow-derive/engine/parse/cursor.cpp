@@ -181,7 +181,7 @@ Result<uint32_t> TokenCursor::parse_group(lex::Delimiter d, std::string_view exp
   return next_tree();
 }
 
-Error TokenCursor::error(std::string_view message) const {
+ExpansionError TokenCursor::error(std::string_view message) const {
   if (at_end()) {
     std::string msg(END_OF_INPUT);
     msg += message;
@@ -204,7 +204,7 @@ bool Lookahead::note(bool hit, std::string_view display) {
   return false;
 }
 
-Error Lookahead::error() const {
+ExpansionError Lookahead::error() const {
   if (count_ == 0) {
     // Nothing was asked for: the token is simply not wanted here.
     if (c_->at_end()) return error_at(c_->scope(), "unexpected end of input");

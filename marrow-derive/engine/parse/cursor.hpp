@@ -90,7 +90,7 @@ class TokenCursor {
 
   // An error at the current token; at the end, at `scope` with the prefix
   // "unexpected end of input, ".
-  Error error(std::string_view message) const;
+  ExpansionError error(std::string_view message) const;
   // "unexpected token" at the first token left, if any.
   Status expect_end() const;
 
@@ -116,7 +116,7 @@ class Lookahead {
   bool peek_ident() { return note(c_->peek_ident(), "identifier"); }
 
   // "expected A", "expected A or B", or "expected one of: A, B, C".
-  Error error() const;
+  ExpansionError error() const;
 
  private:
   bool note(bool hit, std::string_view display);

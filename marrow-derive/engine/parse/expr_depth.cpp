@@ -33,7 +33,7 @@ uint32_t step(const lex::TokenStream& s, uint32_t i) {
   return is_delimited(s, i) ? s.tree_end(i) : i + 1;
 }
 
-Error too_deep(const lex::TokenStream& s, uint32_t i, uint32_t end, SpanId scope) {
+ExpansionError too_deep(const lex::TokenStream& s, uint32_t i, uint32_t end, SpanId scope) {
   return TokenCursor(s, i, end, scope).error(NESTING_TOO_DEEP);
 }
 

@@ -409,7 +409,7 @@ class Scanner {
     while (pos_ < end_ && is_invisible_close(s_, pos_)) ++pos_;
   }
 
-  Outcome run(const Input& in, Error& error);
+  Outcome run(const Input& in, ExpansionError& error);
 
   void enter_condition() { ++depth_; }
   void leave_condition() {
@@ -638,7 +638,7 @@ Status Scanner::plain_type() {
 
 Outcome matched(bool hit) { return hit ? Outcome::Match : Outcome::NoMatch; }
 
-Outcome Scanner::run(const Input& in, Error& error) {
+Outcome Scanner::run(const Input& in, ExpansionError& error) {
   switch (in.test) {
     case Test::Word: return matched(word(in.text));
     case Test::Symbol: return matched(symbol(in.text));
@@ -674,7 +674,7 @@ Status scan_expr(TokenCursor& input) {
     sc.settle();
     const StateRows& rows = STATES[static_cast<std::size_t>(state)];
     const Row* hit = nullptr;
-    Error error;
+    ExpansionError error;
     for (std::size_t r = 0; r < rows.count && hit == nullptr; ++r) {
       Outcome o = sc.run(rows.rows[r].input, error);
       if (o == Outcome::Fail) {

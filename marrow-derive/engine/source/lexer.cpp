@@ -144,7 +144,7 @@ class Lexer {
   uint32_t after_shebang(uint32_t p) const;
 
   SpanId span_of(uint32_t begin, uint32_t end);
-  Error fail(uint32_t begin, uint32_t end, std::string message);
+  ExpansionError fail(uint32_t begin, uint32_t end, std::string message);
 
   Status token();
   Status comment();
@@ -160,8 +160,8 @@ class Lexer {
   Status raw_string(uint32_t begin, uint32_t hashes);
   Status finish_literal(uint32_t begin, uint32_t end);
   void punct();
-  Error unknown_token(uint32_t p, uint32_t len);
-  Error unknown_prefix(uint32_t begin, uint32_t end) {
+  ExpansionError unknown_token(uint32_t p, uint32_t len);
+  ExpansionError unknown_prefix(uint32_t begin, uint32_t end) {
     const std::string prefix(src_.substr(begin, end - begin));
     return fail(begin, end, "prefix `" + prefix + "` is unknown");
   }
@@ -207,7 +207,7 @@ SpanId Lexer::span_of(uint32_t begin, uint32_t end) {
   return map_ ? map_->add(begin, end) : span_;
 }
 
-Error Lexer::fail(uint32_t begin, uint32_t end, std::string message) {
+ExpansionError Lexer::fail(uint32_t begin, uint32_t end, std::string message) {
   return error_at(span_of(begin, end < begin ? begin : end), std::move(message));
 }
 
@@ -281,7 +281,7 @@ Status Lexer::token() {
   return unknown_token(p, 1);
 }
 
-Error Lexer::unknown_token(uint32_t p, uint32_t len) {
+ExpansionError Lexer::unknown_token(uint32_t p, uint32_t len) {
   std::string message = E_UNKNOWN_TOKEN;
   const unsigned char c = static_cast<unsigned char>(src_[p]);
   if (c < 0x20 || c == 0x7F) {

@@ -26,7 +26,7 @@ std::string span_text(const testing::Source& src, SpanId span) {
   return src.at(span) + " " + std::string(src.text_of(span));
 }
 
-const Vec<ast::Field>& fields_of(const BuiltModel& b, int variant) {
+const Vec<model::Field>& fields_of(const BuiltModel& b, int variant) {
   if (variant < 0) return b.as_struct().fields;
   return b.as_enum().variants[variant].fields;
 }
@@ -59,13 +59,13 @@ TEST(PositionalSpan, FollowsTheNearestDisplayOrTransparentAttribute) {
     SCOPED_TRACE(c.source);
     BuiltModel b = build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    const Vec<ast::Field>& fields = fields_of(b, c.variant);
+    const Vec<model::Field>& fields = fields_of(b, c.variant);
     ASSERT_FALSE(fields.empty());
     for (uint32_t i = 0; i < fields.size(); ++i) {
-      const ast::FieldMember& m = fields[i].selector;
+      const model::FieldMember& m = fields[i].selector;
       ASSERT_FALSE(m.is_named());
       EXPECT_EQ(m.index, i);
-      EXPECT_EQ(span_text(*b.source, span::member_span(m)), c.span);
+      EXPECT_EQ(span_text(*b.source, model::member_span(m)), c.span);
     }
   }
 }
@@ -73,21 +73,21 @@ TEST(PositionalSpan, FollowsTheNearestDisplayOrTransparentAttribute) {
 TEST(FieldMember, NamedFieldsKeepTheirIdentifier) {
   BuiltModel b = build_model("struct S { a: u8, r#type: u16 }");
   ASSERT_FALSE(b.error) << b.error_text();
-  const Vec<ast::Field>& f = b.as_struct().fields;
+  const Vec<model::Field>& f = b.as_struct().fields;
   ASSERT_EQ(f.size(), 2u);
   EXPECT_TRUE(f[1].selector.is_named());
   EXPECT_EQ(f[1].selector.name.text, "r#type");
-  EXPECT_EQ(span_text(*b.source, span::member_span(f[1].selector)), "1:19 r#type");
+  EXPECT_EQ(span_text(*b.source, model::member_span(f[1].selector)), "1:19 r#type");
   EXPECT_EQ(f[1].selector.binding().text, "r#type");
   EXPECT_EQ(lex::text_form(f[1].field_type->tokens), "u16");
   EXPECT_EQ(f[1].node, &b.def->fields.fields[1]);
 }
 
 TEST(FieldMember, PrintsAsIdentifierOrUnsuffixedIntegerWithItsSpan) {
-  ast::FieldMember named;
+  model::FieldMember named;
   named.name = lex::Ident{"path", SpanId{7}};
-  ast::FieldMember pos;
-  pos.kind = ast::FieldMember::Kind::Positional;
+  model::FieldMember pos;
+  pos.kind = model::FieldMember::Kind::Positional;
   pos.index = 12;
   pos.span = SpanId{9};
 
@@ -104,13 +104,13 @@ TEST(FieldMember, PrintsAsIdentifierOrUnsuffixedIntegerWithItsSpan) {
 
 TEST(FieldMember, EqualityIgnoresSpansAndNeverMixesKinds) {
   auto name = [](const char* text, uint32_t span) {
-    ast::FieldMember m;
+    model::FieldMember m;
     m.name = lex::Ident{text, SpanId{span}};
     return m;
   };
   auto pos = [](uint32_t index, uint32_t span) {
-    ast::FieldMember m;
-    m.kind = ast::FieldMember::Kind::Positional;
+    model::FieldMember m;
+    m.kind = model::FieldMember::Kind::Positional;
     m.index = index;
     m.span = SpanId{span};
     return m;
@@ -143,7 +143,7 @@ enum E {
     C { x: u8 },
 })");
   ASSERT_FALSE(b.error) << b.error_text();
-  const ast::Enum& e = b.as_enum();
+  const model::Enum& e = b.as_enum();
   // The enum's own copy is never expanded.
   EXPECT_EQ(display_text(e.helper_attrs.display), R"("{x} {0}")");
   EXPECT_TRUE(e.helper_attrs.display.placeholder_traits.empty());
@@ -160,7 +160,7 @@ enum E {
   const attr::PlaceholderTraits only_field_0{{0, attr::Trait::Display}};
   EXPECT_EQ(e.variants[0].helper_attrs.display.placeholder_traits, only_field_0);
   EXPECT_EQ(e.variants[1].helper_attrs.display.placeholder_traits, only_field_0);
-  for (const ast::Variant& v : e.variants) EXPECT_FALSE(v.helper_attrs.transparent);
+  for (const model::Variant& v : e.variants) EXPECT_FALSE(v.helper_attrs.transparent);
 }
 
 TEST(HandDown, StructDisplayIsExpandedEvenWithoutFields) {
@@ -191,7 +191,7 @@ enum E {
     C(u8),
 })");
   ASSERT_FALSE(b.error) << b.error_text();
-  const ast::Enum& e = b.as_enum();
+  const model::Enum& e = b.as_enum();
   EXPECT_FALSE(e.helper_attrs.display);
   const attr::Attrs& a = e.variants[0].helper_attrs;
   ASSERT_TRUE(a.transparent);
@@ -206,7 +206,7 @@ enum E {
 TEST(Model, CopiesNamesAndBorrowsGenerics) {
   BuiltModel b = build_model("enum Empty<T> {}");
   ASSERT_FALSE(b.error) << b.error_text();
-  ASSERT_EQ(b.input->kind, ast::Input::Kind::Enum);
+  ASSERT_EQ(b.input->kind, model::Input::Kind::Enum);
   EXPECT_TRUE(b.as_enum().variants.empty());
   EXPECT_EQ(span_text(*b.source, b.as_enum().name.span), "1:6 Empty");
   EXPECT_EQ(b.as_enum().generic_params, &b.def->generics);
@@ -304,7 +304,7 @@ TEST(ParamsInScope, MentionsOnlyThroughPathsAndTheirTypeArguments) {
                        ", g: String }";
     BuiltModel b = build_model(text);
     ASSERT_FALSE(b.error) << b.error_text();
-    const Vec<ast::Field>& f = b.as_struct().fields;
+    const Vec<model::Field>& f = b.as_struct().fields;
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].mentions_type_param, c.mentions);
     EXPECT_FALSE(f[1].mentions_type_param);
@@ -315,7 +315,7 @@ TEST(ParamsInScope, HoldsTypeParametersOnly) {
   auto src = testing::lex_source("struct S<'a, T, r#U = u8, const N: usize>(T);");
   Result<parse::TypeDefinition> def = testing::parse_source(*src);
   ASSERT_TRUE(def) << testing::describe(*src, def.error());
-  generics::ParamsInScope scope(def->generics);
+  model::ParamsInScope scope(def->generics);
   EXPECT_TRUE(scope.contains("T"));
   EXPECT_TRUE(scope.contains("r#U"));
   EXPECT_FALSE(scope.contains("U"));
@@ -340,9 +340,9 @@ TEST(ParamsInScope, InvisibleGroupIsNotEntered) {
   s.close();
   Result<parse::TypeDefinition> def = parse::parse_type_definition(s);
   ASSERT_TRUE(def) << def.error().message;
-  Result<ast::Input> model = ast::Input::from_parsed(*def);
+  Result<model::Input> model = model::Input::from_parsed(*def);
   ASSERT_TRUE(model) << model.error().message;
-  const ast::Field& f = model->struct_.fields[0];
+  const model::Field& f = model->struct_.fields[0];
   EXPECT_EQ(f.field_type->kind, parse::TypeKind::Group);
   EXPECT_FALSE(f.mentions_type_param);
 }

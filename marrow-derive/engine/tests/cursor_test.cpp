@@ -109,7 +109,7 @@ struct MessageCase {
   const char* expected;  // "L:C-L:C: message"
 };
 
-Error run_step(TokenCursor& c, std::string_view step) {
+ExpansionError run_step(TokenCursor& c, std::string_view step) {
   if (step == "punct") return c.parse_punct(',').error();
   if (step == "puncts") return c.parse_puncts("::").error();
   if (step == "ident") return c.parse_ident().error();
@@ -140,7 +140,7 @@ TEST(CursorTest, MessagesPointAtTheTokenOrAtTheEnclosingGroupAtTheEnd) {
     auto src = lex_source(t.source);
     TokenCursor c = inside_first(*src);
     for (int k = 0; k < t.skip; ++k) c.next_tree();
-    Error e = run_step(c, t.step);
+    ExpansionError e = run_step(c, t.step);
     EXPECT_EQ(testing::describe(*src, e), t.expected) << t.source << " " << t.step;
   }
 }
@@ -155,7 +155,7 @@ TEST(CursorTest, ErrorsWithoutEnclosingGroupBlameTheCallSiteAtTheEnd) {
   auto src = lex_source("a");
   TokenCursor c(src->tokens, 0, src->tokens.size());
   c.next_tree();
-  Error e = c.parse_punct(';').error();
+  ExpansionError e = c.parse_punct(';').error();
   EXPECT_EQ(e.start, CALL_SITE);
   EXPECT_EQ(e.end, CALL_SITE);
   EXPECT_EQ(e.message, "unexpected end of input, expected `;`");

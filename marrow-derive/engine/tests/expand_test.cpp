@@ -705,7 +705,7 @@ TEST(FromInitializer, FillsSourceAndBacktrace) {
     testing::BuiltModel b = testing::build_model(c.input);
     ASSERT_FALSE(b.error) << b.error_text();
     const auto& fields = b.as_struct().fields;
-    const ast::Field* backtrace = fields.size() > 1 ? &fields[1] : nullptr;
+    const model::Field* backtrace = fields.size() > 1 ? &fields[1] : nullptr;
     EXPECT_EQ(lex::text_form(expand::from_initializer(fields[0], backtrace)),
               text_of_rust(c.initializer))
         << c.input;

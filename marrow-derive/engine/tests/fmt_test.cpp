@@ -26,20 +26,20 @@ using testing::text_of_rust;
 
 // Fields from a list of members: "path r#type" for named fields, "0 1" for
 // positional ones.
-Vec<ast::Field> fields_of(std::string_view members) {
-  Vec<ast::Field> out;
+Vec<model::Field> fields_of(std::string_view members) {
+  Vec<model::Field> out;
   while (!members.empty()) {
     std::size_t sp = members.find(' ');
     std::string_view word = members.substr(0, sp);
     members = sp == std::string_view::npos ? std::string_view() : members.substr(sp + 1);
     if (word.empty()) continue;
-    ast::Field f;
+    model::Field f;
     Maybe<uint32_t> position = lex::parse_u32(word);
     if (position) {
-      f.selector.kind = ast::FieldMember::Kind::Positional;
+      f.selector.kind = model::FieldMember::Kind::Positional;
       f.selector.index = *position;
     } else {
-      f.selector.kind = ast::FieldMember::Kind::Named;
+      f.selector.kind = model::FieldMember::Kind::Named;
       f.selector.name = lex::Ident{std::string(word), CALL_SITE};
     }
     out.push_back(std::move(f));
@@ -73,7 +73,7 @@ std::unique_ptr<Shorthand> display_of(std::string_view code) {
 
 std::unique_ptr<Shorthand> expand(std::string_view fields, std::string_view code) {
   auto r = display_of(code);
-  fmt::expand_shorthand(r->display, fields_of(fields));
+  model::expand_shorthand(r->display, fields_of(fields));
   return r;
 }
 
@@ -214,7 +214,7 @@ TEST(ExpandShorthand, AbandonsPlaceholdersItCannotHandle) {
     r->display.uses_as_display = true;
     r->display.placeholder_traits = {{7, attr::Trait::Octal}};
     TokenStream args_before = r->display.args;
-    fmt::expand_shorthand(r->display, fields_of(c.fields));
+    model::expand_shorthand(r->display, fields_of(c.fields));
     const attr::Display& d = r->display;
     EXPECT_EQ(d.format.value, r->original_format.value);
     EXPECT_EQ(d.format.source, r->original_format.source);
@@ -228,7 +228,7 @@ TEST(ExpandShorthand, ReplacesTheStateOfAnEarlierRun) {
   auto r = display_of(R"("{a:?}")");
   r->display.uses_as_display = true;
   r->display.placeholder_traits = {{7, attr::Trait::Octal}};
-  fmt::expand_shorthand(r->display, fields_of("a"));
+  model::expand_shorthand(r->display, fields_of("a"));
   EXPECT_EQ(flags_of(r->display), "write");
   EXPECT_EQ(pairs_of(r->display), "0:Debug");
 }
@@ -281,7 +281,7 @@ TEST(ExplicitNamedArgs, FindsTheArgumentsGivenAsNameEqualsValue) {
   for (const Named& c : cases) {
     auto src = lex_source(c.args);
     TokenCursor input(src->tokens, 0, src->tokens.size());
-    fmt::FmtArguments found = fmt::explicit_named_args(input);
+    model::FmtArguments found = model::explicit_named_args(input);
     // In sorted order, whatever the order of the arguments.
     std::vector<std::string> sorted;
     for (uint32_t i = 0; i < found.named.size(); ++i) sorted.emplace_back(found.named.text(i));
@@ -296,7 +296,7 @@ TEST(ExplicitNamedArgs, FindsTheArgumentsGivenAsNameEqualsValue) {
 TEST(ExplicitNamedArgs, TheScanningStrategyReportsWhatStopsIt) {
   auto src = lex_source("x = 1");
   TokenCursor input(src->tokens, 0, src->tokens.size());
-  Result<fmt::FmtArguments> r = fmt::try_explicit_named_args(input);
+  Result<model::FmtArguments> r = model::try_explicit_named_args(input);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message, "expected `,`");
 }
@@ -310,7 +310,7 @@ TEST(TakeIntAndIdent, RemoveTheLongestRunFromTheFront) {
   const Taken ints[] = {{"123abc}", "123", "abc}"}, {"abc", "", "abc"}, {"42", "42", ""}};
   for (const Taken& c : ints) {
     std::string_view rest = c.text;
-    EXPECT_EQ(fmt::take_int(rest), c.taken) << c.text;
+    EXPECT_EQ(model::take_int(rest), c.taken) << c.text;
     EXPECT_EQ(rest, c.rest) << c.text;
   }
   const Taken idents[] = {
@@ -319,7 +319,7 @@ TEST(TakeIntAndIdent, RemoveTheLongestRunFromTheFront) {
   };
   for (const Taken& c : idents) {
     std::string_view rest = c.text;
-    lex::Ident id = fmt::take_ident(rest, SpanId{3});
+    lex::Ident id = model::take_ident(rest, SpanId{3});
     EXPECT_EQ(id.text, c.taken) << c.text;
     EXPECT_EQ(id.span, SpanId{3}) << c.text;
     EXPECT_EQ(rest, c.rest) << c.text;

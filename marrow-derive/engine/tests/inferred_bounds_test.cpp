@@ -14,7 +14,7 @@ namespace marrow {
 namespace {
 
 using attr::Trait;
-using generics::InferredBounds;
+using model::InferredBounds;
 using testing::lex_source;
 using testing::Source;
 using testing::text_of_rust;

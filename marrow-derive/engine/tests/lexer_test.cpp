@@ -43,7 +43,7 @@ std::string error_of(std::string_view text) {
   SourceMap map(text);
   Result<TokenStream> r = lex(text, &map);
   if (r) return "ok";
-  const Error& e = r.error();
+  const ExpansionError& e = r.error();
   return line_col(map, map.begin(e.start)) + "-" + line_col(map, map.end(e.end)) + " " +
          e.message;
 }

@@ -78,7 +78,7 @@ void run_on_stack(size_t bytes, F f) {
 
 // One deep input run both ways on the bounded stack.
 struct DeepRun {
-  Expansion expansion;
+  entry::Expansion expansion;
   testing::EntryReply reply;
 };
 
@@ -86,7 +86,7 @@ DeepRun run_deep(const TokenStream& input, uint32_t span_count) {
   DeepRun run;
   const std::string records = testing::input_records(input, span_count);
   run_on_stack(STACK_BUDGET, [&] {
-    run.expansion = expand_input(input);
+    run.expansion = entry::expand_input(input);
     run.reply = testing::call_entry(records);
   });
   return run;
@@ -96,7 +96,7 @@ DeepRun run_deep(const TokenStream& input, uint32_t span_count) {
 void expect_entry_agrees(const DeepRun& run, const std::string& name) {
   ASSERT_EQ(run.reply.status, 0) << name << ": " << run.reply.bytes;
   std::string expected;
-  wire::encode(run.expansion.tokens, expected);
+  entry::encode(run.expansion.tokens, expected);
   EXPECT_TRUE(run.reply.bytes == expected) << name << ": the entry's records differ";
 }
 
@@ -391,12 +391,12 @@ TEST(Depth, DeepMalformedRecordsAreRefused) {
   testing::put_u32(opens, 1);
   opens += '\0';  // flags
   for (int i = 0; i < 10 * DEEP; ++i) {
-    testing::put_kind(opens, wire::RecordKind::Open);
+    testing::put_kind(opens, entry::RecordKind::Open);
     opens += static_cast<char>(lex::Delimiter::Parenthesis);
     opens.append(12, '\0');
   }
   std::string closed = opens;
-  closed.append(10 * DEEP, static_cast<char>(wire::RecordKind::Close));
+  closed.append(10 * DEEP, static_cast<char>(entry::RecordKind::Close));
   testing::EntryReply reply;
   testing::EntryReply balanced;
   run_on_stack(STACK_BUDGET, [&] {

@@ -108,7 +108,7 @@ TEST(Scale, LargeInputsExpandWhole) {
       const std::string text = shape.build(n);
       Result<lex::TokenStream> tokens = source::lex(text, nullptr);
       ASSERT_TRUE(tokens) << shape.name;
-      const Expansion e = expand_input(*tokens);
+      const entry::Expansion e = entry::expand_input(*tokens);
       ASSERT_FALSE(e.error) << shape.name << ": " << e.error->message;
       const std::string output = lex::text_form(e.tokens);
       EXPECT_NE(output.find(testing::text_of_rust(shape.expected(n))), std::string::npos)

@@ -224,14 +224,14 @@ TEST(OutputSize, TheEntryRefusesAnOverflowedOutput) {
   TokenStream fine;
   fine.push_ident("a", CALL_SITE);
   std::string encoded, expected;
-  ASSERT_TRUE(encode_output(fine, encoded).ok());
-  wire::encode(fine, expected);
+  ASSERT_TRUE(entry::encode_output(fine, encoded).ok());
+  entry::encode(fine, expected);
   EXPECT_EQ(encoded, expected);
 
   TokenStream big(2);
   big.push_ident("abc", CALL_SITE);
   std::string refused;
-  Status st = encode_output(big, refused);
+  Status st = entry::encode_output(big, refused);
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().message, "output too large");
   EXPECT_EQ(refused, "");

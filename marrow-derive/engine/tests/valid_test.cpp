@@ -214,7 +214,7 @@ TEST(Valid, ContainsNonStaticLifetime) {
     parse::TokenCursor cur(src->tokens, 0, src->tokens.size());
     Result<parse::TypeExpr> ty = parse::parse_type(cur);
     ASSERT_TRUE(ty) << testing::describe(*src, ty.error());
-    EXPECT_EQ(valid::contains_non_static_lifetime(*ty), c.non_static);
+    EXPECT_EQ(check::contains_non_static_lifetime(*ty), c.non_static);
   }
 }
 
@@ -222,15 +222,15 @@ TEST(Valid, SameMemberComparesNamesByTextAndPositionsByNumber) {
   testing::BuiltModel named = testing::build_model("struct S { a: A, r#a: B, b: C }");
   ASSERT_FALSE(named.error) << named.error_text();
   const auto& n = named.as_struct().fields;
-  EXPECT_TRUE(valid::same_member(n[0], n[0]));
-  EXPECT_FALSE(valid::same_member(n[0], n[1]));
-  EXPECT_FALSE(valid::same_member(n[0], n[2]));
+  EXPECT_TRUE(check::same_member(n[0], n[0]));
+  EXPECT_FALSE(check::same_member(n[0], n[1]));
+  EXPECT_FALSE(check::same_member(n[0], n[2]));
 
   testing::BuiltModel tuple = testing::build_model(R"(#[error("{0}")] struct S(A, B);)");
   ASSERT_FALSE(tuple.error) << tuple.error_text();
   const auto& t = tuple.as_struct().fields;
-  EXPECT_TRUE(valid::same_member(t[1], t[1]));
-  EXPECT_FALSE(valid::same_member(t[0], t[1]));
+  EXPECT_TRUE(check::same_member(t[1], t[1]));
+  EXPECT_FALSE(check::same_member(t[0], t[1]));
 }
 
 // Without `provide` (a stable compiler), after every other rule: the first
@@ -258,11 +258,11 @@ TEST(Valid, BacktraceFieldsWithoutProvide) {
     SCOPED_TRACE(c.source);
     testing::BuiltModel b = testing::build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    Status st = valid::validate(*b.input);
-    if (st) st = valid::check_backtrace_supported(*b.input, Toolchain{false});
+    Status st = check::validate(*b.input);
+    if (st) st = check::check_backtrace_supported(*b.input, check::Toolchain{false});
     EXPECT_EQ(st ? "ok" : testing::describe(*b.source, st.error()), c.expected);
     // With `provide`, the rule never applies.
-    EXPECT_TRUE(valid::check_backtrace_supported(*b.input, Toolchain{}));
+    EXPECT_TRUE(check::check_backtrace_supported(*b.input, check::Toolchain{}));
   }
 }
 

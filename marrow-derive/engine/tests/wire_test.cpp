@@ -12,7 +12,7 @@
 #include "lex/tokens.hpp"
 #include "entry/wire.hpp"
 
-namespace marrow::wire {
+namespace marrow::entry {
 namespace {
 
 using lex::Delimiter;
@@ -407,4 +407,4 @@ TEST(Entry, NoProvideFlagTurnsBacktraceFieldsIntoAnError) {
 }
 
 }  // namespace
-}  // namespace marrow::wire
+}  // namespace marrow::entry

@@ -119,7 +119,7 @@ TEST(Layout, ChangesOnlyWhitespaceOverTheRepository) {
     const std::string file = it->path().string();
     check(*lexed, file);
     for (const Derive& d : find_derives(*lexed, map)) {
-      Expansion e = expand_input(d.input);
+      entry::Expansion e = entry::expand_input(d.input);
       ++expansions;
       check(e.tokens, file + ", an expansion");
     }

@@ -104,7 +104,7 @@ void print_error(const std::string& file, const SourceMap& map, const marrow::Ex
 
 // Expands the derives of one file into `printer`; 0 when all expanded, 1 when
 // any failed (its errors printed), 2 when the file cannot be read or laid out.
-int expand_file(const std::string& file, bool model, marrow::Toolchain toolchain,
+int expand_file(const std::string& file, bool model, marrow::check::Toolchain toolchain,
                 Printer& printer) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -125,7 +125,7 @@ int expand_file(const std::string& file, bool model, marrow::Toolchain toolchain
       if (!printer.flush()) return 2;
       std::cout << marrow::tools::model_dump(d.input);
     }
-    marrow::Expansion e = marrow::expand_input(d.input, toolchain);
+    marrow::entry::Expansion e = marrow::entry::expand_input(d.input, toolchain);
     if (e.error) {
       if (!printer.flush()) return 2;
       print_error(file, map, *e.error);
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   bool model = false;
-  marrow::Toolchain toolchain;
+  marrow::check::Toolchain toolchain;
   Output mode = Output::Auto;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {

@@ -25,10 +25,10 @@ void dump_display(const attr::Display& d, const std::string& indent, std::string
 
 template <class Item>
 void dump_fields(const Item& item, const std::string& indent, std::string& out) {
-  const ast::Field* from = prop::from_field(item);
-  const ast::Field* source = prop::source_field(item);
-  const ast::Field* backtrace = prop::backtrace_field(item);
-  for (const ast::Field& f : item.fields) {
+  const model::Field* from = model::from_field(item);
+  const model::Field* source = model::source_field(item);
+  const model::Field* backtrace = model::backtrace_field(item);
+  for (const model::Field& f : item.fields) {
     out += indent + "field ";
     out += f.selector.is_named() ? f.selector.name.text : std::to_string(f.selector.index);
     out += ": " + lex::text_form(f.field_type->tokens);
@@ -52,18 +52,18 @@ std::string model_dump(const lex::TokenStream& input) {
   std::string out;
   Result<parse::TypeDefinition> def = parse::parse_type_definition(input);
   if (!def) return "model: error: " + def.error().message + "\n";
-  Result<ast::Input> model = ast::Input::from_parsed(*def);
+  Result<model::Input> model = model::Input::from_parsed(*def);
   if (!model) return "model: error: " + model.error().message + "\n";
-  if (model->kind == ast::Input::Kind::Struct) {
-    const ast::Struct& s = model->struct_;
+  if (model->kind == model::Input::Kind::Struct) {
+    const model::Struct& s = model->struct_;
     out += "struct " + s.name.text + "\n";
     dump_level(s, "  ", out);
     dump_fields(s, "  ", out);
   } else {
-    const ast::Enum& e = model->enum_;
+    const model::Enum& e = model->enum_;
     out += "enum " + e.name.text + "\n";
     dump_level(e, "  ", out);
-    for (const ast::Variant& v : e.variants) {
+    for (const model::Variant& v : e.variants) {
       out += "  variant " + v.name.text + "\n";
       dump_level(v, "    ", out);
       dump_fields(v, "    ", out);

@@ -16,7 +16,7 @@ inline void put_u32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-inline void put_kind(std::string& out, wire::RecordKind kind) {
+inline void put_kind(std::string& out, entry::RecordKind kind) {
   out += static_cast<char>(kind);
 }
 
@@ -34,27 +34,27 @@ inline std::string input_records(const lex::TokenStream& s, uint32_t span_count,
       case lex::TokenKind::Ident:
       case lex::TokenKind::Literal: {
         std::string_view text = s.text(i);
-        put_kind(out, t.kind == lex::TokenKind::Ident ? wire::RecordKind::Ident
-                                                         : wire::RecordKind::Literal);
+        put_kind(out, t.kind == lex::TokenKind::Ident ? entry::RecordKind::Ident
+                                                         : entry::RecordKind::Literal);
         put_u32(out, t.span.v);
         put_u32(out, static_cast<uint32_t>(text.size()));
         out.append(text.data(), text.size());
         break;
       }
       case lex::TokenKind::Punct:
-        put_kind(out, wire::RecordKind::Punct);
+        put_kind(out, entry::RecordKind::Punct);
         put_u32(out, t.span.v);
         out += s.punct(i);
         out += static_cast<char>(s.is_joint(i) ? 1 : 0);
         break;
       case lex::TokenKind::Open:
-        put_kind(out, wire::RecordKind::Open);
+        put_kind(out, entry::RecordKind::Open);
         out += static_cast<char>(t.delim);
         put_u32(out, s.group_span(i).v);
         put_u32(out, t.span.v);
         put_u32(out, s[s.partner(i)].span.v);
         break;
-      case lex::TokenKind::Close: put_kind(out, wire::RecordKind::Close); break;
+      case lex::TokenKind::Close: put_kind(out, entry::RecordKind::Close); break;
     }
   }
   return out;

@@ -20,11 +20,11 @@ namespace marrow::testing {
 struct BuiltModel {
   std::unique_ptr<Source> source;
   std::unique_ptr<parse::TypeDefinition> def;
-  std::optional<ast::Input> input;
-  std::optional<Error> error;  // a model error; parse errors fail the test
+  std::optional<model::Input> input;
+  std::optional<ExpansionError> error;  // a model error; parse errors fail the test
 
-  const ast::Struct& as_struct() const { return input->struct_; }
-  const ast::Enum& as_enum() const { return input->enum_; }
+  const model::Struct& as_struct() const { return input->struct_; }
+  const model::Enum& as_enum() const { return input->enum_; }
   // "L:C-L:C: message" of the model error.
   std::string error_text() const { return error ? describe(*source, *error) : "ok"; }
 };
@@ -39,7 +39,7 @@ inline BuiltModel build_model(std::string_view text) {
     return b;
   }
   b.def = std::make_unique<parse::TypeDefinition>(def.take());
-  Result<ast::Input> input = ast::Input::from_parsed(*b.def);
+  Result<model::Input> input = model::Input::from_parsed(*b.def);
   if (input) {
     b.input = input.take();
   } else {
@@ -52,7 +52,7 @@ inline BuiltModel build_model(std::string_view text) {
 inline std::string validation_result(std::string_view text) {
   BuiltModel b = build_model(text);
   if (b.error) return b.error_text();
-  Status st = valid::validate(*b.input);
+  Status st = check::validate(*b.input);
   return st ? "ok" : describe(*b.source, st.error());
 }
 

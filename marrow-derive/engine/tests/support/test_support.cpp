@@ -36,7 +36,7 @@ Result<parse::TypeDefinition> parse_source(const Source& source) {
   return parse::parse_type_definition(source.tokens);
 }
 
-std::string describe(const Source& source, const Error& error) {
+std::string describe(const Source& source, const ExpansionError& error) {
   return source.range(error.start, error.end) + ": " + error.message;
 }
 

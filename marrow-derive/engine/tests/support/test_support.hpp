@@ -34,7 +34,7 @@ std::unique_ptr<Source> lex_source(std::string_view text);
 Result<parse::TypeDefinition> parse_source(const Source& source);
 
 // "L:C-L:C: message" for an error, with spans resolved against `source`.
-std::string describe(const Source& source, const Error& error);
+std::string describe(const Source& source, const ExpansionError& error);
 
 // Text form of lexing `text` without spans (for comparing with templates).
 std::string text_of_rust(std::string_view text);
