@@ -118,24 +118,6 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
   return arg;
 }
 
-}  // namespace
-
-
-Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
-  c.consume_punct('<');
-  seg.args_kind = PathArgsKind::Angle;
-  if (c.consume_punct('>')) return {};
-  for (;;) {
-    MARROW_ASSIGN_OR_RETURN(GenericArg arg, parse_generic_arg(c, depth + 1));
-    seg.args.push_back(std::move(arg));
-    if (c.consume_punct('>')) return {};
-    if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
-    if (c.consume_punct('>')) return {};
-  }
-}
-
-
-namespace {
 
 // Arguments of a segment, if any: `::<...>`, and in a type `<...>` or
 // `(...) -> R`.
@@ -206,6 +188,18 @@ Status parse_qualified(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle
 
 }  // namespace
 
+Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
+  c.consume_punct('<');
+  seg.args_kind = PathArgsKind::Angle;
+  if (c.consume_punct('>')) return {};
+  for (;;) {
+    MARROW_ASSIGN_OR_RETURN(GenericArg arg, parse_generic_arg(c, depth + 1));
+    seg.args.push_back(std::move(arg));
+    if (c.consume_punct('>')) return {};
+    if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
+    if (c.consume_punct('>')) return {};
+  }
+}
 
 Result<TypeExpr> parse_path_at(TokenCursor& c, uint32_t depth, PathStyle style) {
   const uint32_t begin = c.pos();
