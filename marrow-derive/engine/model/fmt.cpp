@@ -15,6 +15,7 @@
 
 #include "model/ast.hpp"
 #include "attr/attr.hpp"
+#include "lex/char_class.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
 #include "parse/scan_expr.hpp"
@@ -26,10 +27,6 @@ using attr::Trait;
 using parse::TokenCursor;
 using lex::TokenKind;
 using lex::TokenStream;
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ident_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
 
 // The last character of a placeholder's format options picks the trait.
 struct TraitSuffix {
@@ -55,7 +52,7 @@ Trait trait_of_options(std::string_view options) {
 bool is_valid_identifier(std::string_view text) {
   if (text.size() < 2 || text[0] != 'r' || text[1] != '#') return !text.empty();
   std::string_view word = text.substr(2);
-  if (word.empty() || is_ascii_digit(word[0])) return false;
+  if (word.empty() || lex::is_char(word[0], lex::CHAR_DIGIT)) return false;
   return lex::can_be_raw(word);
 }
 
@@ -156,7 +153,7 @@ attr::PlaceholderTraits placeholder_pairs(const Vec<uint32_t>& traits_by_field) 
 // rewrites it. Returns false when the rewrite must be abandoned.
 bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& fields) {
   FieldMember member;
-  if (is_ascii_digit(rest[0])) {
+  if (lex::is_char(rest[0], lex::CHAR_DIGIT)) {
     std::string_view digits = take_int(rest);
     Maybe<uint32_t> position = lex::parse_u32(digits);
     if (!position) return false;
@@ -168,7 +165,7 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
       w.out.append(digits);
       return true;
     }
-  } else if (is_ascii_letter(rest[0]) || rest[0] == '_') {
+  } else if (lex::is_char(rest[0], lex::CHAR_ID_START)) {
     member.kind = FieldMember::Kind::Named;
     member.name = take_ident(rest, w.span);
     if (!is_valid_identifier(member.name.text)) return false;
@@ -201,7 +198,7 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
 
 std::string_view take_int(std::string_view& rest) {
   std::size_t n = 0;
-  while (n < rest.size() && is_ascii_digit(rest[n])) ++n;
+  while (n < rest.size() && lex::is_char(rest[n], lex::CHAR_DIGIT)) ++n;
   std::string_view digits = rest.substr(0, n);
   rest.remove_prefix(n);
   return digits;
@@ -209,7 +206,7 @@ std::string_view take_int(std::string_view& rest) {
 
 lex::Ident take_ident(std::string_view& rest, SpanId span) {
   std::size_t n = rest.size() >= 2 && rest[0] == 'r' && rest[1] == '#' ? 2 : 0;
-  while (n < rest.size() && is_ident_char(rest[n])) ++n;
+  while (n < rest.size() && lex::is_char(rest[n], lex::CHAR_ID_CONT)) ++n;
   lex::Ident id{std::string(rest.substr(0, n)), span};
   rest.remove_prefix(n);
   return id;
