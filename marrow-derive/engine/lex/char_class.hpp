@@ -36,8 +36,8 @@ constexpr std::array<uint8_t, 256> make_char_classes() {
 inline constexpr std::array<uint8_t, 256> CHAR_CLASSES = make_char_classes();
 
 
-inline uint8_t char_class(char c) { return CHAR_CLASSES[static_cast<unsigned char>(c)]; }
-inline bool is_char(char c, uint8_t classes) { return (char_class(c) & classes) != 0; }
+constexpr uint8_t char_class(char c) { return CHAR_CLASSES[static_cast<unsigned char>(c)]; }
+constexpr bool is_char(char c, uint8_t classes) { return (char_class(c) & classes) != 0; }
 
 // The value of a digit of any base up to 16 (0-9, a-f, A-F); -1 for any
 // other character.
