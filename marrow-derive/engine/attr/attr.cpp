@@ -13,7 +13,6 @@
 #include "parse/expr_depth.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
-#include "lex/quote.hpp"
 #include "attr/diagnostics.hpp"
 #include "parse/diagnostics.hpp"
 
@@ -324,26 +323,6 @@ Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_s
     expr_start = true;
   }
   input.advance_to(c);
-  return out;
-}
-
-// ---- rendering ---------------------------------------------------------------------
-
-void Display::to_tokens(lex::TokenStream& out) const {
-  TokenStream literal;
-  format.to_tokens(literal);
-  if (needs_write_macro) {
-    static const lex::Template WRITE_MACRO(R"rs(::core::write!(__formatter, #format #args))rs");
-    WRITE_MACRO.fill_into(out, {{"format", literal}, {"args", args}});
-  } else {
-    static const lex::Template WRITE_STR(R"rs(__formatter.write_str(#format))rs");
-    WRITE_STR.fill_into(out, {{"format", literal}});
-  }
-}
-
-lex::TokenStream Display::to_token_stream() const {
-  TokenStream out;
-  to_tokens(out);
   return out;
 }
 

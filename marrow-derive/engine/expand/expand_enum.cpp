@@ -242,15 +242,14 @@ TokenStream provide_item(const EnumContext& cx) {
 
 void display_arm(const EnumContext& cx, const model::Variant& variant,
                       model::InferredBounds& display_bounds, TokenStream& arms) {
-  const attr::Attrs& attrs = variant.helper_attrs;
   attr::PlaceholderTraits pairs;
   TokenStream statement;
-  if (attrs.display) {
-    pairs = attrs.display.placeholder_traits;
-    statement = attrs.display.to_token_stream();
+  if (variant.display) {
+    pairs = variant.display->placeholder_traits;
+    statement = variant.display->to_token_stream();
   } else {
     // Validation leaves only transparent variants, with one field, here.
-    assert(attrs.transparent && variant.fields.size() == 1);
+    assert(variant.helper_attrs.transparent && variant.fields.size() == 1);
     pairs.push_back({0, attr::Trait::Display});
     TokenStream binding;
     variant.fields[0].selector.binding().to_tokens(binding);
@@ -269,8 +268,7 @@ void write_display_impl(const EnumContext& cx, TokenStream& out) {
   if (!model::has_display(cx.input)) return;
   bool needs_as_display = false;
   for (const model::Variant& variant : cx.input.variants) {
-    const attr::Display& display = variant.helper_attrs.display;
-    needs_as_display = needs_as_display || (display && display.uses_as_display);
+    needs_as_display = needs_as_display || (variant.display && variant.display->uses_as_display);
   }
   TokenStream import;
   use_as_display(needs_as_display, import);

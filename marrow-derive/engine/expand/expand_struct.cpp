@@ -147,14 +147,15 @@ void write_display_impl(const StructContext& cx, TokenStream& out) {
   if (attrs.transparent) {
     pairs.push_back({0, attr::Trait::Display});
     body = cx.t.TRANSPARENT_DISPLAY.fill({{"member", member_tokens(cx.input.fields[0])}});
-  } else if (attrs.display) {
-    pairs = attrs.display.placeholder_traits;
+  } else if (cx.input.display) {
+    const model::DisplayFormat& display = *cx.input.display;
+    pairs = display.placeholder_traits;
     TokenStream import;
-    use_as_display(attrs.display.uses_as_display, import);
+    use_as_display(display.uses_as_display, import);
     body = cx.t.DISPLAY_BODY.fill({
         {"as_display_import", import},
         {"fields_pattern", fields_pat(cx.input.fields)},
-        {"display_statement", attrs.display.to_token_stream()},
+        {"display_statement", display.to_token_stream()},
     });
   } else {
     return;

@@ -40,7 +40,7 @@ void hand_down(const attr::Attrs& enum_attrs, Variant& variant) {
   attr::Attrs& attrs = variant.helper_attrs;
   if (!attrs.display) attrs.display = enum_attrs.display;
   if (attrs.display) {
-    expand_shorthand(attrs.display, variant.fields);
+    variant.display = expand_shorthand(attrs.display, variant.fields);
   } else if (!attrs.transparent) {
     attrs.transparent = enum_attrs.transparent;
   }
@@ -111,7 +111,7 @@ Result<Struct> Struct::from_parsed(const parse::TypeDefinition& def) {
   ParamsInScope scope(def.generics);
   SpanId span = positional_span_of(s.helper_attrs, CALL_SITE);
   MARROW_ASSIGN_OR_RETURN(s.fields, Field::multiple_from_parsed(def.fields, scope, span));
-  if (s.helper_attrs.display) expand_shorthand(s.helper_attrs.display, s.fields);
+  if (s.helper_attrs.display) s.display = expand_shorthand(s.helper_attrs.display, s.fields);
   s.name = lex::ident_of(*def.stream, def.name);
   s.generic_params = &def.generics;
   return s;

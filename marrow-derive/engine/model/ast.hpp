@@ -13,6 +13,7 @@
 #include "parse/parser.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
+#include "base/maybe.hpp"
 #include "base/vec.hpp"
 
 namespace marrow::model {
@@ -53,11 +54,29 @@ struct Field {
       SpanId positional_span);
 };
 
+// What a struct's or a variant's display attribute writes: the reader's
+// attr::Display with its format shorthand rewritten against the item's own
+// fields (expand_shorthand in fmt.hpp).
+struct DisplayFormat {
+  parse::StringLit format;
+  lex::TokenStream args;  // begins with its own comma when not empty
+  bool needs_write_macro = false;
+  bool uses_as_display = false;
+  attr::PlaceholderTraits placeholder_traits;
+
+  // The statement that writes the message to `__formatter`:
+  // `::core::write!(__formatter, "...", args)` or
+  // `__formatter.write_str("...")`.
+  void to_tokens(lex::TokenStream& out) const;
+  lex::TokenStream to_token_stream() const;
+};
+
 struct Variant {
   const parse::VariantNode* node = nullptr;
-  attr::Attrs helper_attrs;
+  attr::Attrs helper_attrs;  // the enum's display or transparent handed down
   lex::Ident name;
   Vec<Field> fields;
+  Maybe<DisplayFormat> display;  // present with helper_attrs.display
 
   static Result<Variant> from_parsed(const parse::VariantNode& node,
                                            const ParamsInScope& scope,
@@ -69,6 +88,7 @@ struct Struct {
   lex::Ident name;
   const parse::GenericParams* generic_params = nullptr;
   Vec<Field> fields;
+  Maybe<DisplayFormat> display;  // present with helper_attrs.display
 
   static Result<Struct> from_parsed(const parse::TypeDefinition& def);
 };

@@ -18,6 +18,7 @@
 #include "lex/char_class.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
+#include "lex/quote.hpp"
 #include "parse/scan_expr.hpp"
 
 namespace marrow::model {
@@ -257,7 +258,8 @@ FmtArguments fallback_explicit_named_args(TokenCursor& input) {
 
 bool full_expr_parser_available() { return false; }
 
-void expand_shorthand(attr::Display& display, const Vec<Field>& fields) {
+DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& fields) {
+  DisplayFormat out{display.format, display.args, display.needs_write_macro, false, {}};
   Rewrite w;
   {
     parse::TokenCursor input(display.args, 0, display.args.size());
@@ -270,9 +272,7 @@ void expand_shorthand(attr::Display& display, const Vec<Field>& fields) {
   const FieldIndex index(fields);
   w.traits_by_field.assign(fields.size(), 0);
   std::string_view rest = display.format.value;
-  if (!display.needs_write_macro) {
-    display.needs_write_macro = rest.find('}') != std::string_view::npos;
-  }
+  if (!out.needs_write_macro) out.needs_write_macro = rest.find('}') != std::string_view::npos;
 
   for (;;) {
     std::size_t open = rest.find('{');
@@ -280,7 +280,7 @@ void expand_shorthand(attr::Display& display, const Vec<Field>& fields) {
       w.out.append(rest);
       break;
     }
-    display.needs_write_macro = true;
+    out.needs_write_macro = true;
     w.out.append(rest.substr(0, open + 1));
     rest.remove_prefix(open + 1);
     if (!rest.empty() && rest[0] == '{') {
@@ -289,15 +289,33 @@ void expand_shorthand(attr::Display& display, const Vec<Field>& fields) {
       continue;
     }
     // Abandoned: the formatting macro reports the text as written.
-    if (rest.empty()) return;
-    if (!rewrite_placeholder(w, rest, index)) return;
+    if (rest.empty()) return out;
+    if (!rewrite_placeholder(w, rest, index)) return out;
   }
 
-  display.format =
-      parse::StringLit{w.out, lex::make_string_literal(w.out), display.format.span};
-  display.args = std::move(w.bindings);
-  display.uses_as_display = w.as_display;
-  display.placeholder_traits = placeholder_pairs(w.traits_by_field);
+  out.format = parse::StringLit{w.out, lex::make_string_literal(w.out), display.format.span};
+  out.args = std::move(w.bindings);
+  out.uses_as_display = w.as_display;
+  out.placeholder_traits = placeholder_pairs(w.traits_by_field);
+  return out;
+}
+
+void DisplayFormat::to_tokens(lex::TokenStream& out) const {
+  TokenStream literal;
+  format.to_tokens(literal);
+  if (needs_write_macro) {
+    static const lex::Template WRITE_MACRO(R"rs(::core::write!(__formatter, #format #args))rs");
+    WRITE_MACRO.fill_into(out, {{"format", literal}, {"args", args}});
+  } else {
+    static const lex::Template WRITE_STR(R"rs(__formatter.write_str(#format))rs");
+    WRITE_STR.fill_into(out, {{"format", literal}});
+  }
+}
+
+lex::TokenStream DisplayFormat::to_token_stream() const {
+  TokenStream out;
+  to_tokens(out);
+  return out;
 }
 
 }  // namespace marrow::model

@@ -15,11 +15,11 @@
 
 namespace marrow::model {
 
-// Rewrites the placeholders of `display` that name one of `fields` into named
-// arguments bound to the fields' local bindings. Never fails; a placeholder it
-// cannot handle leaves the record as it was (but for needs_write_macro), for
-// the formatting macro to report.
-void expand_shorthand(attr::Display& display, const Vec<Field>& fields);
+// What `display` writes, its placeholders that name one of `fields` rewritten
+// into named arguments bound to the fields' local bindings. Never fails; at a
+// placeholder it cannot handle it gives the format and arguments as written
+// (but for needs_write_macro), for the formatting macro to report.
+DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& fields);
 
 struct FmtArguments {
   TextSet named;  // identifiers given as `name = value`

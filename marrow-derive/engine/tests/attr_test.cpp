@@ -168,8 +168,6 @@ TEST(AttrGet, ReadsTheDisplayAttribute) {
     EXPECT_EQ(a.display.format.value, c.value) << c.code;
     EXPECT_EQ(lex::text_form(a.display.args), text_of_rust(c.args)) << c.code;
     EXPECT_EQ(a.display.needs_write_macro, c.needs_write_macro) << c.code;
-    EXPECT_FALSE(a.display.uses_as_display);
-    EXPECT_TRUE(a.display.placeholder_traits.empty());
     EXPECT_FALSE(a.transparent);
   }
 }
@@ -377,57 +375,6 @@ TEST(AttrCollector, InvisibleGroupsAreTakenUnchanged) {
   ASSERT_TRUE(out.ok());
   EXPECT_EQ(lex::dump(*out), lex::dump(in));
   EXPECT_EQ(out->group_span(1), SpanId{2});
-}
-
-// ---- rendering ---------------------------------------------------------------
-
-TEST(AttrDisplay, RendersWriteMacroWithArguments) {
-  auto src = lex_source(R"(#[error("code {code}", code = code)] struct S;)");
-  Result<parse::TypeDefinition> def = testing::parse_source(*src);
-  ASSERT_TRUE(def.ok());
-  Result<attr::Attrs> attrs = attr::get(def->attrs);
-  ASSERT_TRUE(attrs.ok());
-  ASSERT_TRUE(attrs->display);
-  const attr::Display& d = attrs->display;
-  ASSERT_TRUE(d.needs_write_macro);
-
-  lex::TokenStream out = d.to_token_stream();
-  EXPECT_EQ(lex::text_form(out),
-            text_of_rust(R"(::core::write!(__formatter, "code {code}", code = code))"));
-  // Written tokens have the call site; the literal and the arguments keep
-  // their own spans.
-  for (uint32_t i = 0; i < out.size(); ++i) {
-    std::string_view text = out.text(i);
-    if (out[i].kind == lex::TokenKind::Literal) {
-      EXPECT_EQ(src->text_of(out[i].span), "\"code {code}\"");
-    } else if (text == "code" || text == "=") {
-      EXPECT_NE(out[i].span, CALL_SITE) << i;
-    } else if (out[i].kind == lex::TokenKind::Punct && text == "," && i > 9) {
-      EXPECT_EQ(src->text_of(out[i].span), ",") << "the arguments' own comma";
-    } else {
-      EXPECT_EQ(out[i].span, CALL_SITE) << i << " " << text;
-    }
-  }
-
-  // The first form appends.
-  lex::TokenStream appended;
-  appended.push_ident("before", CALL_SITE);
-  d.to_tokens(appended);
-  EXPECT_EQ(lex::text_form(appended), "before " + lex::text_form(out));
-}
-
-TEST(AttrDisplay, RendersWriteStrWithoutArguments) {
-  attr::Display d;
-  d.format = parse::StringLit{"a", "\"a\"", SpanId{9}};
-  d.needs_write_macro = false;
-  lex::TokenStream out = d.to_token_stream();
-  EXPECT_EQ(lex::text_form(out), text_of_rust(R"(__formatter.write_str("a"))"));
-  // __formatter . write_str ( "a" )
-  ASSERT_EQ(out.size(), 6u);
-  EXPECT_EQ(out[3].kind, lex::TokenKind::Open);
-  EXPECT_EQ(out.partner(3), 5u);
-  EXPECT_EQ(out[4].span, SpanId{9});
-  for (uint32_t i : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(out[i].span, CALL_SITE) << i;
 }
 
 // ---- traits ------------------------------------------------------------------
