@@ -243,21 +243,21 @@ void encode(const TokenStream& tokens, std::string& out) {
     const lex::Token& t = tokens[i];
     switch (t.kind) {
       case TokenKind::Ident:
-        p = put_text(p, RecordKind::Ident, t.span, text + t.text, t.len);
+        p = put_text(p, RecordKind::Ident, t.span, text + t.spelling_offset(), t.spelling_length());
         break;
       case TokenKind::Literal:
-        p = put_text(p, RecordKind::Literal, t.span, text + t.text, t.len);
+        p = put_text(p, RecordKind::Literal, t.span, text + t.spelling_offset(), t.spelling_length());
         break;
       case TokenKind::Punct:
         *p++ = static_cast<char>(RecordKind::Punct);
         p = put_u32(p, t.span.v);
-        *p++ = text[t.text];
+        *p++ = text[t.spelling_offset()];
         *p++ = static_cast<char>((t.flags & lex::JOINT) != 0 ? 1 : 0);
         break;
       case TokenKind::Open:
         *p++ = static_cast<char>(RecordKind::Open);
         *p++ = static_cast<char>(t.delim);
-        p = put_u32(p, t.text);  // the group's span
+        p = put_u32(p, t.group_span().v);
         break;
       case TokenKind::Close: *p++ = static_cast<char>(RecordKind::Close); break;
     }
