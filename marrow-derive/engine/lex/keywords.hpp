@@ -66,9 +66,6 @@ uint8_t keyword_flags(std::string_view word);
 inline bool is_reserved_word(std::string_view word) {
   return (keyword_flags(word) & KW_RESERVED) != 0;
 }
-inline bool is_path_keyword(std::string_view word) {
-  return (keyword_flags(word) & KW_PATH_SEGMENT) != 0;
-}
 // A word that can stand as a path segment: not reserved, or a path keyword.
 inline bool is_path_segment_word(std::string_view word) {
   uint8_t f = keyword_flags(word);

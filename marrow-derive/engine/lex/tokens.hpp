@@ -99,12 +99,12 @@ class TokenStream {
   // Spelling of an Ident (with `r#` when raw), Punct (one character) or Literal
   // (its source text). Empty for Open and Close.
   std::string_view text(uint32_t i) const;
-  // The spelling of an Ident, Punct or Literal token of this stream.
   // The bytes of spelling the stream holds: at least what its tokens spell.
   uint32_t text_bytes() const { return static_cast<uint32_t>(arena_.size()); }
   // The spellings, each at its token's `text` offset: a loop over many
   // tokens reads them from here rather than making a string_view each.
   MARROW_HOT const char* text_data() const { return arena_.data(); }
+  // The spelling of an Ident, Punct or Literal token of this stream.
   MARROW_HOT std::string_view spelling(const Token& t) const {
     return std::string_view(arena_.data() + t.spelling_offset(), t.spelling_length());
   }

@@ -234,8 +234,7 @@ Result<FmtArguments> try_explicit_named_args(TokenCursor& input) {
       input.next_tree();
     }
 
-    // This engine has no full expression parser
-    // (full_expr_parser_available() is false), so the scanner skips every
+    // This engine has no full expression parser: the scanner skips every
     // value.
     MARROW_RETURN_IF_ERROR(parse::scan_expr(input));
   }
@@ -255,8 +254,6 @@ FmtArguments fallback_explicit_named_args(TokenCursor& input) {
   }
   return out;
 }
-
-bool full_expr_parser_available() { return false; }
 
 DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& fields) {
   DisplayFormat out{display.format, display.args, display.needs_write_macro, false, {}};

@@ -36,7 +36,5 @@ FmtArguments explicit_named_args(parse::TokenCursor& input);
 Result<FmtArguments> try_explicit_named_args(parse::TokenCursor& input);
 // A plain walk over the top-level tokens; it cannot fail.
 FmtArguments fallback_explicit_named_args(parse::TokenCursor& input);
-// Whether a full expression parser is at hand: this engine has none.
-bool full_expr_parser_available();
 
 }  // namespace marrow::model
