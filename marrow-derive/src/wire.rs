@@ -56,7 +56,7 @@ mod tests {
     /// The engine's side of the format, read from its headers.
     const WIRE_HPP: &str = include_str!("../engine/entry/wire.hpp");
     const SPAN_ID_HPP: &str = include_str!("../engine/base/span_id.hpp");
-    const TOKENS_HPP: &str = include_str!("../engine/syntax/tokens.hpp");
+    const TOKENS_HPP: &str = include_str!("../engine/lex/tokens.hpp");
 
     /// The text between `start` and the next `end` in `text`.
     fn between<'a>(text: &'a str, start: &str, end: &str) -> &'a str {

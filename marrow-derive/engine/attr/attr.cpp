@@ -3,43 +3,28 @@
 // argument tokens; rendering a Display as its write statement; the
 // formatting traits as paths.
 #include "attr/attr.hpp"
-#include "base/maybe.hpp"
-#include "base/vec.hpp"
 
 #include <cstddef>
 #include <string>
 #include <utility>
 
-#include "syntax/expr_depth.hpp"
-#include "syntax/keywords.hpp"
-#include "syntax/literals.hpp"
-#include "syntax/quote.hpp"
+#include "attr/diagnostics.hpp"
+#include "base/maybe.hpp"
+#include "base/vec.hpp"
+#include "lex/keywords.hpp"
+#include "lex/literals.hpp"
+#include "parse/diagnostics.hpp"
+#include "parse/expr_depth.hpp"
 
 namespace marrow::attr {
 namespace {
 
-using syntax::AttrArgs;
-using syntax::AttributeNode;
-using syntax::Delimiter;
-using syntax::SpanId;
-using syntax::Status;
-using syntax::TokenCursor;
-using syntax::TokenKind;
-using syntax::TokenStream;
-
-// ---- messages ----------------------------------------------------------------
-
-constexpr std::string_view DUPLICATE_TRANSPARENT_MESSAGE = "duplicate #[error(transparent)] attribute";
-constexpr std::string_view ONLY_ONE_DISPLAY_MESSAGE = "only one #[error(...)] attribute is allowed";
-constexpr std::string_view DUPLICATE_SOURCE_MESSAGE = "duplicate #[source] attribute";
-constexpr std::string_view DUPLICATE_BACKTRACE_MESSAGE = "duplicate #[backtrace] attribute";
-constexpr std::string_view DUPLICATE_FROM_MESSAGE = "duplicate #[from] attribute";
-constexpr std::string_view UNEXPECTED_IN_ATTRIBUTE_MESSAGE = "unexpected token in attribute";
-constexpr std::string_view EXPECTED_ERROR_LIST_MESSAGE =
-    "expected attribute arguments in parentheses: #[error(...)]";
-constexpr std::string_view EXPECTED_ERROR_PARENS_MESSAGE = "expected parentheses: #[error(...)]";
-constexpr std::string_view SUFFIXED_INDEX_MESSAGE = "expected unsuffixed integer";
-constexpr std::string_view INDEX_TOO_LARGE_MESSAGE = "number too large to fit in target type";
+using lex::Delimiter;
+using lex::TokenKind;
+using lex::TokenStream;
+using parse::AttrArgs;
+using parse::AttributeNode;
+using parse::TokenCursor;
 
 // ---- names -------------------------------------------------------------------
 
@@ -58,7 +43,8 @@ constexpr std::string_view EXPR_START_KEYWORDS[] = {
 constexpr std::string_view EXPR_START_PUNCTS = "+&!^,/=><|%;*-";
 
 constexpr std::string_view TRAIT_NAMES[] = {
-    "Debug", "Display", "Octal", "LowerHex", "UpperHex", "Pointer", "Binary", "LowerExp", "UpperExp",
+    "Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
+    "Pointer", "Binary",  "LowerExp", "UpperExp",
 };
 static_assert(std::size(TRAIT_NAMES) == static_cast<std::size_t>(Trait::UpperExp) + 1,
               "one name per Trait");
@@ -69,12 +55,12 @@ static_assert(std::size(TRAIT_NAMES) == static_cast<std::size_t>(Trait::UpperExp
 // their first token: the opening delimiter of `(...)` (its span alone, not the
 // group's), or the `=`.
 Status read_marker(const AttributeNode& attribute, const AttributeNode*& slot,
-                   std::string_view duplicate_message) {
+                   Diagnostic duplicate) {
   if (attribute.args_kind != AttrArgs::None) {
     const TokenStream& s = *attribute.tokens.stream;
-    return syntax::error_at(s[attribute.args].span, std::string(UNEXPECTED_IN_ATTRIBUTE_MESSAGE));
+    return error_at(s[attribute.args].span, UNEXPECTED_IN_ATTRIBUTE);
   }
-  if (slot) return syntax::error_spanning(attribute.tokens, std::string(duplicate_message));
+  if (slot) return lex::error_spanning(attribute.tokens, duplicate);
   slot = &attribute;
   return {};
 }
@@ -83,7 +69,7 @@ Status read_marker(const AttributeNode& attribute, const AttributeNode*& slot,
 // are left alone.
 Status read_from(const AttributeNode& attribute, Attrs& attrs) {
   if (attribute.args_kind != AttrArgs::None) return {};
-  if (attrs.from) return syntax::error_spanning(attribute.tokens, std::string(DUPLICATE_FROM_MESSAGE));
+  if (attrs.from) return lex::error_spanning(attribute.tokens, DUPLICATE_FROM);
   attrs.from = &attribute;
   return {};
 }
@@ -91,9 +77,9 @@ Status read_from(const AttributeNode& attribute, Attrs& attrs) {
 Status read_attribute(const AttributeNode& attribute, Attrs& attrs) {
   std::string_view name = attribute.name();
   if (name == ERROR_ATTR) return parse_error_attribute(attrs, attribute);
-  if (name == SOURCE_ATTR) return read_marker(attribute, attrs.source, DUPLICATE_SOURCE_MESSAGE);
+  if (name == SOURCE_ATTR) return read_marker(attribute, attrs.source, DUPLICATE_SOURCE);
   if (name == BACKTRACE_ATTR) {
-    return read_marker(attribute, attrs.backtrace, DUPLICATE_BACKTRACE_MESSAGE);
+    return read_marker(attribute, attrs.backtrace, DUPLICATE_BACKTRACE);
   }
   if (name == FROM_ATTR) return read_from(attribute, attrs);
   return {};
@@ -101,7 +87,7 @@ Status read_attribute(const AttributeNode& attribute, Attrs& attrs) {
 
 // The format literal and what follows it, up to the closing parenthesis.
 Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attrs) {
-  MARROW_ASSIGN_OR_RETURN(syntax::StringLit format, syntax::parse_string_lit(c));
+  MARROW_ASSIGN_OR_RETURN(parse::StringLit format, parse::parse_string_lit(c));
 
   TokenStream args;
   if (c.at_end()) {
@@ -109,12 +95,12 @@ Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attr
   } else if (c.peek_punct(',') && c.peek(1) == nullptr) {
     c.consume_punct(',');  // `#[error("...",)]`
   } else {
-    MARROW_RETURN_IF_ERROR(syntax::check_expression_depth(c));
+    MARROW_RETURN_IF_ERROR(parse::check_expression_depth(c));
     MARROW_ASSIGN_OR_RETURN(args, parse_token_expr(c, false));
   }
 
   if (attrs.display) {
-    return syntax::error_spanning(attribute.tokens, std::string(ONLY_ONE_DISPLAY_MESSAGE));
+    return lex::error_spanning(attribute.tokens, ONLY_ONE_DISPLAY);
   }
   Display display;
   display.attribute = &attribute;
@@ -128,7 +114,7 @@ Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attr
 Status parse_transparent_marker(TokenCursor& c, const AttributeNode& attribute, Attrs& attrs) {
   MARROW_ASSIGN_OR_RETURN(SpanId keyword, parse_transparent(c));
   if (attrs.transparent) {
-    return syntax::error_spanning(attribute.tokens, std::string(DUPLICATE_TRANSPARENT_MESSAGE));
+    return lex::error_spanning(attribute.tokens, DUPLICATE_TRANSPARENT);
   }
   attrs.transparent = Transparent{&attribute, keyword};
   return {};
@@ -138,23 +124,17 @@ Status parse_transparent_marker(TokenCursor& c, const AttributeNode& attribute, 
 
 // An integer literal as a field index: no suffix, and a value that fits in
 // 32 bits.
-syntax::Result<uint32_t> field_index(const TokenStream& s, uint32_t literal) {
+Result<uint32_t> field_index(const TokenStream& s, uint32_t literal) {
   SpanId span = s[literal].span;
-  Maybe<syntax::IntLiteral> parts = syntax::split_int_literal(s.text(literal));
+  Maybe<lex::IntLiteral> parts = lex::split_int_literal(s.text(literal));
   if (!parts || !parts->suffix.empty()) {
-    return syntax::error_at(span, std::string(SUFFIXED_INDEX_MESSAGE));
+    return error_at(span, SUFFIXED_INDEX);
   }
-  uint64_t value = 0;
-  for (char ch : parts->digits) {
-    unsigned digit = ch >= '0' && ch <= '9'   ? static_cast<unsigned>(ch - '0')
-                     : ch >= 'a' && ch <= 'f' ? static_cast<unsigned>(ch - 'a' + 10)
-                     : ch >= 'A' && ch <= 'F' ? static_cast<unsigned>(ch - 'A' + 10)
-                                              : parts->base;
-    if (digit >= parts->base) return syntax::error_at(span, std::string(SUFFIXED_INDEX_MESSAGE));
-    value = value * parts->base + digit;
-    if (value > UINT32_MAX) return syntax::error_at(span, std::string(INDEX_TOO_LARGE_MESSAGE));
-  }
-  return static_cast<uint32_t>(value);
+  // split_int_literal gives digits of their base only, so what parse_u32
+  // refuses is too large.
+  Maybe<uint32_t> value = lex::parse_u32(parts->digits, parts->base);
+  if (!value) return error_at(span, INDEX_TOO_LARGE);
+  return *value;
 }
 
 // `0.1` read as the two field indexes 0 and 1; none for anything else
@@ -162,39 +142,39 @@ syntax::Result<uint32_t> field_index(const TokenStream& s, uint32_t literal) {
 Maybe<std::pair<uint32_t, uint32_t>> split_float_index(std::string_view text) {
   std::size_t dot = text.find('.');
   if (dot == std::string_view::npos) return NOTHING;
-  Maybe<uint32_t> first = syntax::parse_u32(text.substr(0, dot));
-  Maybe<uint32_t> second = syntax::parse_u32(text.substr(dot + 1));
+  Maybe<uint32_t> first = lex::parse_u32(text.substr(0, dot));
+  Maybe<uint32_t> second = lex::parse_u32(text.substr(dot + 1));
   if (!first || !second) return NOTHING;  // a further `.` fails here too
   return std::make_pair(*first, *second);
 }
 
-std::string binding_name(uint32_t index) { return "_" + syntax::decimal(index); }
+std::string binding_name(uint32_t index) { return "_" + lex::decimal(index); }
 
 // At a `.` that begins an expression: `.name` drops the dot, `.0` becomes
 // `_0`, `.0.1` becomes `_0.1`. Returns whether it rewrote anything; nothing
 // is consumed when it did not.
-syntax::Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out) {
+Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out) {
   const TokenStream& s = input.stream();
   uint32_t after = input.peek_index(1);
-  if (after == syntax::NO_TOKEN) return false;
+  if (after == lex::NO_TOKEN) return false;
 
   if (input.peek_ident(1)) {
-    if (syntax::is_reserved_word(s.text(after))) return false;
+    if (lex::is_reserved_word(s.text(after))) return false;
     input.next_tree();  // the dot; the identifier is taken as it stands
     return true;
   }
   if (s[after].kind != TokenKind::Literal) return false;
 
   SpanId span = s[after].span;
-  switch (syntax::literal_kind(s.text(after))) {
-    case syntax::LiteralKind::Int: {
+  switch (lex::literal_kind(s.text(after))) {
+    case lex::LiteralKind::Int: {
       input.next_tree();
       input.next_tree();
       MARROW_ASSIGN_OR_RETURN(uint32_t index, field_index(s, after));
       out.push_ident(binding_name(index), span);
       return true;
     }
-    case syntax::LiteralKind::Float: {
+    case lex::LiteralKind::Float: {
       Maybe<std::pair<uint32_t, uint32_t>> indexes = split_float_index(s.text(after));
       if (!indexes) return false;
       TokenCursor fork = input.fork();
@@ -203,7 +183,7 @@ syntax::Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out)
       input.advance_to(fork);
       out.push_ident(binding_name(indexes->first), span);
       out.push_punct('.', false, span);
-      out.push_literal(syntax::decimal(indexes->second), span);
+      out.push_literal(lex::decimal(indexes->second), span);
       return true;
     }
     default:
@@ -217,7 +197,7 @@ syntax::Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out)
 // its kind picks the one table to search.
 bool begins_expression_after(const TokenCursor& input) {
   const uint32_t i = input.peek_index();
-  if (i == syntax::NO_TOKEN) return false;
+  if (i == lex::NO_TOKEN) return false;
   const TokenStream& s = input.stream();
   switch (s[i].kind) {
     case TokenKind::Punct:
@@ -243,41 +223,41 @@ struct Enclosing {
 // ---- rendering ---------------------------------------------------------------
 
 void push_path_separator(TokenStream& out) {
-  out.push_punct(':', true, syntax::CALL_SITE);
-  out.push_punct(':', false, syntax::CALL_SITE);
+  out.push_punct(':', true, CALL_SITE);
+  out.push_punct(':', false, CALL_SITE);
 }
 
 }  // namespace
 
 // ---- Attrs -----------------------------------------------------------------------
 
-Maybe<syntax::SpanId> Attrs::span() const {
+Maybe<SpanId> Attrs::span() const {
   if (display) return display.format.span;
   if (transparent) return transparent.span;
   return NOTHING;
 }
 
-syntax::Result<Attrs> get(const Vec<syntax::AttributeNode>& attributes) {
+Result<Attrs> get(const Vec<parse::AttributeNode>& attributes) {
   Attrs attrs;
-  for (const syntax::AttributeNode& attribute : attributes) {
+  for (const parse::AttributeNode& attribute : attributes) {
     MARROW_RETURN_IF_ERROR(read_attribute(attribute, attrs));
   }
   return attrs;
 }
 
-syntax::Status parse_error_attribute(Attrs& attrs, const syntax::AttributeNode& attribute) {
+Status parse_error_attribute(Attrs& attrs, const parse::AttributeNode& attribute) {
   const TokenStream& s = *attribute.tokens.stream;
   switch (attribute.args_kind) {
     case AttrArgs::None:
-      return syntax::error_spanning(attribute.path, std::string(EXPECTED_ERROR_LIST_MESSAGE));
+      return lex::error_spanning(attribute.path, EXPECTED_ERROR_LIST);
     case AttrArgs::NameValue:
-      return syntax::error_at(s[attribute.args].span, std::string(EXPECTED_ERROR_PARENS_MESSAGE));
+      return error_at(s[attribute.args].span, EXPECTED_ERROR_PARENS);
     case AttrArgs::List:
       break;
   }
 
   TokenCursor c = TokenCursor::inside(s, attribute.args);
-  syntax::Lookahead lookahead(c);
+  parse::Lookahead lookahead(c);
   Status parsed;
   if (lookahead.peek_string_literal()) {
     parsed = parse_display(c, attribute, attrs);
@@ -292,10 +272,10 @@ syntax::Status parse_error_attribute(Attrs& attrs, const syntax::AttributeNode& 
 
 // ---- the `transparent` keyword ---------------------------------------------------
 
-bool peek_transparent(const syntax::TokenCursor& c) { return c.peek_word(TRANSPARENT_KEYWORD); }
+bool peek_transparent(const parse::TokenCursor& c) { return c.peek_word(TRANSPARENT_KEYWORD); }
 
-syntax::Result<syntax::SpanId> parse_transparent(syntax::TokenCursor& c) {
-  if (!peek_transparent(c)) return c.error("expected " + std::string(TRANSPARENT_DISPLAY));
+Result<SpanId> parse_transparent(parse::TokenCursor& c) {
+  if (!peek_transparent(c)) return c.error(parse::EXPECTED, std::string(TRANSPARENT_DISPLAY));
   return c.stream()[c.next_tree()].span;
 }
 
@@ -305,7 +285,7 @@ syntax::Result<syntax::SpanId> parse_transparent(syntax::TokenCursor& c) {
 // them with the span of the whole group. Groups are entered on an explicit
 // stack rather than by recursion: the compiler passes token trees nested
 // thousands deep, and each level costs a few words here.
-syntax::Result<syntax::TokenStream> parse_token_expr(syntax::TokenCursor& input, bool expr_start) {
+Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_start) {
   TokenStream out;
   Vec<Enclosing> enclosing;
   TokenCursor c = input.fork();
@@ -347,38 +327,18 @@ syntax::Result<syntax::TokenStream> parse_token_expr(syntax::TokenCursor& input,
   return out;
 }
 
-// ---- rendering ---------------------------------------------------------------------
-
-void Display::to_tokens(syntax::TokenStream& out) const {
-  TokenStream literal;
-  format.to_tokens(literal);
-  if (needs_write_macro) {
-    static const syntax::Template WRITE_MACRO(R"rs(::core::write!(__formatter, #format #args))rs");
-    WRITE_MACRO.fill_into(out, {{"format", literal}, {"args", args}});
-  } else {
-    static const syntax::Template WRITE_STR(R"rs(__formatter.write_str(#format))rs");
-    WRITE_STR.fill_into(out, {{"format", literal}});
-  }
-}
-
-syntax::TokenStream Display::to_token_stream() const {
-  TokenStream out;
-  to_tokens(out);
-  return out;
-}
-
 std::string_view trait_name(Trait t) { return TRAIT_NAMES[static_cast<std::size_t>(t)]; }
 
-void trait_to_tokens(Trait t, syntax::TokenStream& out) {
+void trait_to_tokens(Trait t, lex::TokenStream& out) {
   push_path_separator(out);
-  out.push_ident("core", syntax::CALL_SITE);
+  out.push_ident("core", CALL_SITE);
   push_path_separator(out);
-  out.push_ident("fmt", syntax::CALL_SITE);
+  out.push_ident("fmt", CALL_SITE);
   push_path_separator(out);
-  out.push_ident(trait_name(t), syntax::CALL_SITE);
+  out.push_ident(trait_name(t), CALL_SITE);
 }
 
-syntax::TokenStream trait_tokens(Trait t) {
+lex::TokenStream trait_tokens(Trait t) {
   TokenStream out;
   trait_to_tokens(t, out);
   return out;

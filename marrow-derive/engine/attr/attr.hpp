@@ -10,66 +10,60 @@
 #include "attr/traits.hpp"
 #include "base/maybe.hpp"
 #include "base/vec.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/error.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
+#include "parse/cursor.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::attr {
 
 // (field index, trait), ordered by index, then by trait, without repeats.
 using PlaceholderTraits = Vec<std::pair<uint32_t, Trait>>;
 
-// One `#[error("...", args)]`; absent (false) until read from an attribute.
+// One `#[error("...", args)]` as written; absent (false) until read from an
+// attribute. The model builds what is written from it (model::DisplayFormat)
+// and leaves it as it is.
 struct Display {
-  const syntax::AttributeNode* attribute = nullptr;
-  syntax::StringLit format;
-  syntax::TokenStream args;  // begins with its own comma when not empty
-  bool needs_write_macro = false;
-  bool uses_as_display = false;
-  PlaceholderTraits placeholder_traits;
-
-  // The statement that writes the message to `__formatter`:
-  // `::core::write!(__formatter, "...", args)` or
-  // `__formatter.write_str("...")`.
-  void to_tokens(syntax::TokenStream& out) const;
-  syntax::TokenStream to_token_stream() const;
+  const parse::AttributeNode* attribute = nullptr;
+  parse::StringLit format;
+  lex::TokenStream args;           // begins with its own comma when not empty
+  bool needs_write_macro = false;  // there are arguments
 
   explicit operator bool() const { return attribute != nullptr; }
 };
 
 // One `#[error(transparent)]`; absent (false) until read from an attribute.
 struct Transparent {
-  const syntax::AttributeNode* attribute = nullptr;
-  syntax::SpanId span;  // the `transparent` keyword
+  const parse::AttributeNode* attribute = nullptr;
+  SpanId span;  // the `transparent` keyword
 
   explicit operator bool() const { return attribute != nullptr; }
 };
 
 struct Attrs {
   Display display;
-  const syntax::AttributeNode* source = nullptr;
-  const syntax::AttributeNode* backtrace = nullptr;
-  const syntax::AttributeNode* from = nullptr;  // the bare form only
+  const parse::AttributeNode* source = nullptr;
+  const parse::AttributeNode* backtrace = nullptr;
+  const parse::AttributeNode* from = nullptr;  // the bare form only
   Transparent transparent;
 
   // The format literal's span, else the `transparent` keyword's, else none.
-  Maybe<syntax::SpanId> span() const;
+  Maybe<SpanId> span() const;
 };
 
 // Reads the outer attributes of one struct, enum, variant or field.
-syntax::Result<Attrs> get(const Vec<syntax::AttributeNode>& attributes);
+Result<Attrs> get(const Vec<parse::AttributeNode>& attributes);
 // Reads one `#[error(...)]` into `attrs`.
-syntax::Status parse_error_attribute(Attrs& attrs, const syntax::AttributeNode& attribute);
+Status parse_error_attribute(Attrs& attrs, const parse::AttributeNode& attribute);
 
 // The `transparent` keyword on a cursor.
-bool peek_transparent(const syntax::TokenCursor& c);
-syntax::Result<syntax::SpanId> parse_transparent(syntax::TokenCursor& c);
+bool peek_transparent(const parse::TokenCursor& c);
+Result<SpanId> parse_transparent(parse::TokenCursor& c);
 inline constexpr std::string_view TRANSPARENT_DISPLAY = "`transparent`";
 
 // Collects the tokens after the format string, rewriting `.name` and `.0` at
 // the start of an expression into the fields' binding names. Consumes every
 // remaining token.
-syntax::Result<syntax::TokenStream> parse_token_expr(syntax::TokenCursor& input, bool expr_start);
+Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_start);
 
 }  // namespace marrow::attr

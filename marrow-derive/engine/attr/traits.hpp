@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::attr {
 
@@ -23,7 +23,7 @@ enum class Trait : uint8_t {
 
 std::string_view trait_name(Trait t);
 // `::core::fmt::Debug`, every token with the call-site span.
-void trait_to_tokens(Trait t, syntax::TokenStream& out);
-syntax::TokenStream trait_tokens(Trait t);
+void trait_to_tokens(Trait t, lex::TokenStream& out);
+lex::TokenStream trait_tokens(Trait t);
 
 }  // namespace marrow::attr

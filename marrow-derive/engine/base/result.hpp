@@ -1,24 +1,31 @@
-// Failures as values: an Error blames a range of spans with a fixed message,
-// and a fallible step returns Result<T>, holding either a T or one Error.
+// Failures as values: an ExpansionError blames a range of spans with one of
+// the stages' diagnostics, and a fallible step returns Result<T>, holding
+// either a T or one ExpansionError.
 #pragma once
 
 #include <new>
 #include <string>
 #include <utility>
 
+#include "base/diagnostic.hpp"
 #include "base/span_id.hpp"
 
 namespace marrow {
 
-struct Error {
+struct ExpansionError {
   SpanId start;
   SpanId end;
+  ErrorKind kind;
+  // The diagnostic's text, followed by its detail if it has one.
   std::string message;
 };
 
-inline Error error_at(SpanId span, std::string message) {
-  return Error{span, span, std::move(message)};
+inline ExpansionError error_at(SpanId span, Diagnostic d) {
+  return ExpansionError{span, span, d.kind, std::string(d.text, d.len)};
 }
+// A diagnostic whose text has a `{}` hole, with `detail` in the hole:
+// "expected {}" and "`>`" give "expected `>`".
+ExpansionError error_at(SpanId span, Diagnostic d, const std::string& detail);
 
 // The value lives in a union beside a flag rather than in a std::optional: a
 // Result is instantiated for some sixty types, and this form costs the compiler
@@ -29,20 +36,24 @@ inline Error error_at(SpanId span, std::string message) {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : ok_(true) { ::new (static_cast<void*>(&value_)) T(std::move(value)); }  // NOLINT: implicit by design
-  Result(Error e) : ok_(false) { ::new (static_cast<void*>(&error_)) Error(std::move(e)); }  // NOLINT: implicit by design
+  Result(T value) : ok_(true) {
+    ::new (static_cast<void*>(&value_)) T(std::move(value));
+  }  // NOLINT: implicit by design
+  Result(ExpansionError e) : ok_(false) {
+    ::new (static_cast<void*>(&error_)) ExpansionError(std::move(e));
+  }  // NOLINT: implicit by design
   Result(Result&& o) : ok_(o.ok_) {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
     } else {
-      ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+      ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
     }
   }
   Result(const Result& o) : ok_(o.ok_) {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(o.value_);
     } else {
-      ::new (static_cast<void*>(&error_)) Error(o.error_);
+      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
     }
   }
   Result& operator=(Result o) {
@@ -51,7 +62,7 @@ class [[nodiscard]] Result {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
     } else {
-      ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+      ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
     }
     return *this;
   }
@@ -65,22 +76,22 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &value_; }
   T take() { return std::move(value_); }
   // Only of a failed Result.
-  const Error& error() const& { return error_; }
-  Error error() && { return std::move(error_); }
+  const ExpansionError& error() const& { return error_; }
+  ExpansionError error() && { return std::move(error_); }
 
  private:
   void destroy() {
     if (ok_) {
       value_.~T();
     } else {
-      error_.~Error();
+      error_.~ExpansionError();
     }
   }
 
   bool ok_;
   union {
     T value_;
-    Error error_;
+    ExpansionError error_;
   };
 };
 
@@ -88,17 +99,19 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() : failed_(false) {}
-  Result(Error e) : failed_(true) { ::new (static_cast<void*>(&error_)) Error(std::move(e)); }  // NOLINT: implicit by design
+  Result(ExpansionError e) : failed_(true) {
+    ::new (static_cast<void*>(&error_)) ExpansionError(std::move(e));
+  }  // NOLINT: implicit by design
   Result(Result&& o) : failed_(o.failed_) {
-    if (failed_) ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
   }
   Result(const Result& o) : failed_(o.failed_) {
-    if (failed_) ::new (static_cast<void*>(&error_)) Error(o.error_);
+    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
   }
   Result& operator=(Result o) {
     destroy();
     failed_ = o.failed_;
-    if (failed_) ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
     return *this;
   }
   ~Result() { destroy(); }
@@ -106,17 +119,17 @@ class [[nodiscard]] Result<void> {
   explicit operator bool() const { return !failed_; }
   bool ok() const { return !failed_; }
   // Only of a failed Status.
-  const Error& error() const& { return error_; }
-  Error error() && { return std::move(error_); }
+  const ExpansionError& error() const& { return error_; }
+  ExpansionError error() && { return std::move(error_); }
 
  private:
   void destroy() {
-    if (failed_) error_.~Error();
+    if (failed_) error_.~ExpansionError();
   }
 
   bool failed_;
   union {
-    Error error_;
+    ExpansionError error_;
   };
 };
 
@@ -129,10 +142,9 @@ using Status = Result<void>;
 //
 //   MARROW_RETURN_IF_ERROR(check_fields(fields));
 //   MARROW_ASSIGN_OR_RETURN(Ident name, cur.parse_ident());
-#define MARROW_RETURN_IF_ERROR(expr)                                     \
-  do {                                                                   \
-    if (auto marrow_status_ = (expr); !marrow_status_)                   \
-      return std::move(marrow_status_).error();                          \
+#define MARROW_RETURN_IF_ERROR(expr)                                                             \
+  do {                                                                                           \
+    if (auto marrow_status_ = (expr); !marrow_status_) return std::move(marrow_status_).error(); \
   } while (0)
 
 #define MARROW_CONCAT_INNER_(a, b) a##b
@@ -143,7 +155,3 @@ using Status = Result<void>;
   auto tmp = (expr);                                  \
   if (!tmp) return std::move(tmp).error();            \
   lhs = tmp.take()
-
-namespace marrow {
-
-}  // namespace marrow

@@ -1,70 +1,71 @@
 // Validation: one small function per rule, called in reporting order. Each
 // returns at its first failure with one error blaming the tokens it names.
 #include "check/valid.hpp"
-#include "base/vec.hpp"
 
 #include <string>
 #include <string_view>
 
+#include "attr/diagnostics.hpp"
 #include "base/text_set.hpp"
+#include "base/vec.hpp"
 #include "model/prop.hpp"
 
-namespace marrow::valid {
+namespace marrow::check {
 namespace {
 
 inline constexpr std::string_view STATIC_LIFETIME = "static";
 
 // ---- what a message blames ----
 
-syntax::Error blame_attribute(const syntax::AttributeNode& attribute, const char* message) {
-  return syntax::error_spanning(attribute.tokens, message);
+ExpansionError blame_attribute(const parse::AttributeNode& attribute, Diagnostic message) {
+  return lex::error_spanning(attribute.tokens, message);
 }
-syntax::Error blame_display(const attr::Display& display, const char* message) {
+ExpansionError blame_display(const attr::Display& display, Diagnostic message) {
   return blame_attribute(*display.attribute, message);
 }
-syntax::Error blame_transparent(const attr::Transparent& transparent, const char* message) {
+ExpansionError blame_transparent(const attr::Transparent& transparent, Diagnostic message) {
   return blame_attribute(*transparent.attribute, message);
 }
-syntax::Error blame_field(const ast::Field& field, const char* message) {
-  return syntax::error_spanning(field.node->tokens, message);
+ExpansionError blame_field(const model::Field& field, Diagnostic message) {
+  return lex::error_spanning(field.node->tokens, message);
 }
-syntax::Error blame_field_type(const ast::Field& field, const char* message) {
-  return syntax::error_spanning(field.field_type->tokens, message);
+ExpansionError blame_field_type(const model::Field& field, Diagnostic message) {
+  return lex::error_spanning(field.field_type->tokens, message);
 }
-syntax::Error blame_variant(const ast::Variant& variant, const char* message) {
-  return syntax::error_spanning(variant.node->tokens, message);
+ExpansionError blame_variant(const model::Variant& variant, Diagnostic message) {
+  return lex::error_spanning(variant.node->tokens, message);
 }
 
 // ---- attributes of a struct, an enum or a variant ----
 
 // `#[from]` says which field converts, so it means nothing on the item itself.
-inline constexpr const char* FROM_NOT_EXPECTED =
-    "not expected here; the #[from] attribute belongs on a specific field";
-syntax::Status reject_item_from(const attr::Attrs& attrs) {
+inline constexpr Diagnostic FROM_NOT_EXPECTED =
+    diagnostic("not expected here; the #[from] attribute belongs on a specific field");
+Status reject_item_from(const attr::Attrs& attrs) {
   if (!attrs.from) return {};
   return blame_attribute(*attrs.from, FROM_NOT_EXPECTED);
 }
 
 // `#[source]` marks the field holding the cause, not the item.
-inline constexpr const char* SOURCE_NOT_EXPECTED =
-    "not expected here; the #[source] attribute belongs on a specific field";
-syntax::Status reject_item_source(const attr::Attrs& attrs) {
+inline constexpr Diagnostic SOURCE_NOT_EXPECTED =
+    diagnostic("not expected here; the #[source] attribute belongs on a specific field");
+Status reject_item_source(const attr::Attrs& attrs) {
   if (!attrs.source) return {};
   return blame_attribute(*attrs.source, SOURCE_NOT_EXPECTED);
 }
 
 // `#[backtrace]` marks the field holding the backtrace, not the item.
-inline constexpr const char* BACKTRACE_NOT_EXPECTED =
-    "not expected here; the #[backtrace] attribute belongs on a specific field";
-syntax::Status reject_item_backtrace(const attr::Attrs& attrs) {
+inline constexpr Diagnostic BACKTRACE_NOT_EXPECTED =
+    diagnostic("not expected here; the #[backtrace] attribute belongs on a specific field");
+Status reject_item_backtrace(const attr::Attrs& attrs) {
   if (!attrs.backtrace) return {};
   return blame_attribute(*attrs.backtrace, BACKTRACE_NOT_EXPECTED);
 }
 
 // A transparent item forwards its message, so it cannot also have its own.
-inline constexpr const char* TRANSPARENT_WITH_DISPLAY =
-    "cannot have both #[error(transparent)] and a display attribute";
-syntax::Status reject_display_with_transparent(const attr::Attrs& attrs) {
+inline constexpr Diagnostic TRANSPARENT_WITH_DISPLAY =
+    diagnostic("cannot have both #[error(transparent)] and a display attribute");
+Status reject_display_with_transparent(const attr::Attrs& attrs) {
   if (!attrs.display || !attrs.transparent) return {};
   return blame_display(attrs.display, TRANSPARENT_WITH_DISPLAY);
 }
@@ -72,155 +73,153 @@ syntax::Status reject_display_with_transparent(const attr::Attrs& attrs) {
 // ---- the marked fields of one list ----
 
 struct FieldMarks {
-  const ast::Field* from = nullptr;
-  const ast::Field* source = nullptr;
-  const ast::Field* backtrace = nullptr;
+  const model::Field* from = nullptr;
+  const model::Field* source = nullptr;
+  const model::Field* backtrace = nullptr;
   bool holds_backtrace = false;  // a #[backtrace] field or a field of a backtrace type
 };
 
 // Only one field can be converted from.
-inline constexpr const char* DUPLICATE_FROM = "duplicate #[from] attribute";
-syntax::Status record_from(const ast::Field& field, FieldMarks& marks) {
+Status record_from(const model::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.from) return {};
-  if (marks.from) return blame_attribute(*field.helper_attrs.from, DUPLICATE_FROM);
+  if (marks.from) return blame_attribute(*field.helper_attrs.from, attr::DUPLICATE_FROM);
   marks.from = &field;
   return {};
 }
 
 // Only one field can be returned as the source.
-inline constexpr const char* DUPLICATE_SOURCE = "duplicate #[source] attribute";
-syntax::Status record_source(const ast::Field& field, FieldMarks& marks) {
+Status record_source(const model::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.source) return {};
-  if (marks.source) return blame_attribute(*field.helper_attrs.source, DUPLICATE_SOURCE);
+  if (marks.source) return blame_attribute(*field.helper_attrs.source, attr::DUPLICATE_SOURCE);
   marks.source = &field;
   return {};
 }
 
 // Only one field can be provided as the backtrace.
-inline constexpr const char* DUPLICATE_BACKTRACE = "duplicate #[backtrace] attribute";
-syntax::Status record_backtrace(const ast::Field& field, FieldMarks& marks) {
+Status record_backtrace(const model::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.backtrace) return {};
-  if (marks.backtrace) return blame_attribute(*field.helper_attrs.backtrace, DUPLICATE_BACKTRACE);
+  if (marks.backtrace)
+    return blame_attribute(*field.helper_attrs.backtrace, attr::DUPLICATE_BACKTRACE);
   marks.backtrace = &field;
   marks.holds_backtrace = true;
   return {};
 }
 
 // Transparency is a property of the whole struct or variant.
-inline constexpr const char* TRANSPARENT_ON_FIELD =
-    "#[error(transparent)] needs to go outside the enum or struct, not on an individual field";
-syntax::Status reject_field_transparent(const ast::Field& field) {
+inline constexpr Diagnostic TRANSPARENT_ON_FIELD = diagnostic(
+    "#[error(transparent)] needs to go outside the enum or struct, not on an individual field");
+Status reject_field_transparent(const model::Field& field) {
   if (!field.helper_attrs.transparent) return {};
   return blame_transparent(field.helper_attrs.transparent, TRANSPARENT_ON_FIELD);
 }
 
-void note_backtrace_type(const ast::Field& field, FieldMarks& marks) {
-  if (prop::is_backtrace(field)) marks.holds_backtrace = true;
+void note_backtrace_type(const model::Field& field, FieldMarks& marks) {
+  if (model::is_backtrace(field)) marks.holds_backtrace = true;
 }
 
 // The converted value becomes the source, so it must be the source field.
-inline constexpr const char* FROM_NOT_SOURCE =
-    "#[from] is only supported on the source field, not any other field";
-syntax::Status check_from_is_source(const FieldMarks& marks) {
+inline constexpr Diagnostic FROM_NOT_SOURCE =
+    diagnostic("#[from] is only supported on the source field, not any other field");
+Status check_from_is_source(const FieldMarks& marks) {
   if (!marks.from || !marks.source || same_member(*marks.from, *marks.source)) return {};
   return blame_attribute(*marks.from->helper_attrs.from, FROM_NOT_SOURCE);
 }
 
 // A From conversion can fill only the source and a backtrace by itself.
-inline constexpr const char* FROM_WITH_OTHER_FIELDS =
-    "deriving From requires no fields other than source and backtrace";
+inline constexpr Diagnostic FROM_WITH_OTHER_FIELDS =
+    diagnostic("deriving From requires no fields other than source and backtrace");
 size_t fields_allowed_with_from(const FieldMarks& marks) {
   if (marks.backtrace) return same_member(*marks.backtrace, *marks.from) ? 1 : 2;
   return marks.holds_backtrace ? 2 : 1;
 }
-syntax::Status check_from_field_count(const Vec<ast::Field>& fields,
-                                    const FieldMarks& marks) {
+Status check_from_field_count(const Vec<model::Field>& fields, const FieldMarks& marks) {
   if (!marks.from || fields.size() <= fields_allowed_with_from(marks)) return {};
   return blame_attribute(*marks.from->helper_attrs.from, FROM_WITH_OTHER_FIELDS);
 }
 
 // The source is handed out as `dyn Error + 'static`.
-inline constexpr const char* NON_STATIC_SOURCE =
+inline constexpr Diagnostic NON_STATIC_SOURCE = diagnostic(
     "non-static lifetimes are not allowed in the source of an error, because "
-    "std::error::Error requires the source is dyn Error + 'static";
-syntax::Status check_source_lifetime(const FieldMarks& marks) {
-  const ast::Field* source = marks.source ? marks.source : marks.from;
+    "std::error::Error requires the source is dyn Error + 'static");
+Status check_source_lifetime(const FieldMarks& marks) {
+  const model::Field* source = marks.source ? marks.source : marks.from;
   if (!source || !contains_non_static_lifetime(*source->field_type)) return {};
   return blame_field_type(*source, NON_STATIC_SOURCE);
 }
 
 // ---- the fields of a transparent struct or variant ----
 
-const ast::Field* first_marked_source(const Vec<ast::Field>& fields) {
-  for (const ast::Field& f : fields) {
+const model::Field* first_marked_source(const Vec<model::Field>& fields) {
+  for (const model::Field& f : fields) {
     if (f.helper_attrs.source) return &f;
   }
   return nullptr;
 }
 
 // A transparent struct forwards to its one field.
-inline constexpr const char* TRANSPARENT_NEEDS_ONE_FIELD =
-    "#[error(transparent)] requires exactly one field";
-syntax::Status check_transparent_struct_arity(const ast::Struct& s) {
+inline constexpr Diagnostic TRANSPARENT_NEEDS_ONE_FIELD =
+    diagnostic("#[error(transparent)] requires exactly one field");
+Status check_transparent_struct_arity(const model::Struct& s) {
   if (s.fields.size() == 1) return {};
   return blame_transparent(s.helper_attrs.transparent, TRANSPARENT_NEEDS_ONE_FIELD);
 }
 
 // A transparent struct's source is its field's own source, never the field.
-inline constexpr const char* TRANSPARENT_STRUCT_SOURCE =
-    "transparent error struct can't contain #[source]";
-syntax::Status reject_transparent_struct_source(const ast::Struct& s) {
-  const ast::Field* marked = first_marked_source(s.fields);
+inline constexpr Diagnostic TRANSPARENT_STRUCT_SOURCE =
+    diagnostic("transparent error struct can't contain #[source]");
+Status reject_transparent_struct_source(const model::Struct& s) {
+  const model::Field* marked = first_marked_source(s.fields);
   if (!marked) return {};
   return blame_attribute(*marked->helper_attrs.source, TRANSPARENT_STRUCT_SOURCE);
 }
 
 // A transparent variant forwards to its one field (the variant is blamed).
-syntax::Status check_transparent_variant_arity(const ast::Variant& v) {
+Status check_transparent_variant_arity(const model::Variant& v) {
   if (v.fields.size() == 1) return {};
   return blame_variant(v, TRANSPARENT_NEEDS_ONE_FIELD);
 }
 
 // A transparent variant's source is its field's own source, never the field.
-inline constexpr const char* TRANSPARENT_VARIANT_SOURCE =
-    "transparent variant can't contain #[source]";
-syntax::Status reject_transparent_variant_source(const ast::Variant& v) {
-  const ast::Field* marked = first_marked_source(v.fields);
+inline constexpr Diagnostic TRANSPARENT_VARIANT_SOURCE =
+    diagnostic("transparent variant can't contain #[source]");
+Status reject_transparent_variant_source(const model::Variant& v) {
+  const model::Field* marked = first_marked_source(v.fields);
   if (!marked) return {};
   return blame_attribute(*marked->helper_attrs.source, TRANSPARENT_VARIANT_SOURCE);
 }
 
 // A message belongs to a struct or a variant, never to one field.
-inline constexpr const char* DISPLAY_ON_FIELD =
-    "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant";
-syntax::Status reject_field_display(const ast::Field& field) {
+inline constexpr Diagnostic DISPLAY_ON_FIELD = diagnostic(
+    "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant");
+Status reject_field_display(const model::Field& field) {
   if (!field.helper_attrs.display) return {};
   return blame_display(field.helper_attrs.display, DISPLAY_ON_FIELD);
 }
 
-syntax::Status validate_fields(const Vec<ast::Field>& fields) {
-  for (const ast::Field& f : fields) MARROW_RETURN_IF_ERROR(validate(f));
+Status validate_fields(const Vec<model::Field>& fields) {
+  for (const model::Field& f : fields) MARROW_RETURN_IF_ERROR(validate(f));
   return {};
 }
 
 // ---- the variants of an enum ----
 
 // Once the enum displays, every variant needs a message or must forward one.
-inline constexpr const char* MISSING_DISPLAY = "missing #[error(\"...\")] display attribute";
-syntax::Status check_variant_has_display(const ast::Variant& v, bool enum_has_display) {
+inline constexpr Diagnostic MISSING_DISPLAY =
+    diagnostic("missing #[error(\"...\")] display attribute");
+Status check_variant_has_display(const model::Variant& v, bool enum_has_display) {
   if (!enum_has_display || v.helper_attrs.display || v.helper_attrs.transparent) return {};
   return blame_variant(v, MISSING_DISPLAY);
 }
 
 // Two From conversions from one type would be conflicting implementations.
-inline constexpr const char* DUPLICATE_FROM_TYPE =
-    "cannot derive From because another variant has the same source type";
-syntax::Status check_distinct_from_types(const Vec<ast::Variant>& variants) {
+inline constexpr Diagnostic DUPLICATE_FROM_TYPE =
+    diagnostic("cannot derive From because another variant has the same source type");
+Status check_distinct_from_types(const Vec<model::Variant>& variants) {
   TextSet seen;
-  for (const ast::Variant& v : variants) {
-    const ast::Field* from = prop::from_field(v);
+  for (const model::Variant& v : variants) {
+    const model::Field* from = model::from_field(v);
     if (!from) continue;
-    if (!seen.insert(syntax::text_form(from->field_type->tokens)).added) {
+    if (!seen.insert(lex::text_form(from->field_type->tokens)).added) {
       return blame_field(*from, DUPLICATE_FROM_TYPE);
     }
   }
@@ -229,14 +228,14 @@ syntax::Status check_distinct_from_types(const Vec<ast::Variant>& variants) {
 
 // ---- lifetimes ----
 
-bool is_non_static(const syntax::TokenStream& s, uint32_t lifetime_ident) {
+bool is_non_static(const lex::TokenStream& s, uint32_t lifetime_ident) {
   return s.text(lifetime_ident) != STATIC_LIFETIME;
 }
 
-bool args_hold_non_static_lifetime(const syntax::TokenStream& s, const syntax::PathSegment& seg) {
-  for (const syntax::GenericArg& arg : seg.args) {
-    if (arg.kind == syntax::GenericArgKind::Lifetime && is_non_static(s, arg.ident)) return true;
-    if (arg.kind == syntax::GenericArgKind::Type && arg.type &&
+bool args_hold_non_static_lifetime(const lex::TokenStream& s, const parse::PathSegment& seg) {
+  for (const parse::GenericArg& arg : seg.args) {
+    if (arg.kind == parse::GenericArgKind::Lifetime && is_non_static(s, arg.ident)) return true;
+    if (arg.kind == parse::GenericArgKind::Type && arg.type &&
         contains_non_static_lifetime(*arg.type)) {
       return true;
     }
@@ -246,7 +245,7 @@ bool args_hold_non_static_lifetime(const syntax::TokenStream& s, const syntax::P
 
 }  // namespace
 
-syntax::Status check_non_field_attrs(const attr::Attrs& attrs) {
+Status check_non_field_attrs(const attr::Attrs& attrs) {
   MARROW_RETURN_IF_ERROR(reject_item_from(attrs));
   MARROW_RETURN_IF_ERROR(reject_item_source(attrs));
   MARROW_RETURN_IF_ERROR(reject_item_backtrace(attrs));
@@ -255,9 +254,9 @@ syntax::Status check_non_field_attrs(const attr::Attrs& attrs) {
 
 // Every field is looked at before the cross-field rules; a field that is the
 // source only by its name is never recorded here.
-syntax::Status check_field_attrs(const Vec<ast::Field>& fields) {
+Status check_field_attrs(const Vec<model::Field>& fields) {
   FieldMarks marks;
-  for (const ast::Field& f : fields) {
+  for (const model::Field& f : fields) {
     MARROW_RETURN_IF_ERROR(record_from(f, marks));
     MARROW_RETURN_IF_ERROR(record_source(f, marks));
     MARROW_RETURN_IF_ERROR(record_backtrace(f, marks));
@@ -269,26 +268,26 @@ syntax::Status check_field_attrs(const Vec<ast::Field>& fields) {
   return check_source_lifetime(marks);
 }
 
-bool same_member(const ast::Field& a, const ast::Field& b) { return a.selector == b.selector; }
+bool same_member(const model::Field& a, const model::Field& b) { return a.selector == b.selector; }
 
 // Only the last path segment's arguments and a reference's own lifetime are
 // looked at: `&'static Cow<'a, str>` and `Box<dyn Trait + 'a>` pass.
-bool contains_non_static_lifetime(const syntax::TypeExpr& ty) {
-  const syntax::TokenStream& s = *ty.tokens.stream;
+bool contains_non_static_lifetime(const parse::TypeExpr& ty) {
+  const lex::TokenStream& s = *ty.tokens.stream;
   switch (ty.kind) {
-    case syntax::TypeKind::Path: {
-      const syntax::PathSegment* last = ty.last_segment();
-      return last && last->args_kind == syntax::PathArgsKind::Angle &&
+    case parse::TypeKind::Path: {
+      const parse::PathSegment* last = ty.last_segment();
+      return last && last->args_kind == parse::PathArgsKind::Angle &&
              args_hold_non_static_lifetime(s, *last);
     }
-    case syntax::TypeKind::Reference:
-      return ty.lifetime != syntax::NO_TOKEN && is_non_static(s, ty.lifetime);
+    case parse::TypeKind::Reference:
+      return ty.lifetime != lex::NO_TOKEN && is_non_static(s, ty.lifetime);
     default:
       return false;
   }
 }
 
-syntax::Status validate(const ast::Field& field) { return reject_field_display(field); }
+Status validate(const model::Field& field) { return reject_field_display(field); }
 
 // A backtrace is offered through `Error::provide`, which only a compiler with
 // `std::error::Request` has, and is a std type, which a build of the runtime
@@ -296,20 +295,20 @@ syntax::Status validate(const ast::Field& field) { return reject_field_display(f
 // not compile, so the first backtrace field is blamed: its #[backtrace]
 // attribute, or the type that makes it one. Without std, that is said first:
 // a nightly compiler would not help.
-inline constexpr const char* BACKTRACE_NEEDS_NIGHTLY =
+inline constexpr Diagnostic BACKTRACE_NEEDS_NIGHTLY = diagnostic(
     "backtrace fields need a nightly toolchain with "
-    "`#![feature(error_generic_member_access)]`";
-inline constexpr const char* BACKTRACE_NEEDS_STD =
-    "backtrace fields need std, and marrow is built without its `std` feature";
-syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain) {
+    "`#![feature(error_generic_member_access)]`");
+inline constexpr Diagnostic BACKTRACE_NEEDS_STD =
+    diagnostic("backtrace fields need std, and marrow is built without its `std` feature");
+Status check_backtrace_supported(const model::Input& input, Toolchain toolchain) {
   if (toolchain.provide && toolchain.std) return {};
-  const char* message = toolchain.std ? BACKTRACE_NEEDS_NIGHTLY : BACKTRACE_NEEDS_STD;
-  const ast::Field* backtrace = nullptr;
-  if (input.kind == ast::Input::Kind::Struct) {
-    backtrace = prop::backtrace_field(input.struct_);
+  const Diagnostic& message = toolchain.std ? BACKTRACE_NEEDS_NIGHTLY : BACKTRACE_NEEDS_STD;
+  const model::Field* backtrace = nullptr;
+  if (input.kind == model::Input::Kind::Struct) {
+    backtrace = model::backtrace_field(input.struct_);
   } else {
-    for (const ast::Variant& v : input.enum_.variants) {
-      if ((backtrace = prop::backtrace_field(v)) != nullptr) break;
+    for (const model::Variant& v : input.enum_.variants) {
+      if ((backtrace = model::backtrace_field(v)) != nullptr) break;
     }
   }
   if (backtrace == nullptr) return {};
@@ -319,8 +318,7 @@ syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain tool
   return blame_field_type(*backtrace, message);
 }
 
-
-syntax::Status validate(const ast::Struct& s) {
+Status validate(const model::Struct& s) {
   MARROW_RETURN_IF_ERROR(check_non_field_attrs(s.helper_attrs));
   if (s.helper_attrs.transparent) {
     MARROW_RETURN_IF_ERROR(check_transparent_struct_arity(s));
@@ -330,7 +328,7 @@ syntax::Status validate(const ast::Struct& s) {
   return validate_fields(s.fields);
 }
 
-syntax::Status validate(const ast::Variant& v) {
+Status validate(const model::Variant& v) {
   MARROW_RETURN_IF_ERROR(check_non_field_attrs(v.helper_attrs));
   if (v.helper_attrs.transparent) {
     MARROW_RETURN_IF_ERROR(check_transparent_variant_arity(v));
@@ -342,18 +340,18 @@ syntax::Status validate(const ast::Variant& v) {
 
 // Variants are validated one after the other; the duplicate source type rule
 // runs only once every variant has passed.
-syntax::Status validate(const ast::Enum& e) {
+Status validate(const model::Enum& e) {
   MARROW_RETURN_IF_ERROR(check_non_field_attrs(e.helper_attrs));
-  const bool displays = prop::has_display(e);
-  for (const ast::Variant& v : e.variants) {
+  const bool displays = model::has_display(e);
+  for (const model::Variant& v : e.variants) {
     MARROW_RETURN_IF_ERROR(validate(v));
     MARROW_RETURN_IF_ERROR(check_variant_has_display(v, displays));
   }
   return check_distinct_from_types(e.variants);
 }
 
-syntax::Status validate(const ast::Input& input) {
-  return input.kind == ast::Input::Kind::Struct ? validate(input.struct_) : validate(input.enum_);
+Status validate(const model::Input& input) {
+  return input.kind == model::Input::Kind::Struct ? validate(input.struct_) : validate(input.enum_);
 }
 
-}  // namespace marrow::valid
+}  // namespace marrow::check

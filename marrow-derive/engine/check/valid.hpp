@@ -5,11 +5,11 @@
 
 #include "attr/attr.hpp"
 #include "base/vec.hpp"
+#include "lex/error.hpp"
 #include "model/ast.hpp"
-#include "syntax/error.hpp"
-#include "syntax/parser.hpp"
+#include "parse/parser.hpp"
 
-namespace marrow {
+namespace marrow::check {
 
 // What the engine knows of the compiler that builds the expansion.
 struct Toolchain {
@@ -22,22 +22,18 @@ struct Toolchain {
   bool core_error = false;
 };
 
-}  // namespace marrow
-
-namespace marrow::valid {
-
 // A Struct or an Enum, as the model holds it.
-syntax::Status validate(const ast::Input& input);
-syntax::Status validate(const ast::Struct& s);
-syntax::Status validate(const ast::Enum& e);
-syntax::Status validate(const ast::Variant& v);
-syntax::Status validate(const ast::Field& field);
+Status validate(const model::Input& input);
+Status validate(const model::Struct& s);
+Status validate(const model::Enum& e);
+Status validate(const model::Variant& v);
+Status validate(const model::Field& field);
 
-syntax::Status check_non_field_attrs(const attr::Attrs& attrs);
-syntax::Status check_field_attrs(const Vec<ast::Field>& fields);
-bool same_member(const ast::Field& a, const ast::Field& b);
-bool contains_non_static_lifetime(const syntax::TypeExpr& ty);
+Status check_non_field_attrs(const attr::Attrs& attrs);
+Status check_field_attrs(const Vec<model::Field>& fields);
+bool same_member(const model::Field& a, const model::Field& b);
+bool contains_non_static_lifetime(const parse::TypeExpr& ty);
 // Checked after Input::validate: a backtrace field needs std and `provide`.
-syntax::Status check_backtrace_supported(const ast::Input& input, Toolchain toolchain);
+Status check_backtrace_supported(const model::Input& input, Toolchain toolchain);
 
-}  // namespace marrow::valid
+}  // namespace marrow::check

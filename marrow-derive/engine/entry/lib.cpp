@@ -7,17 +7,18 @@
 #include <string_view>
 #include <utility>
 
-#include "expand/expand.hpp"
-#include "syntax/parser.hpp"
+#include "entry/diagnostics.hpp"
 #include "entry/wire.hpp"
+#include "expand/expand.hpp"
+#include "parse/parser.hpp"
 
-namespace marrow {
+namespace marrow::entry {
 
-Expansion expand_input(const syntax::TokenStream& input, Toolchain toolchain) {
-  syntax::Result<syntax::TypeDefinition> def = syntax::parse_type_definition(input);
+Expansion expand_input(const lex::TokenStream& input, check::Toolchain toolchain) {
+  Result<parse::TypeDefinition> def = parse::parse_type_definition(input);
   if (!def) {
     ExpansionError error = std::move(def).error();
-    syntax::TokenStream tokens = expand::compile_error_tokens(error);
+    lex::TokenStream tokens = expand::compile_error_tokens(error);
     return Expansion{std::move(tokens), std::move(error)};
   }
   Expansion out;
@@ -25,19 +26,12 @@ Expansion expand_input(const syntax::TokenStream& input, Toolchain toolchain) {
   return out;
 }
 
-syntax::TokenStream derive_error(const syntax::TokenStream& input) {
-  return expand_input(input).tokens;
-}
-
-syntax::Status encode_output(const syntax::TokenStream& tokens, std::string& out) {
-  if (tokens.overflowed()) return error_at(syntax::CALL_SITE, "output too large");
-  wire::encode(tokens, out);
+Status encode_output(const lex::TokenStream& tokens, std::string& out) {
+  if (tokens.overflowed()) return error_at(CALL_SITE, OUTPUT_TOO_LARGE);
+  encode(tokens, out);
   return {};
 }
 
-}  // namespace marrow
-
-namespace marrow::lib {
 namespace {
 
 // Hands `bytes` to the caller in a malloc'd buffer. When even that fails,
@@ -57,20 +51,20 @@ int hand_over(int status, std::string_view bytes, uint8_t** out, size_t* out_len
 }
 
 int run(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) {
-  syntax::Result<wire::Input> in = wire::decode_input(input, input_len);
+  Result<Input> in = decode_input(input, input_len);
   if (!in) return hand_over(1, in.error().message, out, out_len);
-  Toolchain toolchain;
-  toolchain.provide = (in->flags & wire::NO_PROVIDE) == 0;
-  toolchain.std = (in->flags & wire::NO_STD) == 0;
-  toolchain.core_error = (in->flags & wire::CORE_ERROR) != 0;
+  check::Toolchain toolchain;
+  toolchain.provide = (in->flags & NO_PROVIDE) == 0;
+  toolchain.std = (in->flags & NO_STD) == 0;
+  toolchain.core_error = (in->flags & CORE_ERROR) != 0;
   std::string encoded;
-  syntax::Status encoded_ok = encode_output(expand_input(in->tokens, toolchain).tokens, encoded);
+  Status encoded_ok = encode_output(expand_input(in->tokens, toolchain).tokens, encoded);
   if (!encoded_ok) return hand_over(1, encoded_ok.error().message, out, out_len);
   return hand_over(0, encoded, out, out_len);
 }
 
 }  // namespace
-}  // namespace marrow::lib
+}  // namespace marrow::entry
 
 extern "C" int marrow_derive_error(const uint8_t* input, size_t input_len, uint8_t** out,
                                    size_t* out_len) {
@@ -78,18 +72,18 @@ extern "C" int marrow_derive_error(const uint8_t* input, size_t input_len, uint8
   *out = nullptr;
   *out_len = 0;
   if (input == nullptr && input_len != 0) {
-    return marrow::lib::hand_over(1, "no input buffer", out, out_len);
+    return marrow::entry::hand_over(1, "no input buffer", out, out_len);
   }
   static constexpr uint8_t EMPTY = 0;
   if (input == nullptr) input = &EMPTY;
   // The one place where the engine meets exceptions: nothing thrown below
   // (allocation failure being the only expected one) may cross into Rust.
   try {
-    return marrow::lib::run(input, input_len, out, out_len);
+    return marrow::entry::run(input, input_len, out, out_len);
   } catch (const std::bad_alloc&) {
-    return marrow::lib::hand_over(1, "out of memory", out, out_len);
+    return marrow::entry::hand_over(1, "out of memory", out, out_len);
   } catch (...) {
-    return marrow::lib::hand_over(1, "unexpected C++ exception", out, out_len);
+    return marrow::entry::hand_over(1, "unexpected C++ exception", out, out_len);
   }
 }
 

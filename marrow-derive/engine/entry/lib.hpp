@@ -7,33 +7,28 @@
 
 #include "base/maybe.hpp"
 #include "check/valid.hpp"
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
 
-namespace marrow {
-
-using ExpansionError = syntax::Error;
+namespace marrow::entry {
 
 // What one derive produced: the tokens handed back to the compiler, and the
 // error they report, if any (for marrow-expand and the tests).
 struct Expansion {
-  syntax::TokenStream tokens;
+  lex::TokenStream tokens;
   Maybe<ExpansionError> error;
 };
 
 // Parses the input as a type definition and expands it. A parse failure gives
 // only its compile error; a failure after parsing gives the compile error and
 // the stand-by implementations.
-Expansion expand_input(const syntax::TokenStream& input, Toolchain toolchain = {});
-
-// The registered derive: expand_input(input).tokens.
-syntax::TokenStream derive_error(const syntax::TokenStream& input);
+Expansion expand_input(const lex::TokenStream& input, check::Toolchain toolchain = {});
 
 // Appends the output records of `tokens` to `out`; "output too large" when
 // the stream outgrew its 32-bit offsets while it was built.
-syntax::Status encode_output(const syntax::TokenStream& tokens, std::string& out);
+Status encode_output(const lex::TokenStream& tokens, std::string& out);
 
-}  // namespace marrow
+}  // namespace marrow::entry
 
 // The C entry the bridge calls. Returns 0 with `*out` holding output records,
 // or 1 with `*out` holding a UTF-8 message describing an internal failure.

@@ -1,27 +1,34 @@
 #include "entry/wire.hpp"
 
-#include <array>
 #include <cstring>
 #include <string_view>
 
 #include "base/hot.hpp"
-#include "syntax/literals.hpp"
+#include "entry/diagnostics.hpp"
+#include "lex/char_class.hpp"
+#include "lex/literals.hpp"
 
-namespace marrow::wire {
+namespace marrow::entry {
 namespace {
 
-using syntax::Delimiter;
-using syntax::SpanId;
-using syntax::TokenKind;
-using syntax::TokenStream;
+using lex::Delimiter;
+using lex::TokenKind;
+using lex::TokenStream;
 
-// PUNCT_CHARS as a table: the decoder asks it once per punctuation record.
-constexpr std::array<bool, 256> make_punct_table() {
-  std::array<bool, 256> t{};
-  for (char c : PUNCT_CHARS) t[static_cast<unsigned char>(c)] = true;
-  return t;
+// A Punct record's character: a one-character punctuation token of the
+// character-class table, or the `'` of a lifetime.
+constexpr bool is_punct_char(uint8_t c) {
+  return lex::is_char(static_cast<char>(c), lex::CHAR_PUNCT) || c == '\'';
 }
-constexpr std::array<bool, 256> PUNCT_TABLE = make_punct_table();
+constexpr bool punct_chars_agree() {
+  for (unsigned c = 0; c < 256; ++c) {
+    if ((PUNCT_CHARS.find(static_cast<char>(c)) != std::string_view::npos) != is_punct_char(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(punct_chars_agree(), "PUNCT_CHARS is CHAR_PUNCT and `'`");
 
 // A bounds-checked reader over the input buffer. Every read reports whether
 // the bytes were there; nothing is read past `end_`.
@@ -57,12 +64,11 @@ class Reader {
   const uint8_t* end_;
 };
 
-syntax::Error failure(std::string_view what, size_t offset) {
-  std::string message = "malformed token input: ";
-  message += what;
-  message += " at byte ";
-  message += syntax::decimal(offset);
-  return syntax::error_at(syntax::CALL_SITE, std::move(message));
+ExpansionError failure(Diagnostic why, size_t offset) {
+  std::string detail(why.text, why.len);
+  detail += " at byte ";
+  detail += lex::decimal(offset);
+  return error_at(CALL_SITE, MALFORMED_INPUT, detail);
 }
 
 // Decodes the records after the span count, checking each as it goes.
@@ -71,18 +77,23 @@ class Decoder {
   Decoder(const uint8_t* data, size_t len, uint32_t span_count)
       : start_(data), in_(data, len), span_count_(span_count) {}
 
-  // Returns nullptr on success, else the reason, with `at` the offset of the
-  // record that failed.
-  const char* run(TokenStream& out, size_t& at) {
+  // False when a record is malformed: why() says how, and `at` is the offset
+  // of the record that failed.
+  bool run(TokenStream& out, size_t& at) {
     while (!in_.done()) {
       at = in_.offset(start_);
-      if (const char* why = record(out)) return why;
+      if (!record(out)) return false;
     }
     at = in_.offset(start_);
-    return depth_ == 0 ? nullptr : "unclosed group";
+    return depth_ == 0 || fail(UNCLOSED_GROUP);
   }
+  Diagnostic why() const { return why_; }
 
  private:
+  bool fail(Diagnostic why) {
+    why_ = why;
+    return false;
+  }
   MARROW_HOT bool span(SpanId& s) {
     if (!in_.u32(s.v)) return false;
     if (s.v >= span_count_) {
@@ -91,60 +102,62 @@ class Decoder {
     }
     return true;
   }
-  const char* truncated_or_bad_span() const {
-    return bad_span_ ? "span id out of range" : "truncated record";
-  }
+  bool truncated_or_bad_span() { return fail(bad_span_ ? SPAN_OUT_OF_RANGE : TRUNCATED_RECORD); }
 
-  const char* text_record(TokenStream& out, TokenKind kind) {
+  bool text_record(TokenStream& out, TokenKind kind) {
     SpanId s;
     uint32_t len;
     std::string_view text;
     if (!span(s) || !in_.u32(len) || !in_.bytes(len, text)) return truncated_or_bad_span();
-    if (len == 0) return kind == TokenKind::Ident ? "empty identifier" : "empty literal";
+    if (len == 0) return fail(kind == TokenKind::Ident ? EMPTY_IDENT : EMPTY_LITERAL);
     if (kind == TokenKind::Ident) {
       out.push_ident(text, s);
     } else {
       out.push_literal(text, s);
     }
-    return nullptr;
+    return true;
   }
 
-  const char* punct_record(TokenStream& out) {
+  bool punct_record(TokenStream& out) {
     SpanId s;
     uint8_t c, joint;
     if (!span(s) || !in_.u8(c) || !in_.u8(joint)) return truncated_or_bad_span();
-    if (!PUNCT_TABLE[c]) return "bad punctuation character";
-    if (joint > 1) return "bad spacing flag";
+    if (!is_punct_char(c)) return fail(BAD_PUNCT);
+    if (joint > 1) return fail(BAD_SPACING);
     out.push_punct(static_cast<char>(c), joint == 1, s);
-    return nullptr;
+    return true;
   }
 
-  const char* open_record(TokenStream& out) {
+  bool open_record(TokenStream& out) {
     uint8_t d;
     SpanId whole, open, close;
-    if (!in_.u8(d)) return "truncated record";
-    if (d > static_cast<uint8_t>(Delimiter::None)) return "bad delimiter";
+    if (!in_.u8(d)) return fail(TRUNCATED_RECORD);
+    if (d > static_cast<uint8_t>(Delimiter::None)) return fail(BAD_DELIMITER);
     if (!span(whole) || !span(open) || !span(close)) return truncated_or_bad_span();
     out.open(static_cast<Delimiter>(d), whole, open, close);
     ++depth_;
-    return nullptr;
+    return true;
   }
 
-  const char* record(TokenStream& out) {
+  bool record(TokenStream& out) {
     uint8_t kind;
-    if (!in_.u8(kind)) return "truncated record";
+    if (!in_.u8(kind)) return fail(TRUNCATED_RECORD);
     switch (static_cast<RecordKind>(kind)) {
-      case RecordKind::Ident: return text_record(out, TokenKind::Ident);
-      case RecordKind::Punct: return punct_record(out);
-      case RecordKind::Literal: return text_record(out, TokenKind::Literal);
-      case RecordKind::Open: return open_record(out);
+      case RecordKind::Ident:
+        return text_record(out, TokenKind::Ident);
+      case RecordKind::Punct:
+        return punct_record(out);
+      case RecordKind::Literal:
+        return text_record(out, TokenKind::Literal);
+      case RecordKind::Open:
+        return open_record(out);
       case RecordKind::Close:
-        if (depth_ == 0) return "unbalanced group close";
+        if (depth_ == 0) return fail(UNBALANCED_CLOSE);
         --depth_;
         out.close();
-        return nullptr;
+        return true;
     }
-    return "unknown record kind";
+    return fail(UNKNOWN_RECORD);
   }
 
   const uint8_t* start_;
@@ -152,6 +165,7 @@ class Decoder {
   uint32_t span_count_;
   uint32_t depth_ = 0;
   bool bad_span_ = false;
+  Diagnostic why_ = TRUNCATED_RECORD;
 };
 
 // Output record sizes: kind, span, length, text / kind, span, char, joint /
@@ -194,16 +208,16 @@ size_t encoded_size_bound(const TokenStream& tokens) {
 
 }  // namespace
 
-syntax::Result<Input> decode_input(const uint8_t* data, size_t len) {
+Result<Input> decode_input(const uint8_t* data, size_t len) {
   Reader header(data, len);
   uint32_t span_count;
   uint8_t flags;
-  if (!header.u32(span_count)) return failure("missing span count", 0);
-  if (span_count == 0) return failure("empty span table", 0);
-  if (!header.u8(flags)) return failure("missing flags", 4);
-  if ((flags & ~KNOWN_FLAGS) != 0) return failure("unknown flags", 4);
+  if (!header.u32(span_count)) return failure(MISSING_SPAN_COUNT, 0);
+  if (span_count == 0) return failure(EMPTY_SPAN_TABLE, 0);
+  if (!header.u8(flags)) return failure(MISSING_FLAGS, 4);
+  if ((flags & ~KNOWN_FLAGS) != 0) return failure(UNKNOWN_FLAGS, 4);
   // Token text offsets are 32-bit.
-  if (len > UINT32_MAX) return failure("input too large", 0);
+  if (len > UINT32_MAX) return failure(INPUT_TOO_LARGE, 0);
 
   Input in;
   in.flags = flags;
@@ -213,12 +227,12 @@ syntax::Result<Input> decode_input(const uint8_t* data, size_t len) {
   in.tokens.reserve(static_cast<uint32_t>(records / 8), static_cast<uint32_t>(records));
   Decoder decoder(header.position(), records, span_count);
   size_t at = 0;
-  if (const char* why = decoder.run(in.tokens, at)) return failure(why, at + INPUT_HEADER);
+  if (!decoder.run(in.tokens, at)) return failure(decoder.why(), at + INPUT_HEADER);
   return in;
 }
 
-syntax::Result<TokenStream> decode(const uint8_t* data, size_t len) {
-  syntax::Result<Input> in = decode_input(data, len);
+Result<TokenStream> decode(const uint8_t* data, size_t len) {
+  Result<Input> in = decode_input(data, len);
   if (!in) return std::move(in).error();
   return std::move(in->tokens);
 }
@@ -230,29 +244,32 @@ void encode(const TokenStream& tokens, std::string& out) {
   char* p = first + start;
   const char* const text = tokens.text_data();
   for (uint32_t i = 0, n = tokens.size(); i < n; ++i) {
-    const syntax::Token& t = tokens[i];
+    const lex::Token& t = tokens[i];
     switch (t.kind) {
       case TokenKind::Ident:
-        p = put_text(p, RecordKind::Ident, t.span, text + t.text, t.len);
+        p = put_text(p, RecordKind::Ident, t.span, text + t.spelling_offset(), t.spelling_length());
         break;
       case TokenKind::Literal:
-        p = put_text(p, RecordKind::Literal, t.span, text + t.text, t.len);
+        p = put_text(p, RecordKind::Literal, t.span, text + t.spelling_offset(),
+                     t.spelling_length());
         break;
       case TokenKind::Punct:
         *p++ = static_cast<char>(RecordKind::Punct);
         p = put_u32(p, t.span.v);
-        *p++ = text[t.text];
-        *p++ = static_cast<char>((t.flags & syntax::JOINT) != 0 ? 1 : 0);
+        *p++ = text[t.spelling_offset()];
+        *p++ = static_cast<char>((t.flags & lex::JOINT) != 0 ? 1 : 0);
         break;
       case TokenKind::Open:
         *p++ = static_cast<char>(RecordKind::Open);
         *p++ = static_cast<char>(t.delim);
-        p = put_u32(p, t.text);  // the group's span
+        p = put_u32(p, t.group_span().v);
         break;
-      case TokenKind::Close: *p++ = static_cast<char>(RecordKind::Close); break;
+      case TokenKind::Close:
+        *p++ = static_cast<char>(RecordKind::Close);
+        break;
     }
   }
   out.resize(static_cast<size_t>(p - first));
 }
 
-}  // namespace marrow::wire
+}  // namespace marrow::entry

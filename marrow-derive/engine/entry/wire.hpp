@@ -26,17 +26,17 @@
 #include <string>
 #include <string_view>
 
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
 
-namespace marrow::wire {
+namespace marrow::entry {
 
 enum class RecordKind : uint8_t { Ident = 0, Punct = 1, Literal = 2, Open = 3, Close = 4 };
-// A delimiter's code is its syntax::Delimiter value.
-static_assert(static_cast<uint8_t>(syntax::Delimiter::Parenthesis) == 0 &&
-              static_cast<uint8_t>(syntax::Delimiter::Brace) == 1 &&
-              static_cast<uint8_t>(syntax::Delimiter::Bracket) == 2 &&
-              static_cast<uint8_t>(syntax::Delimiter::None) == 3);
+// A delimiter's code is its lex::Delimiter value.
+static_assert(static_cast<uint8_t>(lex::Delimiter::Parenthesis) == 0 &&
+              static_cast<uint8_t>(lex::Delimiter::Brace) == 1 &&
+              static_cast<uint8_t>(lex::Delimiter::Bracket) == 2 &&
+              static_cast<uint8_t>(lex::Delimiter::None) == 3);
 
 // The characters of a Punct record: those proc_macro accepts as a Punct.
 inline constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
@@ -55,13 +55,13 @@ inline constexpr uint8_t CORE_ERROR = 4;
 inline constexpr uint8_t KNOWN_FLAGS = NO_PROVIDE | NO_STD | CORE_ERROR;
 
 struct Input {
-  syntax::TokenStream tokens;
+  lex::TokenStream tokens;
   uint8_t flags = 0;
 };
 
-syntax::Result<Input> decode_input(const uint8_t* data, size_t len);
+Result<Input> decode_input(const uint8_t* data, size_t len);
 // The tokens of decode_input.
-syntax::Result<syntax::TokenStream> decode(const uint8_t* data, size_t len);
-void encode(const syntax::TokenStream& tokens, std::string& out);
+Result<lex::TokenStream> decode(const uint8_t* data, size_t len);
+void encode(const lex::TokenStream& tokens, std::string& out);
 
-}  // namespace marrow::wire
+}  // namespace marrow::entry

@@ -9,15 +9,15 @@
 #include "base/vec.hpp"
 #include "check/valid.hpp"
 #include "expand/helpers.hpp"
+#include "lex/literals.hpp"
+#include "lex/quote.hpp"
 #include "model/generics.hpp"
-#include "syntax/literals.hpp"
-#include "syntax/quote.hpp"
 
 namespace marrow::expand {
 namespace {
 
-using syntax::Template;
-using syntax::TokenStream;
+using lex::Template;
+using lex::TokenStream;
 
 struct DriverTemplates {
   // Spanned: the path and `!` with the error's start span.
@@ -37,23 +37,26 @@ struct DriverTemplates {
         ::core::unreachable!()
     }
   )rs"};
+
+  // Lexed on first use, then shared.
+  static const DriverTemplates& instance();
 };
 
-const DriverTemplates& driver_templates() {
+const DriverTemplates& DriverTemplates::instance() {
   static const DriverTemplates templates;
   return templates;
 }
 
 // Each predicate of the user's where-clause followed by a comma, whether or
 // not the user wrote one after the last; spaced as `T: Iterator<Item = u8>,`.
-TokenStream fallback_predicates_with_commas(const syntax::GenericParams& generics) {
+TokenStream predicates_with_commas(const parse::GenericParams& generics) {
   TokenStream out;
-  for (const syntax::TokenRange& predicate : generics.where_clause.predicates) {
+  for (const lex::TokenRange& predicate : generics.where_clause.predicates) {
     out.append(*predicate.stream, predicate.begin, predicate.end);
-    if (!out.empty() && out[out.size() - 1].kind == syntax::TokenKind::Punct) {
+    if (!out.empty() && out[out.size() - 1].kind == lex::TokenKind::Punct) {
       out.set_last_joint(true);
     }
-    out.push_punct(',', false, syntax::CALL_SITE);
+    out.push_punct(',', false, CALL_SITE);
   }
   return out;
 }
@@ -65,18 +68,17 @@ struct FallbackFromType {
 };
 
 // The from types of the fields marked `#[from]` whose attributes read.
-void fallback_collect_from_types(const syntax::Fields& fields,
-                                 const generics::ParamsInScope& params, TextSet& texts,
-                                 Vec<FallbackFromType>& out) {
-  for (const syntax::FieldNode& field : fields.fields) {
-    syntax::Result<attr::Attrs> attrs = attr::get(field.attrs);
+void collect_from_types(const parse::Fields& fields, const model::ParamsInScope& params,
+                        TextSet& texts, Vec<FallbackFromType>& out) {
+  for (const parse::FieldNode& field : fields.fields) {
+    Result<attr::Attrs> attrs = attr::get(field.attrs);
     if (!attrs || !attrs->from) continue;
     // A bare type parameter: `impl<T> From<T> for E<T>` would collide with
     // the standard library's `impl<T> From<T> for T`.
-    const syntax::TypeExpr* inner = type_parameter_of_option(field.ty);
+    const parse::TypeExpr* inner = type_parameter_of_option(field.ty);
     if (params.is_param(inner ? *inner : field.ty)) continue;
     FallbackFromType from_type{unoptional_type(field.ty), 0};
-    from_type.slot = texts.insert(syntax::text_form(from_type.tokens)).slot;
+    from_type.slot = texts.insert(lex::text_form(from_type.tokens)).slot;
     out.push_back(std::move(from_type));
   }
 }
@@ -86,23 +88,23 @@ void fallback_collect_from_types(const syntax::Fields& fields,
 // error stands. A type written twice would give two conflicting impls, and
 // one whose attributes do not read is not known to be a from field: neither
 // gets one. Unions have no From impls.
-void fallback_from_impls(const syntax::TypeDefinition& input, const ImplHeader& header,
-                         TokenStream& out) {
-  if (input.kind == syntax::BodyKind::Union) return;
-  const generics::ParamsInScope params(input.generics);
+void standby_from_impls(const parse::TypeDefinition& input, const ImplHeader& header,
+                        TokenStream& out) {
+  if (input.kind == parse::BodyKind::Union) return;
+  const model::ParamsInScope params(input.generics);
   TextSet texts;
   Vec<FallbackFromType> from_types;
-  if (input.kind == syntax::BodyKind::Struct) {
-    fallback_collect_from_types(input.fields, params, texts, from_types);
+  if (input.kind == parse::BodyKind::Struct) {
+    collect_from_types(input.fields, params, texts, from_types);
   } else {
-    for (const syntax::VariantNode& variant : input.variants) {
-      fallback_collect_from_types(variant.fields, params, texts, from_types);
+    for (const parse::VariantNode& variant : input.variants) {
+      collect_from_types(variant.fields, params, texts, from_types);
     }
   }
   Vec<uint32_t> uses;
   uses.assign(texts.size(), 0);
   for (const FallbackFromType& from : from_types) ++uses[from.slot];
-  const DriverTemplates& t = driver_templates();
+  const DriverTemplates& t = DriverTemplates::instance();
   for (const FallbackFromType& from : from_types) {
     if (uses[from.slot] != 1) continue;
     from_impl(header, from.tokens, t.STAND_BY_FROM_FN.fill({{"from_type", from.tokens}}), out);
@@ -111,52 +113,50 @@ void fallback_from_impls(const syntax::TypeDefinition& input, const ImplHeader& 
 
 }  // namespace
 
-TokenStream derive(const syntax::TypeDefinition& input, Toolchain toolchain,
+TokenStream derive(const parse::TypeDefinition& input, check::Toolchain toolchain,
                    Maybe<ExpansionError>* error) {
-  syntax::Result<TokenStream> expanded = try_expand(input, toolchain);
+  Result<TokenStream> expanded = try_expand(input, toolchain);
   if (expanded) return expanded.take();
   if (error != nullptr) *error = expanded.error();
   return fallback(input, std::move(expanded).error(), toolchain);
 }
 
-syntax::Result<TokenStream> try_expand(const syntax::TypeDefinition& input,
-                                       Toolchain toolchain) {
-  MARROW_ASSIGN_OR_RETURN(ast::Input model, ast::Input::from_parsed(input));
-  MARROW_RETURN_IF_ERROR(valid::validate(model));
-  MARROW_RETURN_IF_ERROR(valid::check_backtrace_supported(model, toolchain));
-  if (model.kind == ast::Input::Kind::Struct) {
+Result<TokenStream> try_expand(const parse::TypeDefinition& input, check::Toolchain toolchain) {
+  MARROW_ASSIGN_OR_RETURN(model::Input model, model::Input::from_parsed(input));
+  MARROW_RETURN_IF_ERROR(check::validate(model));
+  MARROW_RETURN_IF_ERROR(check::check_backtrace_supported(model, toolchain));
+  if (model.kind == model::Input::Kind::Struct) {
     return impl_struct(std::move(model.struct_), toolchain);
   }
   return impl_enum(std::move(model.enum_), toolchain);
 }
 
 TokenStream compile_error_tokens(const ExpansionError& error) {
-  const DriverTemplates& t = driver_templates();
+  const DriverTemplates& t = DriverTemplates::instance();
   // Every token resolves names at the call site (so `::core` works in a
   // 2015 crate too); the literal takes the same context as the braces, or
   // rustc could not join the start and end spans into one range.
   TokenStream message;
-  message.push_literal(syntax::make_string_literal(error.message),
-                       syntax::resolved_at_call_site(error.end));
+  message.push_literal(lex::make_string_literal(error.message), resolved_at_call_site(error.end));
   TokenStream body = t.COMPILE_ERROR_BODY.fill({{"message", message}}, error.end);
   return t.COMPILE_ERROR.fill({{"body", body}}, error.start);
 }
 
-TokenStream fallback(const syntax::TypeDefinition& input, ExpansionError error,
-                     Toolchain toolchain) {
-  const DriverTemplates& t = driver_templates();
-  const syntax::GenericParams& generics = input.generics;
-  const ImplHeader header(syntax::ident_of(*input.stream, input.name), generics, toolchain);
+TokenStream fallback(const parse::TypeDefinition& input, ExpansionError error,
+                     check::Toolchain toolchain) {
+  const DriverTemplates& t = DriverTemplates::instance();
+  const parse::GenericParams& generics = input.generics;
+  const ImplHeader header(lex::ident_of(*input.stream, input.name), generics, toolchain);
 
   TokenStream out = compile_error_tokens(error);
   TokenStream error_where = t.STAND_BY_ERROR_WHERE.fill({
-      {"user_predicates", fallback_predicates_with_commas(generics)},
+      {"user_predicates", predicates_with_commas(generics)},
       {"name", header.name},
       {"type_generics", header.type_generics},
   });
   error_impl(header, error_where, TokenStream(), out);
   display_impl(header, header.user_where_clause, TokenStream(), t.UNREACHABLE.fill({}), out);
-  fallback_from_impls(input, header, out);
+  standby_from_impls(input, header, out);
   return out;
 }
 

@@ -5,39 +5,34 @@
 
 #include "base/maybe.hpp"
 #include "check/valid.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
 #include "model/ast.hpp"
-#include "syntax/error.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/parser.hpp"
 
-namespace marrow {
-
-using ExpansionError = syntax::Error;
-
-namespace expand {
+namespace marrow::expand {
 
 // ---- driver and fallback (expand.cpp) ----
 
 // The generated items, or the compile errors followed by the stand-by
 // implementations; `error`, when given, receives the error they report.
-syntax::TokenStream derive(const syntax::TypeDefinition& input, Toolchain toolchain = {},
-                           Maybe<ExpansionError>* error = nullptr);
+lex::TokenStream derive(const parse::TypeDefinition& input, check::Toolchain toolchain = {},
+                        Maybe<ExpansionError>* error = nullptr);
 // Model, validation, expansion; the first error ends it.
-syntax::Result<syntax::TokenStream> try_expand(const syntax::TypeDefinition& input,
-                                               Toolchain toolchain = {});
+Result<lex::TokenStream> try_expand(const parse::TypeDefinition& input,
+                                    check::Toolchain toolchain = {});
 // `::core::compile_error! { "message" }`: the path and `!` carry the start
 // span, the braces and the literal the end span.
-syntax::TokenStream compile_error_tokens(const ExpansionError& error);
+lex::TokenStream compile_error_tokens(const ExpansionError& error);
 // The compile errors, then stand-by `Error` and `Display` implementations
 // and a stand-by `From` for each `#[from]` type that can have one.
-syntax::TokenStream fallback(const syntax::TypeDefinition& input, ExpansionError error,
-                             Toolchain toolchain = {});
+lex::TokenStream fallback(const parse::TypeDefinition& input, ExpansionError error,
+                          check::Toolchain toolchain = {});
 
 // ---- struct and enum expansion (expand_struct.cpp, expand_enum.cpp) ----
 
 // `toolchain` chooses the error trait's path (error_trait_path).
-syntax::TokenStream impl_struct(ast::Struct&& input, Toolchain toolchain = {});
-syntax::TokenStream impl_enum(ast::Enum&& input, Toolchain toolchain = {});
+lex::TokenStream impl_struct(model::Struct&& input, check::Toolchain toolchain = {});
+lex::TokenStream impl_enum(model::Enum&& input, check::Toolchain toolchain = {});
 
-}  // namespace expand
-}  // namespace marrow
+}  // namespace marrow::expand

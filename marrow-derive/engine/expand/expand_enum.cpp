@@ -6,16 +6,16 @@
 
 #include "expand/expand.hpp"
 #include "expand/helpers.hpp"
+#include "lex/quote.hpp"
 #include "model/generics.hpp"
 #include "model/prop.hpp"
 #include "model/span.hpp"
-#include "syntax/quote.hpp"
 
 namespace marrow::expand {
 namespace {
 
-using syntax::Template;
-using syntax::TokenStream;
+using lex::Template;
+using lex::TokenStream;
 
 struct EnumTemplates {
   const Template MATCH_SELF{R"rs(
@@ -94,29 +94,35 @@ struct EnumTemplates {
 
   const Template VARIANT_PATH{R"rs(#enum_name::#variant_name)rs"};
   const Template SOURCE_BINDING{R"rs(source)rs"};
+
+  // Lexed on first use, then shared.
+  static const EnumTemplates& instance();
 };
 
-const EnumTemplates& enum_templates() {
+const EnumTemplates& EnumTemplates::instance() {
   static const EnumTemplates templates;
   return templates;
 }
 
 // Everything the enum's impls are built from, taken once from the model.
 struct EnumContext {
-  const ast::Enum& input;
+  const model::Enum& input;
   const EnumTemplates& t;
   const ImplHeader header;
   TokenStream request;
   TokenStream source_binding;
 
-  EnumContext(const ast::Enum& e, Toolchain toolchain)
-      : input(e), t(enum_templates()), header(e.name, *e.generic_params, toolchain),
-        request(request_ident()), source_binding(t.SOURCE_BINDING.fill({})) {}
+  EnumContext(const model::Enum& e, check::Toolchain toolchain)
+      : input(e),
+        t(EnumTemplates::instance()),
+        header(e.name, *e.generic_params, toolchain),
+        request(request_ident()),
+        source_binding(t.SOURCE_BINDING.fill({})) {}
 
   const TokenStream& enum_name() const { return header.name; }
 };
 
-TokenStream enum_variant_name(const ast::Variant& variant) {
+TokenStream variant_name_tokens(const model::Variant& variant) {
   TokenStream out;
   variant.name.to_tokens(out);
   return out;
@@ -124,49 +130,49 @@ TokenStream enum_variant_name(const ast::Variant& variant) {
 
 // ---- source method ----
 
-void enum_transparent_source_arm(const EnumContext& cx, const ast::Variant& variant,
-                                 generics::InferredBounds& error_bounds, TokenStream& arms) {
-  const ast::Field& only = variant.fields[0];
+void transparent_source_arm(const EnumContext& cx, const model::Variant& variant,
+                            model::InferredBounds& error_bounds, TokenStream& arms) {
+  const model::Field& only = variant.fields[0];
   insert_transparent_bound(cx.header, only, error_bounds);
-  const syntax::SpanId span = variant.helper_attrs.transparent.span;
+  const SpanId span = variant.helper_attrs.transparent.span;
   TokenStream source = cx.t.TRANSPARENT_SOURCE.fill(
       {{"error_trait", error_trait_path(cx.header.toolchain, span)}}, span);
   cx.t.TRANSPARENT_SOURCE_ARM.fill_into(arms, {
-      {"enum_name", cx.enum_name()},
-      {"variant_name", enum_variant_name(variant)},
-      {"member", member_tokens(only)},
-      {"transparent_source", source},
-  });
+                                                  {"enum_name", cx.enum_name()},
+                                                  {"variant_name", variant_name_tokens(variant)},
+                                                  {"member", member_tokens(only)},
+                                                  {"transparent_source", source},
+                                              });
 }
 
-void enum_field_source_arm(const EnumContext& cx, const ast::Variant& variant,
-                           const ast::Field& source, generics::InferredBounds& error_bounds,
-                           TokenStream& arms) {
+void field_source_arm(const EnumContext& cx, const model::Variant& variant,
+                      const model::Field& source, model::InferredBounds& error_bounds,
+                      TokenStream& arms) {
   insert_source_bound(cx.header, source, error_bounds);
-  TokenStream access = cx.t.SOURCE_ACCESS.fill(
-      {{"source", cx.source_binding}, {"option_step", option_step(source)}},
-      prop::source_span(source));
+  TokenStream access =
+      cx.t.SOURCE_ACCESS.fill({{"source", cx.source_binding}, {"option_step", option_step(source)}},
+                              model::source_span(source));
   cx.t.FIELD_SOURCE_ARM.fill_into(arms, {
-      {"enum_name", cx.enum_name()},
-      {"variant_name", enum_variant_name(variant)},
-      {"member", member_tokens(source)},
-      {"source_access", access},
-  });
+                                            {"enum_name", cx.enum_name()},
+                                            {"variant_name", variant_name_tokens(variant)},
+                                            {"member", member_tokens(source)},
+                                            {"source_access", access},
+                                        });
 }
 
-TokenStream enum_source_method(const EnumContext& cx, generics::InferredBounds& error_bounds) {
-  if (!prop::has_source(cx.input)) return TokenStream();
+TokenStream source_item(const EnumContext& cx, model::InferredBounds& error_bounds) {
+  if (!model::has_source(cx.input)) return TokenStream();
   TokenStream arms;
-  for (const ast::Variant& variant : cx.input.variants) {
+  for (const model::Variant& variant : cx.input.variants) {
     if (variant.helper_attrs.transparent) {
-      enum_transparent_source_arm(cx, variant, error_bounds, arms);
-    } else if (const ast::Field* source = prop::source_field(variant)) {
-      enum_field_source_arm(cx, variant, *source, error_bounds, arms);
+      transparent_source_arm(cx, variant, error_bounds, arms);
+    } else if (const model::Field* source = model::source_field(variant)) {
+      field_source_arm(cx, variant, *source, error_bounds, arms);
     } else {
       cx.t.NO_SOURCE_ARM.fill_into(arms, {
-          {"enum_name", cx.enum_name()},
-          {"variant_name", enum_variant_name(variant)},
-      });
+                                             {"enum_name", cx.enum_name()},
+                                             {"variant_name", variant_name_tokens(variant)},
+                                         });
     }
   }
   return source_method(cx.header, cx.t.MATCH_SELF.fill({{"arms", arms}}));
@@ -176,14 +182,13 @@ TokenStream enum_source_method(const EnumContext& cx, generics::InferredBounds& 
 
 // The source statement of an arm whose source is bound as `source`, spanned
 // with `span`.
-TokenStream enum_source_statement(const EnumContext& cx, const ast::Field& source,
-                                  syntax::SpanId span) {
+TokenStream source_statement(const EnumContext& cx, const model::Field& source, SpanId span) {
   const Template& statement =
       type_is_option(*source.field_type) ? cx.t.PROVIDE_OPTIONAL_SOURCE : cx.t.PROVIDE_SOURCE;
   return statement.fill({{"source", cx.source_binding}, {"request", cx.request}}, span);
 }
 
-TokenStream enum_backtrace_statement(const EnumContext& cx, const ast::Field& backtrace) {
+TokenStream backtrace_statement(const EnumContext& cx, const model::Field& backtrace) {
   const Template& statement = type_is_option(*backtrace.field_type)
                                   ? cx.t.PROVIDE_OPTIONAL_BACKTRACE
                                   : cx.t.PROVIDE_BACKTRACE;
@@ -193,63 +198,65 @@ TokenStream enum_backtrace_statement(const EnumContext& cx, const ast::Field& ba
 // The first rule that applies: no backtrace; a backtrace found by its type
 // beside a source (both provide); the source is the backtrace; otherwise the
 // backtrace alone, so a #[backtrace] field beside a source hides the source's.
-void enum_provide_arm(const EnumContext& cx, const ast::Variant& variant, TokenStream& arms) {
-  const ast::Field* backtrace = prop::backtrace_field(variant);
-  const ast::Field* source = prop::source_field(variant);
-  TokenStream variant_name = enum_variant_name(variant);
+void provide_arm(const EnumContext& cx, const model::Variant& variant, TokenStream& arms) {
+  const model::Field* backtrace = model::backtrace_field(variant);
+  const model::Field* source = model::source_field(variant);
+  TokenStream variant_name = variant_name_tokens(variant);
   if (backtrace == nullptr) {
     cx.t.NO_BACKTRACE_ARM.fill_into(arms, {
-        {"enum_name", cx.enum_name()},
-        {"variant_name", variant_name},
-    });
+                                              {"enum_name", cx.enum_name()},
+                                              {"variant_name", variant_name},
+                                          });
   } else if (source != nullptr && backtrace->helper_attrs.backtrace == nullptr) {
-    cx.t.SOURCE_THEN_BACKTRACE_ARM.fill_into(arms, {
-        {"enum_name", cx.enum_name()},
-        {"variant_name", variant_name},
-        {"backtrace_member", member_tokens(*backtrace)},
-        {"source_member", member_tokens(*source)},
-        {"source_statement",
-         enum_source_statement(cx, *source, span::member_span(source->selector))},
-        {"backtrace_statement", enum_backtrace_statement(cx, *backtrace)},
-    });
+    cx.t.SOURCE_THEN_BACKTRACE_ARM.fill_into(
+        arms, {
+                  {"enum_name", cx.enum_name()},
+                  {"variant_name", variant_name},
+                  {"backtrace_member", member_tokens(*backtrace)},
+                  {"source_member", member_tokens(*source)},
+                  {"source_statement",
+                   source_statement(cx, *source, model::member_span(source->selector))},
+                  {"backtrace_statement", backtrace_statement(cx, *backtrace)},
+              });
   } else if (source != nullptr && backtrace->selector == source->selector) {
-    cx.t.SOURCE_IS_BACKTRACE_ARM.fill_into(arms, {
-        {"enum_name", cx.enum_name()},
-        {"variant_name", variant_name},
-        {"backtrace_member", member_tokens(*backtrace)},
-        {"source_statement",
-         enum_source_statement(cx, *source, span::member_span(backtrace->selector))},
-    });
+    cx.t.SOURCE_IS_BACKTRACE_ARM.fill_into(
+        arms, {
+                  {"enum_name", cx.enum_name()},
+                  {"variant_name", variant_name},
+                  {"backtrace_member", member_tokens(*backtrace)},
+                  {"source_statement",
+                   source_statement(cx, *source, model::member_span(backtrace->selector))},
+              });
   } else {
-    cx.t.BACKTRACE_ONLY_ARM.fill_into(arms, {
-        {"enum_name", cx.enum_name()},
-        {"variant_name", variant_name},
-        {"backtrace_member", member_tokens(*backtrace)},
-        {"backtrace_statement", enum_backtrace_statement(cx, *backtrace)},
-    });
+    cx.t.BACKTRACE_ONLY_ARM.fill_into(
+        arms, {
+                  {"enum_name", cx.enum_name()},
+                  {"variant_name", variant_name},
+                  {"backtrace_member", member_tokens(*backtrace)},
+                  {"backtrace_statement", backtrace_statement(cx, *backtrace)},
+              });
   }
 }
 
-TokenStream enum_provide_method(const EnumContext& cx) {
-  if (!prop::has_backtrace(cx.input)) return TokenStream();
+TokenStream provide_item(const EnumContext& cx) {
+  if (!model::has_backtrace(cx.input)) return TokenStream();
   TokenStream arms;
-  for (const ast::Variant& variant : cx.input.variants) enum_provide_arm(cx, variant, arms);
+  for (const model::Variant& variant : cx.input.variants) provide_arm(cx, variant, arms);
   return provide_method(cx.request, cx.t.MATCH_SELF.fill({{"arms", arms}}));
 }
 
 // ---- display impl ----
 
-void enum_display_arm(const EnumContext& cx, const ast::Variant& variant,
-                      generics::InferredBounds& display_bounds, TokenStream& arms) {
-  const attr::Attrs& attrs = variant.helper_attrs;
+void display_arm(const EnumContext& cx, const model::Variant& variant,
+                 model::InferredBounds& display_bounds, TokenStream& arms) {
   attr::PlaceholderTraits pairs;
   TokenStream statement;
-  if (attrs.display) {
-    pairs = attrs.display.placeholder_traits;
-    statement = attrs.display.to_token_stream();
+  if (variant.display) {
+    pairs = variant.display->placeholder_traits;
+    statement = variant.display->to_token_stream();
   } else {
     // Validation leaves only transparent variants, with one field, here.
-    assert(attrs.transparent && variant.fields.size() == 1);
+    assert(variant.helper_attrs.transparent && variant.fields.size() == 1);
     pairs.push_back({0, attr::Trait::Display});
     TokenStream binding;
     variant.fields[0].selector.binding().to_tokens(binding);
@@ -257,19 +264,18 @@ void enum_display_arm(const EnumContext& cx, const ast::Variant& variant,
   }
   insert_display_bounds(pairs, variant.fields, display_bounds);
   cx.t.DISPLAY_ARM.fill_into(arms, {
-      {"enum_name", cx.enum_name()},
-      {"variant_name", enum_variant_name(variant)},
-      {"fields_pattern", fields_pat(variant.fields)},
-      {"display_statement", statement},
-  });
+                                       {"enum_name", cx.enum_name()},
+                                       {"variant_name", variant_name_tokens(variant)},
+                                       {"fields_pattern", fields_pat(variant.fields)},
+                                       {"display_statement", statement},
+                                   });
 }
 
-void enum_display_impl(const EnumContext& cx, TokenStream& out) {
-  if (!prop::has_display(cx.input)) return;
+void write_display_impl(const EnumContext& cx, TokenStream& out) {
+  if (!model::has_display(cx.input)) return;
   bool needs_as_display = false;
-  for (const ast::Variant& variant : cx.input.variants) {
-    const attr::Display& display = variant.helper_attrs.display;
-    needs_as_display = needs_as_display || (display && display.uses_as_display);
+  for (const model::Variant& variant : cx.input.variants) {
+    needs_as_display = needs_as_display || (variant.display && variant.display->uses_as_display);
   }
   TokenStream import;
   use_as_display(needs_as_display, import);
@@ -277,10 +283,10 @@ void enum_display_impl(const EnumContext& cx, TokenStream& out) {
   TokenStream void_deref;
   if (cx.input.variants.empty()) void_deref = cx.t.VOID_DEREF.fill({});
 
-  generics::InferredBounds display_bounds;
+  model::InferredBounds display_bounds;
   TokenStream arms;
-  for (const ast::Variant& variant : cx.input.variants) {
-    enum_display_arm(cx, variant, display_bounds, arms);
+  for (const model::Variant& variant : cx.input.variants) {
+    display_arm(cx, variant, display_bounds, arms);
   }
   TokenStream body = cx.t.DISPLAY_BODY.fill({
       {"as_display_import", import},
@@ -293,32 +299,32 @@ void enum_display_impl(const EnumContext& cx, TokenStream& out) {
 
 // ---- From impls ----
 
-void enum_from_impls(const EnumContext& cx, TokenStream& out) {
-  for (const ast::Variant& variant : cx.input.variants) {
-    const ast::Field* from = prop::from_field(variant);
+void write_from_impls(const EnumContext& cx, TokenStream& out) {
+  for (const model::Variant& variant : cx.input.variants) {
+    const model::Field* from = model::from_field(variant);
     if (from == nullptr) continue;
     TokenStream from_type = unoptional_type(*from->field_type);
     TokenStream constructor = cx.t.VARIANT_PATH.fill({
         {"enum_name", cx.enum_name()},
-        {"variant_name", enum_variant_name(variant)},
+        {"variant_name", variant_name_tokens(variant)},
     });
-    TokenStream initializer = from_initializer(*from, prop::distinct_backtrace_field(variant));
+    TokenStream initializer = from_initializer(*from, model::distinct_backtrace_field(variant));
     from_impl(cx.header, from_type, from_fn(from_type, constructor, initializer), out);
   }
 }
 
 }  // namespace
 
-TokenStream impl_enum(ast::Enum&& input, Toolchain toolchain) {
-  const ast::Enum e = std::move(input);
+TokenStream impl_enum(model::Enum&& input, check::Toolchain toolchain) {
+  const model::Enum e = std::move(input);
   const EnumContext cx(e, toolchain);
-  generics::InferredBounds error_bounds;
-  TokenStream items = enum_source_method(cx, error_bounds);
-  items.append(enum_provide_method(cx));
+  model::InferredBounds error_bounds;
+  TokenStream items = source_item(cx, error_bounds);
+  items.append(provide_item(cx));
   TokenStream out;
   error_impl(cx.header, *e.generic_params, error_bounds, items, out);
-  enum_display_impl(cx, out);
-  enum_from_impls(cx, out);
+  write_display_impl(cx, out);
+  write_from_impls(cx, out);
   return out;
 }
 

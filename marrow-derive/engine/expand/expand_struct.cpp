@@ -4,21 +4,20 @@
 
 #include "expand/expand.hpp"
 #include "expand/helpers.hpp"
+#include "lex/quote.hpp"
 #include "model/generics.hpp"
 #include "model/prop.hpp"
 #include "model/span.hpp"
-#include "syntax/quote.hpp"
 
 namespace marrow::expand {
 namespace {
 
-using syntax::Template;
-using syntax::TokenStream;
+using lex::Template;
+using lex::TokenStream;
 
 struct StructTemplates {
   // Spanned with the `transparent` keyword, as is the error trait's path.
-  const Template TRANSPARENT_SOURCE{
-      R"rs(#error_trait::source(self.#member.as_dyn_error()))rs"};
+  const Template TRANSPARENT_SOURCE{R"rs(#error_trait::source(self.#member.as_dyn_error()))rs"};
   // Spanned with the source span.
   const Template SOURCE_ACCESS{R"rs(self.#member #option_step.as_dyn_error())rs"};
   const Template SOME_SOURCE{R"rs(::core::option::Option::Some(#source_access))rs"};
@@ -53,113 +52,117 @@ struct StructTemplates {
     let Self #fields_pattern = self;
     #display_statement
   )rs"};
+
+  // Lexed on first use, then shared.
+  static const StructTemplates& instance();
 };
 
-const StructTemplates& struct_templates() {
+const StructTemplates& StructTemplates::instance() {
   static const StructTemplates templates;
   return templates;
 }
 
 // Everything the struct's impls are built from, taken once from the model.
 struct StructContext {
-  const ast::Struct& input;
+  const model::Struct& input;
   const StructTemplates& t;
   const ImplHeader header;
   TokenStream request;
 
-  StructContext(const ast::Struct& s, Toolchain toolchain)
-      : input(s), t(struct_templates()), header(s.name, *s.generic_params, toolchain),
+  StructContext(const model::Struct& s, check::Toolchain toolchain)
+      : input(s),
+        t(StructTemplates::instance()),
+        header(s.name, *s.generic_params, toolchain),
         request(request_ident()) {}
 };
 
 // ---- error impl ----
 
-TokenStream struct_transparent_source(const StructContext& cx,
-                                      generics::InferredBounds& error_bounds) {
-  const ast::Field& only = cx.input.fields[0];
+TokenStream transparent_source(const StructContext& cx, model::InferredBounds& error_bounds) {
+  const model::Field& only = cx.input.fields[0];
   insert_transparent_bound(cx.header, only, error_bounds);
-  const syntax::SpanId span = cx.input.helper_attrs.transparent.span;
-  return cx.t.TRANSPARENT_SOURCE.fill(
-      {{"error_trait", error_trait_path(cx.header.toolchain, span)},
-       {"member", member_tokens(only)}},
-      span);
+  const SpanId span = cx.input.helper_attrs.transparent.span;
+  return cx.t.TRANSPARENT_SOURCE.fill({{"error_trait", error_trait_path(cx.header.toolchain, span)},
+                                       {"member", member_tokens(only)}},
+                                      span);
 }
 
-TokenStream struct_field_source(const StructContext& cx, const ast::Field& source,
-                                generics::InferredBounds& error_bounds) {
+TokenStream field_source(const StructContext& cx, const model::Field& source,
+                         model::InferredBounds& error_bounds) {
   insert_source_bound(cx.header, source, error_bounds);
   TokenStream access = cx.t.SOURCE_ACCESS.fill(
       {{"member", member_tokens(source)}, {"option_step", option_step(source)}},
-      prop::source_span(source));
+      model::source_span(source));
   return cx.t.SOME_SOURCE.fill({{"source_access", access}});
 }
 
-TokenStream struct_source_method(const StructContext& cx, generics::InferredBounds& error_bounds) {
+TokenStream source_item(const StructContext& cx, model::InferredBounds& error_bounds) {
   if (cx.input.helper_attrs.transparent) {
-    return source_method(cx.header, struct_transparent_source(cx, error_bounds));
+    return source_method(cx.header, transparent_source(cx, error_bounds));
   }
-  if (const ast::Field* source = prop::source_field(cx.input)) {
-    return source_method(cx.header, struct_field_source(cx, *source, error_bounds));
+  if (const model::Field* source = model::source_field(cx.input)) {
+    return source_method(cx.header, field_source(cx, *source, error_bounds));
   }
   return TokenStream();
 }
 
-TokenStream struct_backtrace_statement(const StructContext& cx, const ast::Field& backtrace) {
+TokenStream backtrace_statement(const StructContext& cx, const model::Field& backtrace) {
   const Template& statement = type_is_option(*backtrace.field_type)
                                   ? cx.t.PROVIDE_OPTIONAL_BACKTRACE
                                   : cx.t.PROVIDE_BACKTRACE;
   return statement.fill({{"member", member_tokens(backtrace)}, {"request", cx.request}});
 }
 
-TokenStream struct_source_statement(const StructContext& cx, const ast::Field& source) {
+TokenStream source_statement(const StructContext& cx, const model::Field& source) {
   const Template& statement =
       type_is_option(*source.field_type) ? cx.t.PROVIDE_OPTIONAL_SOURCE : cx.t.PROVIDE_SOURCE;
   return statement.fill({{"member", member_tokens(source)}, {"request", cx.request}},
-                        span::member_span(source.selector));
+                        model::member_span(source.selector));
 }
 
-TokenStream struct_provide_method(const StructContext& cx) {
-  const ast::Field* backtrace = prop::backtrace_field(cx.input);
+TokenStream provide_item(const StructContext& cx) {
+  const model::Field* backtrace = model::backtrace_field(cx.input);
   if (backtrace == nullptr) return TokenStream();
   TokenStream body;
-  if (const ast::Field* source = prop::source_field(cx.input)) {
+  if (const model::Field* source = model::source_field(cx.input)) {
     // A field that is both source and backtrace provides through the source.
     TokenStream own_backtrace;
     if (!(backtrace->selector == source->selector)) {
-      own_backtrace = struct_backtrace_statement(cx, *backtrace);
+      own_backtrace = backtrace_statement(cx, *backtrace);
     }
     body = cx.t.PROVIDE_WITH_SOURCE.fill({
-        {"source_statement", struct_source_statement(cx, *source)},
+        {"source_statement", source_statement(cx, *source)},
         {"backtrace_statement", own_backtrace},
     });
   } else {
-    body = struct_backtrace_statement(cx, *backtrace);
+    body = backtrace_statement(cx, *backtrace);
   }
   return provide_method(cx.request, body);
 }
 
 // ---- display impl ----
 
-void struct_display_impl(const StructContext& cx, TokenStream& out) {
+void write_display_impl(const StructContext& cx, TokenStream& out) {
   const attr::Attrs& attrs = cx.input.helper_attrs;
   attr::PlaceholderTraits pairs;
   TokenStream body;
   if (attrs.transparent) {
     pairs.push_back({0, attr::Trait::Display});
     body = cx.t.TRANSPARENT_DISPLAY.fill({{"member", member_tokens(cx.input.fields[0])}});
-  } else if (attrs.display) {
-    pairs = attrs.display.placeholder_traits;
+  } else if (cx.input.display) {
+    const model::DisplayFormat& display = *cx.input.display;
+    pairs = display.placeholder_traits;
     TokenStream import;
-    use_as_display(attrs.display.uses_as_display, import);
+    use_as_display(display.uses_as_display, import);
     body = cx.t.DISPLAY_BODY.fill({
         {"as_display_import", import},
         {"fields_pattern", fields_pat(cx.input.fields)},
-        {"display_statement", attrs.display.to_token_stream()},
+        {"display_statement", display.to_token_stream()},
     });
   } else {
     return;
   }
-  generics::InferredBounds display_bounds;
+  model::InferredBounds display_bounds;
   insert_display_bounds(pairs, cx.input.fields, display_bounds);
   display_impl(cx.header, display_bounds.augment_where_clause(*cx.input.generic_params),
                cx.t.FMT_ATTRIBUTES.fill({}), body, out);
@@ -167,26 +170,26 @@ void struct_display_impl(const StructContext& cx, TokenStream& out) {
 
 // ---- From impl ----
 
-void struct_from_impl(const StructContext& cx, TokenStream& out) {
-  const ast::Field* from = prop::from_field(cx.input);
+void write_from_impl(const StructContext& cx, TokenStream& out) {
+  const model::Field* from = model::from_field(cx.input);
   if (from == nullptr) return;
   TokenStream from_type = unoptional_type(*from->field_type);
-  TokenStream initializer = from_initializer(*from, prop::distinct_backtrace_field(cx.input));
+  TokenStream initializer = from_initializer(*from, model::distinct_backtrace_field(cx.input));
   from_impl(cx.header, from_type, from_fn(from_type, cx.header.name, initializer), out);
 }
 
 }  // namespace
 
-TokenStream impl_struct(ast::Struct&& input, Toolchain toolchain) {
-  const ast::Struct s = std::move(input);
+TokenStream impl_struct(model::Struct&& input, check::Toolchain toolchain) {
+  const model::Struct s = std::move(input);
   const StructContext cx(s, toolchain);
-  generics::InferredBounds error_bounds;
-  TokenStream items = struct_source_method(cx, error_bounds);
-  items.append(struct_provide_method(cx));
+  model::InferredBounds error_bounds;
+  TokenStream items = source_item(cx, error_bounds);
+  items.append(provide_item(cx));
   TokenStream out;
   error_impl(cx.header, *s.generic_params, error_bounds, items, out);
-  struct_display_impl(cx, out);
-  struct_from_impl(cx, out);
+  write_display_impl(cx, out);
+  write_from_impl(cx, out);
   return out;
 }
 

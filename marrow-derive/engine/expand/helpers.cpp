@@ -5,14 +5,14 @@
 
 #include <string_view>
 
+#include "lex/quote.hpp"
 #include "model/span.hpp"
-#include "syntax/quote.hpp"
 
 namespace marrow::expand {
 namespace {
 
-using syntax::Template;
-using syntax::TokenStream;
+using lex::Template;
+using lex::TokenStream;
 
 inline constexpr std::string_view OPTION_NAME = "Option";
 
@@ -81,27 +81,30 @@ struct HelperTemplates {
   const Template CORE_ERROR_TRAIT{R"rs(::core::error::Error)rs"};
   const Template STATIC_ERROR_BOUND{R"rs(#error_trait + 'static)rs"};
   const Template SELF_KEY{R"rs(Self)rs"};
+
+  // Lexed on first use, then shared.
+  static const HelperTemplates& instance();
 };
 
-const HelperTemplates& helper_templates() {
+const HelperTemplates& HelperTemplates::instance() {
   static const HelperTemplates templates;
   return templates;
 }
 
 // `a, b` or `_0, _1`: each field's binding name, comma-separated, no trailing
 // comma.
-TokenStream helper_binding_list(const Vec<ast::Field>& fields) {
+TokenStream binding_list(const Vec<model::Field>& fields) {
   TokenStream out;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out.push_punct(',', false, syntax::CALL_SITE);
+    if (i > 0) out.push_punct(',', false, CALL_SITE);
     fields[i].selector.binding().to_tokens(out);
   }
   return out;
 }
 
-TokenStream helper_backtrace_initializer(const ast::Field* backtrace_field) {
+TokenStream backtrace_initializer(const model::Field* backtrace_field) {
   if (backtrace_field == nullptr) return TokenStream();
-  const HelperTemplates& t = helper_templates();
+  const HelperTemplates& t = HelperTemplates::instance();
   const Template& initializer = type_is_option(*backtrace_field->field_type)
                                     ? t.OPTIONAL_BACKTRACE_INITIALIZER
                                     : t.BACKTRACE_INITIALIZER;
@@ -110,10 +113,9 @@ TokenStream helper_backtrace_initializer(const ast::Field* backtrace_field) {
 
 // `Self: Debug + Display` when the type declares a type parameter; recorded
 // after every field bound, so it closes the where-clause.
-void helper_insert_self_bounds(const syntax::GenericParams& generics,
-                               generics::InferredBounds& error_bounds) {
+void insert_self_bounds(const parse::GenericParams& generics, model::InferredBounds& error_bounds) {
   if (!generics.has_type_params()) return;
-  TokenStream self_key = helper_templates().SELF_KEY.fill({});
+  TokenStream self_key = HelperTemplates::instance().SELF_KEY.fill({});
   error_bounds.insert(self_key, attr::Trait::Debug);
   error_bounds.insert(self_key, attr::Trait::Display);
 }
@@ -122,66 +124,67 @@ void helper_insert_self_bounds(const syntax::GenericParams& generics,
 
 // ---- impl headers ----
 
-ImplHeader::ImplHeader(const syntax::Ident& type_name, const syntax::GenericParams& generics,
-                       Toolchain toolchain_)
+ImplHeader::ImplHeader(const lex::Ident& type_name, const parse::GenericParams& generics,
+                       check::Toolchain toolchain_)
     : toolchain(toolchain_), error_trait(error_trait_path(toolchain_)) {
   type_name.to_tokens(name);
-  syntax::impl_generics(generics, impl_generics);
-  syntax::type_generics(generics, type_generics);
-  syntax::where_clause_tokens(generics, user_where_clause);
+  parse::impl_generics(generics, impl_generics);
+  parse::type_generics(generics, type_generics);
+  parse::where_clause_tokens(generics, user_where_clause);
 }
 
-TokenStream error_trait_path(Toolchain toolchain, syntax::SpanId span) {
-  const HelperTemplates& t = helper_templates();
+TokenStream error_trait_path(check::Toolchain toolchain, SpanId span) {
+  const HelperTemplates& t = HelperTemplates::instance();
   return (toolchain.core_error ? t.CORE_ERROR_TRAIT : t.STD_ERROR_TRAIT).fill({}, span);
 }
 
-void error_impl(const ImplHeader& header, const TokenStream& where_clause,
-                const TokenStream& items, TokenStream& out) {
-  helper_templates().ERROR_IMPL.fill_into(out, {
-      {"impl_generics", header.impl_generics},
-      {"error_trait", header.error_trait},
-      {"name", header.name},
-      {"type_generics", header.type_generics},
-      {"where_clause", where_clause},
-      {"items", items},
-  });
+void error_impl(const ImplHeader& header, const TokenStream& where_clause, const TokenStream& items,
+                TokenStream& out) {
+  HelperTemplates::instance().ERROR_IMPL.fill_into(out, {
+                                                            {"impl_generics", header.impl_generics},
+                                                            {"error_trait", header.error_trait},
+                                                            {"name", header.name},
+                                                            {"type_generics", header.type_generics},
+                                                            {"where_clause", where_clause},
+                                                            {"items", items},
+                                                        });
 }
 
-void error_impl(const ImplHeader& header, const syntax::GenericParams& generics,
-                generics::InferredBounds& error_bounds, const TokenStream& items,
-                TokenStream& out) {
-  helper_insert_self_bounds(generics, error_bounds);
+void error_impl(const ImplHeader& header, const parse::GenericParams& generics,
+                model::InferredBounds& error_bounds, const TokenStream& items, TokenStream& out) {
+  insert_self_bounds(generics, error_bounds);
   error_impl(header, error_bounds.augment_where_clause(generics), items, out);
 }
 
 void display_impl(const ImplHeader& header, const TokenStream& where_clause,
                   const TokenStream& fmt_attributes, const TokenStream& body, TokenStream& out) {
-  helper_templates().DISPLAY_IMPL.fill_into(out, {
-      {"impl_generics", header.impl_generics},
-      {"name", header.name},
-      {"type_generics", header.type_generics},
-      {"where_clause", where_clause},
-      {"fmt_attributes", fmt_attributes},
-      {"body", body},
-  });
+  HelperTemplates::instance().DISPLAY_IMPL.fill_into(out,
+                                                     {
+                                                         {"impl_generics", header.impl_generics},
+                                                         {"name", header.name},
+                                                         {"type_generics", header.type_generics},
+                                                         {"where_clause", where_clause},
+                                                         {"fmt_attributes", fmt_attributes},
+                                                         {"body", body},
+                                                     });
 }
 
 void from_impl(const ImplHeader& header, const TokenStream& from_type, const TokenStream& from_fn,
                TokenStream& out) {
-  helper_templates().FROM_IMPL.fill_into(out, {
-      {"impl_generics", header.impl_generics},
-      {"from_type", from_type},
-      {"name", header.name},
-      {"type_generics", header.type_generics},
-      {"where_clause", header.user_where_clause},
-      {"from_fn", from_fn},
-  });
+  HelperTemplates::instance().FROM_IMPL.fill_into(out,
+                                                  {
+                                                      {"impl_generics", header.impl_generics},
+                                                      {"from_type", from_type},
+                                                      {"name", header.name},
+                                                      {"type_generics", header.type_generics},
+                                                      {"where_clause", header.user_where_clause},
+                                                      {"from_fn", from_fn},
+                                                  });
 }
 
 TokenStream from_fn(const TokenStream& from_type, const TokenStream& constructor,
                     const TokenStream& initializer) {
-  return helper_templates().FROM_FN.fill({
+  return HelperTemplates::instance().FROM_FN.fill({
       {"from_type", from_type},
       {"constructor", constructor},
       {"initializer", initializer},
@@ -191,96 +194,95 @@ TokenStream from_fn(const TokenStream& from_type, const TokenStream& constructor
 // ---- methods of the Error impl ----
 
 TokenStream source_method(const ImplHeader& header, const TokenStream& body) {
-  return helper_templates().SOURCE_METHOD.fill(
+  return HelperTemplates::instance().SOURCE_METHOD.fill(
       {{"error_trait", header.error_trait}, {"body", body}});
 }
 
 TokenStream provide_method(const TokenStream& request, const TokenStream& body) {
-  return helper_templates().PROVIDE_METHOD.fill({{"request", request}, {"body", body}});
+  return HelperTemplates::instance().PROVIDE_METHOD.fill({{"request", request}, {"body", body}});
 }
 
-TokenStream request_ident() { return helper_templates().REQUEST.fill({}); }
+TokenStream request_ident() { return HelperTemplates::instance().REQUEST.fill({}); }
 
 // ---- expansion helpers ----
 
 // The first field decides: the list of a struct or variant is all named or
 // all positional.
-TokenStream fields_pat(const Vec<ast::Field>& fields) {
-  const HelperTemplates& t = helper_templates();
+TokenStream fields_pat(const Vec<model::Field>& fields) {
+  const HelperTemplates& t = HelperTemplates::instance();
   const bool positional = !fields.empty() && !fields.front().selector.is_named();
   const Template& pattern = positional ? t.POSITIONAL_PATTERN : t.NAMED_PATTERN;
-  return pattern.fill({{"bindings", helper_binding_list(fields)}});
+  return pattern.fill({{"bindings", binding_list(fields)}});
 }
 
-TokenStream from_initializer(const ast::Field& from_field, const ast::Field* backtrace_field) {
-  const HelperTemplates& t = helper_templates();
-  const Template& source_value =
-      type_is_option(*from_field.field_type) ? t.SOME_SOURCE : t.SOURCE;
+TokenStream from_initializer(const model::Field& from_field, const model::Field* backtrace_field) {
+  const HelperTemplates& t = HelperTemplates::instance();
+  const Template& source_value = type_is_option(*from_field.field_type) ? t.SOME_SOURCE : t.SOURCE;
   return t.INITIALIZER.fill({
       {"from_selector", member_tokens(from_field)},
       {"source_value", source_value.fill({})},
-      {"backtrace_initializer", helper_backtrace_initializer(backtrace_field)},
+      {"backtrace_initializer", backtrace_initializer(backtrace_field)},
   });
 }
 
 void use_as_display(bool needed, TokenStream& out) {
-  if (needed) helper_templates().AS_DISPLAY_IMPORT.fill_into(out, {});
+  if (needed) HelperTemplates::instance().AS_DISPLAY_IMPORT.fill_into(out, {});
 }
 
 // A path type whose last segment is `Option` with exactly one angle-bracketed
 // argument, and that argument a type. A qualified self is not looked at.
-const syntax::TypeExpr* type_parameter_of_option(const syntax::TypeExpr& ty) {
-  const syntax::PathSegment* last = ty.last_segment();
+const parse::TypeExpr* type_parameter_of_option(const parse::TypeExpr& ty) {
+  const parse::PathSegment* last = ty.last_segment();
   if (last == nullptr) return nullptr;
   if (ty.tokens.stream->text(last->ident) != OPTION_NAME) return nullptr;
-  if (last->args_kind != syntax::PathArgsKind::Angle || last->args.size() != 1) return nullptr;
-  const syntax::GenericArg& arg = last->args.front();
-  if (arg.kind != syntax::GenericArgKind::Type) return nullptr;
+  if (last->args_kind != parse::PathArgsKind::Angle || last->args.size() != 1) return nullptr;
+  const parse::GenericArg& arg = last->args.front();
+  if (arg.kind != parse::GenericArgKind::Type) return nullptr;
   return arg.type.get();
 }
 
-bool type_is_option(const syntax::TypeExpr& ty) { return type_parameter_of_option(ty) != nullptr; }
+bool type_is_option(const parse::TypeExpr& ty) { return type_parameter_of_option(ty) != nullptr; }
 
-TokenStream unoptional_type(const syntax::TypeExpr& ty) {
-  const syntax::TypeExpr* inner = type_parameter_of_option(ty);
-  const syntax::TokenRange& tokens = inner ? inner->tokens : ty.tokens;
+TokenStream unoptional_type(const parse::TypeExpr& ty) {
+  const parse::TypeExpr* inner = type_parameter_of_option(ty);
+  const lex::TokenRange& tokens = inner ? inner->tokens : ty.tokens;
   TokenStream out;
   out.append(*tokens.stream, tokens.begin, tokens.end);
   return out;
 }
 
-TokenStream member_tokens(const ast::Field& field) {
+TokenStream member_tokens(const model::Field& field) {
   TokenStream out;
   field.selector.to_tokens(out);
   return out;
 }
 
-TokenStream option_step(const ast::Field& source) {
+TokenStream option_step(const model::Field& source) {
   if (!type_is_option(*source.field_type)) return TokenStream();
-  return helper_templates().OPTION_STEP.fill({}, span::member_span(source.selector));
+  return HelperTemplates::instance().OPTION_STEP.fill({}, model::member_span(source.selector));
 }
 
 // ---- inferred bounds ----
 
-void insert_transparent_bound(const ImplHeader& header, const ast::Field& only,
-                              generics::InferredBounds& error_bounds) {
+void insert_transparent_bound(const ImplHeader& header, const model::Field& only,
+                              model::InferredBounds& error_bounds) {
   if (!only.mentions_type_param) return;
   error_bounds.insert(*only.field_type, header.error_trait);
 }
 
-void insert_source_bound(const ImplHeader& header, const ast::Field& source,
-                         generics::InferredBounds& error_bounds) {
+void insert_source_bound(const ImplHeader& header, const model::Field& source,
+                         model::InferredBounds& error_bounds) {
   if (!source.mentions_type_param) return;
   TokenStream bound =
-      helper_templates().STATIC_ERROR_BOUND.fill({{"error_trait", header.error_trait}});
+      HelperTemplates::instance().STATIC_ERROR_BOUND.fill({{"error_trait", header.error_trait}});
   error_bounds.insert(unoptional_type(*source.field_type), bound);
 }
 
-void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<ast::Field>& fields,
-                           generics::InferredBounds& display_bounds) {
+void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<model::Field>& fields,
+                           model::InferredBounds& display_bounds) {
   for (const auto& [index, bound] : pairs) {
     if (index >= fields.size()) continue;
-    const ast::Field& field = fields[index];
+    const model::Field& field = fields[index];
     if (field.mentions_type_param) display_bounds.insert(*field.field_type, bound);
   }
 }

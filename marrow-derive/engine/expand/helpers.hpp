@@ -13,10 +13,10 @@
 #include "attr/attr.hpp"
 #include "base/vec.hpp"
 #include "check/valid.hpp"
+#include "lex/tokens.hpp"
 #include "model/ast.hpp"
 #include "model/generics.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::expand {
 
@@ -25,90 +25,88 @@ namespace marrow::expand {
 // The derived type's name and its generic parameters, split once, and the
 // path of the error trait that the impls name.
 struct ImplHeader {
-  syntax::TokenStream name;
-  syntax::TokenStream impl_generics;
-  syntax::TokenStream type_generics;
-  syntax::TokenStream user_where_clause;
-  Toolchain toolchain;
-  syntax::TokenStream error_trait;  // error_trait_path(toolchain)
+  lex::TokenStream name;
+  lex::TokenStream impl_generics;
+  lex::TokenStream type_generics;
+  lex::TokenStream user_where_clause;
+  check::Toolchain toolchain;
+  lex::TokenStream error_trait;  // error_trait_path(toolchain)
 
-  ImplHeader(const syntax::Ident& name, const syntax::GenericParams& generics,
-             Toolchain toolchain = {});
+  ImplHeader(const lex::Ident& name, const parse::GenericParams& generics,
+             check::Toolchain toolchain = {});
 };
 
 // `std::error::Error`; `::core::error::Error` (the same trait) when
 // `toolchain.core_error`, so that a `#![no_std]` crate can name it. The
 // tokens carry `span`.
-syntax::TokenStream error_trait_path(Toolchain toolchain, syntax::SpanId span = syntax::CALL_SITE);
+lex::TokenStream error_trait_path(check::Toolchain toolchain, SpanId span = CALL_SITE);
 
 // Each impl begins with `#[allow(unused_qualifications)]` and
 // `#[automatically_derived]`; `where_clause` is printed as given.
 //   impl<..> <error trait> for Name<..> where_clause { items }
-void error_impl(const ImplHeader& header, const syntax::TokenStream& where_clause,
-                const syntax::TokenStream& items, syntax::TokenStream& out);
+void error_impl(const ImplHeader& header, const lex::TokenStream& where_clause,
+                const lex::TokenStream& items, lex::TokenStream& out);
 // The Error impl of a successful expansion: its where-clause holds the bounds
 // its methods recorded, then `Self: Debug + Display` when the type declares a
 // type parameter.
-void error_impl(const ImplHeader& header, const syntax::GenericParams& generics,
-                generics::InferredBounds& error_bounds, const syntax::TokenStream& items,
-                syntax::TokenStream& out);
+void error_impl(const ImplHeader& header, const parse::GenericParams& generics,
+                model::InferredBounds& error_bounds, const lex::TokenStream& items,
+                lex::TokenStream& out);
 //   impl<..> ::core::fmt::Display for Name<..> where_clause {
 //       fmt_attributes fn fmt(&self, __formatter: ..) -> ::core::fmt::Result { body }
 //   }
-void display_impl(const ImplHeader& header, const syntax::TokenStream& where_clause,
-                  const syntax::TokenStream& fmt_attributes, const syntax::TokenStream& body,
-                  syntax::TokenStream& out);
+void display_impl(const ImplHeader& header, const lex::TokenStream& where_clause,
+                  const lex::TokenStream& fmt_attributes, const lex::TokenStream& body,
+                  lex::TokenStream& out);
 //   impl<..> ::core::convert::From<from_type> for Name<..> user_where_clause {
 //       #[allow(deprecated)] from_fn
 //   }
-void from_impl(const ImplHeader& header, const syntax::TokenStream& from_type,
-               const syntax::TokenStream& from_fn, syntax::TokenStream& out);
+void from_impl(const ImplHeader& header, const lex::TokenStream& from_type,
+               const lex::TokenStream& from_fn, lex::TokenStream& out);
 // `fn from(source: from_type) -> Self { constructor initializer }`.
-syntax::TokenStream from_fn(const syntax::TokenStream& from_type,
-                            const syntax::TokenStream& constructor,
-                            const syntax::TokenStream& initializer);
+lex::TokenStream from_fn(const lex::TokenStream& from_type, const lex::TokenStream& constructor,
+                         const lex::TokenStream& initializer);
 
 // ---- methods of the Error impl ----
 
 // `fn source(&self) -> ..Option<&(dyn <error trait> + 'static)> { use ..AsDynError as _; body }`.
-syntax::TokenStream source_method(const ImplHeader& header, const syntax::TokenStream& body);
+lex::TokenStream source_method(const ImplHeader& header, const lex::TokenStream& body);
 // `fn provide<'_request>(&'_request self, request: ..) { body }`.
-syntax::TokenStream provide_method(const syntax::TokenStream& request,
-                                   const syntax::TokenStream& body);
+lex::TokenStream provide_method(const lex::TokenStream& request, const lex::TokenStream& body);
 // The identifier `request` with the call-site span.
-syntax::TokenStream request_ident();
+lex::TokenStream request_ident();
 
 // ---- expansion helpers ----
 
 // `{a, b}`, `(_0, _1)` or `{}`: binds each field under its binding name.
-syntax::TokenStream fields_pat(const Vec<ast::Field>& fields);
+lex::TokenStream fields_pat(const Vec<model::Field>& fields);
 // `{from: source, backtrace: ::core::convert::From::from(...),}`.
-syntax::TokenStream from_initializer(const ast::Field& from_field,
-                                     const ast::Field* backtrace_field);
+lex::TokenStream from_initializer(const model::Field& from_field,
+                                  const model::Field* backtrace_field);
 // `use marrow::__private::AsDisplay as _;` when `needed`, else nothing.
-void use_as_display(bool needed, syntax::TokenStream& out);
+void use_as_display(bool needed, lex::TokenStream& out);
 // The T of `Option<T>` (any path ending in `Option` with one type argument).
-const syntax::TypeExpr* type_parameter_of_option(const syntax::TypeExpr& ty);
-bool type_is_option(const syntax::TypeExpr& ty);
+const parse::TypeExpr* type_parameter_of_option(const parse::TypeExpr& ty);
+bool type_is_option(const parse::TypeExpr& ty);
 // The tokens of the Option's argument, or of the type itself.
-syntax::TokenStream unoptional_type(const syntax::TypeExpr& ty);
+lex::TokenStream unoptional_type(const parse::TypeExpr& ty);
 
 // A field's selector as tokens: its name, or its index with its span.
-syntax::TokenStream member_tokens(const ast::Field& field);
+lex::TokenStream member_tokens(const model::Field& field);
 // `.as_ref()?` spanned with the field's member span for an Option source;
 // nothing otherwise.
-syntax::TokenStream option_step(const ast::Field& source);
+lex::TokenStream option_step(const model::Field& source);
 
 // ---- inferred bounds ----
 
 // The only field of a transparent item: `Type: <error trait>`.
-void insert_transparent_bound(const ImplHeader& header, const ast::Field& only,
-                              generics::InferredBounds& error_bounds);
+void insert_transparent_bound(const ImplHeader& header, const model::Field& only,
+                              model::InferredBounds& error_bounds);
 // A source field: `Unoptional: <error trait> + 'static`.
-void insert_source_bound(const ImplHeader& header, const ast::Field& source,
-                         generics::InferredBounds& error_bounds);
+void insert_source_bound(const ImplHeader& header, const model::Field& source,
+                         model::InferredBounds& error_bounds);
 // One bound per placeholder pair whose field mentions a type parameter.
-void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<ast::Field>& fields,
-                           generics::InferredBounds& display_bounds);
+void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<model::Field>& fields,
+                           model::InferredBounds& display_bounds);
 
 }  // namespace marrow::expand

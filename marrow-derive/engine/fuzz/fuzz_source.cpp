@@ -10,31 +10,31 @@
 #include <string_view>
 
 #include "entry/lib.hpp"
+#include "entry/wire.hpp"
+#include "lex/template_lexer.hpp"
 #include "output_check.hpp"
 #include "source/lexer.hpp"
-#include "syntax/template_lexer.hpp"
 #include "support/entry_support.hpp"
-#include "entry/wire.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   marrow::source::SourceMap map(text);
-  marrow::syntax::Result<marrow::syntax::TokenStream> tokens = marrow::source::lex(text, &map);
+  marrow::Result<marrow::lex::TokenStream> tokens = marrow::source::lex(text, &map);
   if (!tokens) return 0;
-  marrow::syntax::TokenStream as_template;
+  marrow::lex::TokenStream as_template;
   marrow::Vec<uint32_t> holes;
-  if (marrow::syntax::lex_template(text, as_template, holes) && holes.empty() &&
+  if (marrow::lex::lex_template(text, as_template, holes) && holes.empty() &&
       text.substr(0, 2) != "#!") {
-    marrow::syntax::Result<marrow::syntax::TokenStream> plain = marrow::source::lex(text, nullptr);
-    if (marrow::syntax::dump(as_template) != marrow::syntax::dump(*plain)) {
+    marrow::Result<marrow::lex::TokenStream> plain = marrow::source::lex(text, nullptr);
+    if (marrow::lex::dump(as_template) != marrow::lex::dump(*plain)) {
       marrow::fuzz::fail("the template tokenizer and the full lexer differ", 0);
     }
   }
 
-  marrow::Expansion expansion = marrow::expand_input(*tokens);
+  marrow::entry::Expansion expansion = marrow::entry::expand_input(*tokens);
   if (!expansion.tokens.balanced()) marrow::fuzz::fail("unbalanced expansion", 0);
   std::string expected;
-  marrow::wire::encode(expansion.tokens, expected);
+  marrow::entry::encode(expansion.tokens, expected);
 
   const std::string records = marrow::testing::input_records(*tokens, map.span_count());
   const marrow::testing::EntryReply reply = marrow::testing::call_entry(records);

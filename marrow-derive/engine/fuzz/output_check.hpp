@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "entry/wire.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::fuzz {
 
@@ -29,14 +29,14 @@ inline uint32_t u32_at(const uint8_t* p) {
 // input's table of `span_count` entries.
 inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count) {
   auto check_span = [&](size_t at) {
-    if (syntax::location_of(syntax::SpanId{u32_at(p + at)}).v >= span_count) fail("span id", at);
+    if (location_of(SpanId{u32_at(p + at)}).v >= span_count) fail("span id", at);
   };
   size_t at = 0;
   size_t depth = 0;
   while (at < n) {
-    switch (static_cast<wire::RecordKind>(p[at])) {
-      case wire::RecordKind::Ident:
-      case wire::RecordKind::Literal: {
+    switch (static_cast<entry::RecordKind>(p[at])) {
+      case entry::RecordKind::Ident:
+      case entry::RecordKind::Literal: {
         if (n - at < 9) fail("short text record", at);
         check_span(at + 1);
         const uint32_t len = u32_at(p + at + 5);
@@ -44,28 +44,30 @@ inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count
         at += 9 + len;
         break;
       }
-      case wire::RecordKind::Punct:
+      case entry::RecordKind::Punct:
         if (n - at < 7) fail("short punct record", at);
         check_span(at + 1);
-        if (p[at + 5] == 0 || wire::PUNCT_CHARS.find(static_cast<char>(p[at + 5])) == std::string_view::npos) {
+        if (p[at + 5] == 0 ||
+            entry::PUNCT_CHARS.find(static_cast<char>(p[at + 5])) == std::string_view::npos) {
           fail("punct char", at);
         }
         if (p[at + 6] > 1) fail("spacing", at);
         at += 7;
         break;
-      case wire::RecordKind::Open:
+      case entry::RecordKind::Open:
         if (n - at < 6) fail("short open record", at);
-        if (p[at + 1] > static_cast<uint8_t>(syntax::Delimiter::None)) fail("delimiter", at);
+        if (p[at + 1] > static_cast<uint8_t>(lex::Delimiter::None)) fail("delimiter", at);
         check_span(at + 2);
         ++depth;
         at += 6;
         break;
-      case wire::RecordKind::Close:
+      case entry::RecordKind::Close:
         if (depth == 0) fail("unbalanced close", at);
         --depth;
         at += 1;
         break;
-      default: fail("record kind", at);
+      default:
+        fail("record kind", at);
     }
   }
   if (depth != 0) fail("unclosed group", at);

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     marrow::source::SourceMap map(text);
-    marrow::syntax::Result<marrow::syntax::TokenStream> tokens = marrow::source::lex(text, &map);
+    marrow::Result<marrow::lex::TokenStream> tokens = marrow::source::lex(text, &map);
     if (!tokens) continue;
     std::ofstream out(fs::path(argv[2]) / entry.path().filename(), std::ios::binary);
     out << marrow::testing::input_records(*tokens, map.span_count());

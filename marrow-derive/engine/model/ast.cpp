@@ -3,23 +3,23 @@
 #include <string>
 #include <utility>
 
+#include "lex/literals.hpp"
 #include "model/fmt.hpp"
 #include "model/generics.hpp"
-#include "syntax/literals.hpp"
 
-namespace marrow::ast {
+namespace marrow::model {
 namespace {
 
-inline constexpr const char* UNION_NOT_SUPPORTED = "union as errors are not supported";
+inline constexpr Diagnostic UNION_NOT_SUPPORTED = diagnostic("union as errors are not supported");
 
-FieldMember named_member(syntax::Ident name) {
+FieldMember named_member(lex::Ident name) {
   FieldMember m;
   m.kind = FieldMember::Kind::Named;
   m.name = std::move(name);
   return m;
 }
 
-FieldMember positional_member(uint32_t index, syntax::SpanId span) {
+FieldMember positional_member(uint32_t index, SpanId span) {
   FieldMember m;
   m.kind = FieldMember::Kind::Positional;
   m.index = index;
@@ -29,7 +29,7 @@ FieldMember positional_member(uint32_t index, syntax::SpanId span) {
 
 // The span positional fields get: the format literal, else the `transparent`
 // keyword, else the fallback.
-syntax::SpanId positional_span_of(const attr::Attrs& attrs, syntax::SpanId fallback) {
+SpanId positional_span_of(const attr::Attrs& attrs, SpanId fallback) {
   return attrs.span().value_or(fallback);
 }
 
@@ -40,7 +40,7 @@ void hand_down(const attr::Attrs& enum_attrs, Variant& variant) {
   attr::Attrs& attrs = variant.helper_attrs;
   if (!attrs.display) attrs.display = enum_attrs.display;
   if (attrs.display) {
-    fmt::expand_shorthand(attrs.display, variant.fields);
+    variant.display = expand_shorthand(attrs.display, variant.fields);
   } else if (!attrs.transparent) {
     attrs.transparent = enum_attrs.transparent;
   }
@@ -48,17 +48,17 @@ void hand_down(const attr::Attrs& enum_attrs, Variant& variant) {
 
 }  // namespace
 
-void FieldMember::to_tokens(syntax::TokenStream& out) const {
+void FieldMember::to_tokens(lex::TokenStream& out) const {
   if (is_named()) {
     name.to_tokens(out);
   } else {
-    out.push_literal(syntax::decimal(index), span);
+    out.push_literal(lex::decimal(index), span);
   }
 }
 
-syntax::Ident FieldMember::binding() const {
+lex::Ident FieldMember::binding() const {
   if (is_named()) return name;
-  return syntax::Ident{"_" + syntax::decimal(index), span};
+  return lex::Ident{"_" + lex::decimal(index), span};
 }
 
 bool operator==(const FieldMember& a, const FieldMember& b) {
@@ -66,23 +66,21 @@ bool operator==(const FieldMember& a, const FieldMember& b) {
   return a.is_named() ? a.name.text == b.name.text : a.index == b.index;
 }
 
-syntax::Result<Field> Field::from_parsed(uint32_t index, const syntax::FieldNode& node,
-                                       const generics::ParamsInScope& scope,
-                                       syntax::SpanId positional_span) {
+Result<Field> Field::from_parsed(uint32_t index, const parse::FieldNode& node,
+                                 const ParamsInScope& scope, SpanId positional_span) {
   Field field;
   MARROW_ASSIGN_OR_RETURN(field.helper_attrs, attr::get(node.attrs));
   field.node = &node;
-  field.selector = node.name != syntax::NO_TOKEN
-                       ? named_member(syntax::ident_of(*node.tokens.stream, node.name))
+  field.selector = node.name != lex::NO_TOKEN
+                       ? named_member(lex::ident_of(*node.tokens.stream, node.name))
                        : positional_member(index, positional_span);
   field.field_type = &node.ty;
   field.mentions_type_param = scope.intersects(node.ty);
   return field;
 }
 
-syntax::Result<Vec<Field>> Field::multiple_from_parsed(
-    const syntax::Fields& fields, const generics::ParamsInScope& scope,
-    syntax::SpanId positional_span) {
+Result<Vec<Field>> Field::multiple_from_parsed(const parse::Fields& fields,
+                                               const ParamsInScope& scope, SpanId positional_span) {
   Vec<Field> out;
   out.reserve(fields.fields.size());
   for (uint32_t i = 0; i < fields.fields.size(); ++i) {
@@ -92,64 +90,63 @@ syntax::Result<Vec<Field>> Field::multiple_from_parsed(
   return out;
 }
 
-syntax::Result<Variant> Variant::from_parsed(const syntax::VariantNode& node,
-                                           const generics::ParamsInScope& scope,
-                                           syntax::SpanId enum_positional_span) {
+Result<Variant> Variant::from_parsed(const parse::VariantNode& node, const ParamsInScope& scope,
+                                     SpanId enum_positional_span) {
   Variant variant;
   MARROW_ASSIGN_OR_RETURN(variant.helper_attrs, attr::get(node.attrs));
   // Taken before anything is handed down from the enum.
-  syntax::SpanId span = positional_span_of(variant.helper_attrs, enum_positional_span);
+  SpanId span = positional_span_of(variant.helper_attrs, enum_positional_span);
   variant.node = &node;
-  variant.name = syntax::ident_of(*node.tokens.stream, node.name);
+  variant.name = lex::ident_of(*node.tokens.stream, node.name);
   MARROW_ASSIGN_OR_RETURN(variant.fields, Field::multiple_from_parsed(node.fields, scope, span));
   return variant;
 }
 
-syntax::Result<Struct> Struct::from_parsed(const syntax::TypeDefinition& def) {
+Result<Struct> Struct::from_parsed(const parse::TypeDefinition& def) {
   Struct s;
   MARROW_ASSIGN_OR_RETURN(s.helper_attrs, attr::get(def.attrs));
-  generics::ParamsInScope scope(def.generics);
-  syntax::SpanId span = positional_span_of(s.helper_attrs, syntax::CALL_SITE);
+  ParamsInScope scope(def.generics);
+  SpanId span = positional_span_of(s.helper_attrs, CALL_SITE);
   MARROW_ASSIGN_OR_RETURN(s.fields, Field::multiple_from_parsed(def.fields, scope, span));
-  if (s.helper_attrs.display) fmt::expand_shorthand(s.helper_attrs.display, s.fields);
-  s.name = syntax::ident_of(*def.stream, def.name);
+  if (s.helper_attrs.display) s.display = expand_shorthand(s.helper_attrs.display, s.fields);
+  s.name = lex::ident_of(*def.stream, def.name);
   s.generic_params = &def.generics;
   return s;
 }
 
-syntax::Result<Enum> Enum::from_parsed(const syntax::TypeDefinition& def) {
+Result<Enum> Enum::from_parsed(const parse::TypeDefinition& def) {
   Enum e;
   MARROW_ASSIGN_OR_RETURN(e.helper_attrs, attr::get(def.attrs));
-  generics::ParamsInScope scope(def.generics);
-  syntax::SpanId span = positional_span_of(e.helper_attrs, syntax::CALL_SITE);
+  ParamsInScope scope(def.generics);
+  SpanId span = positional_span_of(e.helper_attrs, CALL_SITE);
   e.variants.reserve(def.variants.size());
-  for (const syntax::VariantNode& node : def.variants) {
+  for (const parse::VariantNode& node : def.variants) {
     MARROW_ASSIGN_OR_RETURN(Variant variant, Variant::from_parsed(node, scope, span));
     e.variants.push_back(std::move(variant));
     hand_down(e.helper_attrs, e.variants.back());
   }
-  e.name = syntax::ident_of(*def.stream, def.name);
+  e.name = lex::ident_of(*def.stream, def.name);
   e.generic_params = &def.generics;
   return e;
 }
 
-syntax::Result<Input> Input::from_parsed(const syntax::TypeDefinition& def) {
+Result<Input> Input::from_parsed(const parse::TypeDefinition& def) {
   Input input;
   switch (def.kind) {
-    case syntax::BodyKind::Struct: {
+    case parse::BodyKind::Struct: {
       input.kind = Kind::Struct;
       MARROW_ASSIGN_OR_RETURN(input.struct_, Struct::from_parsed(def));
       return input;
     }
-    case syntax::BodyKind::Enum: {
+    case parse::BodyKind::Enum: {
       input.kind = Kind::Enum;
       MARROW_ASSIGN_OR_RETURN(input.enum_, Enum::from_parsed(def));
       return input;
     }
-    case syntax::BodyKind::Union:
+    case parse::BodyKind::Union:
       break;
   }
-  return syntax::error_spanning(def.tokens, UNION_NOT_SUPPORTED);
+  return lex::error_spanning(def.tokens, UNION_NOT_SUPPORTED);
 }
 
-}  // namespace marrow::ast
+}  // namespace marrow::model

@@ -10,80 +10,94 @@
 #include <cstdint>
 
 #include "attr/attr.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
+#include "base/maybe.hpp"
 #include "base/vec.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
+#include "parse/parser.hpp"
 
-namespace marrow {
+namespace marrow::model {
 
-namespace generics {
 class ParamsInScope;
-}
-
-namespace ast {
 
 // How generated code reaches a field: by name, or by 0-based position with
 // a span (the positional span of its struct or variant).
 struct FieldMember {
   enum class Kind : uint8_t { Named, Positional };
   Kind kind = Kind::Named;
-  syntax::Ident name;      // Named
-  uint32_t index = 0;    // Positional
-  syntax::SpanId span;     // Positional
+  lex::Ident name;     // Named
+  uint32_t index = 0;  // Positional
+  SpanId span;         // Positional
 
   bool is_named() const { return kind == Kind::Named; }
   // The identifier, or an unsuffixed integer literal with `span`.
-  void to_tokens(syntax::TokenStream& out) const;
+  void to_tokens(lex::TokenStream& out) const;
   // The binding name under which fields_pat binds the field: the name
   // itself, or `_N` with `span`.
-  syntax::Ident binding() const;
+  lex::Ident binding() const;
   // Names equal by text, positions by number; a name never equals a position.
   friend bool operator==(const FieldMember& a, const FieldMember& b);
 };
 
 struct Field {
-  const syntax::FieldNode* node = nullptr;
+  const parse::FieldNode* node = nullptr;
   attr::Attrs helper_attrs;
   FieldMember selector;
-  const syntax::TypeExpr* field_type = nullptr;
+  const parse::TypeExpr* field_type = nullptr;
   bool mentions_type_param = false;
 
-  static syntax::Result<Field> from_parsed(uint32_t index, const syntax::FieldNode& node,
-                                         const generics::ParamsInScope& scope,
-                                         syntax::SpanId positional_span);
-  static syntax::Result<Vec<Field>> multiple_from_parsed(
-      const syntax::Fields& fields, const generics::ParamsInScope& scope,
-      syntax::SpanId positional_span);
+  static Result<Field> from_parsed(uint32_t index, const parse::FieldNode& node,
+                                   const ParamsInScope& scope, SpanId positional_span);
+  static Result<Vec<Field>> multiple_from_parsed(const parse::Fields& fields,
+                                                 const ParamsInScope& scope,
+                                                 SpanId positional_span);
+};
+
+// What a struct's or a variant's display attribute writes: the reader's
+// attr::Display with its format shorthand rewritten against the item's own
+// fields (expand_shorthand in fmt.hpp).
+struct DisplayFormat {
+  parse::StringLit format;
+  lex::TokenStream args;  // begins with its own comma when not empty
+  bool needs_write_macro = false;
+  bool uses_as_display = false;
+  attr::PlaceholderTraits placeholder_traits;
+
+  // The statement that writes the message to `__formatter`:
+  // `::core::write!(__formatter, "...", args)` or
+  // `__formatter.write_str("...")`.
+  void to_tokens(lex::TokenStream& out) const;
+  lex::TokenStream to_token_stream() const;
 };
 
 struct Variant {
-  const syntax::VariantNode* node = nullptr;
-  attr::Attrs helper_attrs;
-  syntax::Ident name;
+  const parse::VariantNode* node = nullptr;
+  attr::Attrs helper_attrs;  // the enum's display or transparent handed down
+  lex::Ident name;
   Vec<Field> fields;
+  Maybe<DisplayFormat> display;  // present with helper_attrs.display
 
-  static syntax::Result<Variant> from_parsed(const syntax::VariantNode& node,
-                                           const generics::ParamsInScope& scope,
-                                           syntax::SpanId enum_positional_span);
+  static Result<Variant> from_parsed(const parse::VariantNode& node, const ParamsInScope& scope,
+                                     SpanId enum_positional_span);
 };
 
 struct Struct {
   attr::Attrs helper_attrs;
-  syntax::Ident name;
-  const syntax::GenericParams* generic_params = nullptr;
+  lex::Ident name;
+  const parse::GenericParams* generic_params = nullptr;
   Vec<Field> fields;
+  Maybe<DisplayFormat> display;  // present with helper_attrs.display
 
-  static syntax::Result<Struct> from_parsed(const syntax::TypeDefinition& def);
+  static Result<Struct> from_parsed(const parse::TypeDefinition& def);
 };
 
 struct Enum {
   attr::Attrs helper_attrs;  // the enum-level display stays unexpanded
-  syntax::Ident name;
-  const syntax::GenericParams* generic_params = nullptr;
+  lex::Ident name;
+  const parse::GenericParams* generic_params = nullptr;
   Vec<Variant> variants;
 
-  static syntax::Result<Enum> from_parsed(const syntax::TypeDefinition& def);
+  static Result<Enum> from_parsed(const parse::TypeDefinition& def);
 };
 
 struct Input {
@@ -93,7 +107,7 @@ struct Input {
   Enum enum_;      // Kind::Enum; empty otherwise
 
   // A union fails with "union as errors are not supported".
-  static syntax::Result<Input> from_parsed(const syntax::TypeDefinition& def);};
+  static Result<Input> from_parsed(const parse::TypeDefinition& def);
+};
 
-}  // namespace ast
-}  // namespace marrow
+}  // namespace marrow::model

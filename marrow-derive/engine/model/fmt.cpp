@@ -4,8 +4,6 @@
 // `_0 = _0`) is appended to the arguments, so that the placeholder reads the
 // local variable under which the display implementation binds the field.
 #include "model/fmt.hpp"
-#include "base/maybe.hpp"
-#include "base/vec.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,24 +11,23 @@
 #include <string_view>
 #include <utility>
 
-#include "model/ast.hpp"
 #include "attr/attr.hpp"
-#include "syntax/keywords.hpp"
-#include "syntax/literals.hpp"
-#include "syntax/scan_expr.hpp"
+#include "base/maybe.hpp"
+#include "base/vec.hpp"
+#include "lex/char_class.hpp"
+#include "lex/keywords.hpp"
+#include "lex/literals.hpp"
+#include "lex/quote.hpp"
+#include "model/ast.hpp"
+#include "parse/scan_expr.hpp"
 
-namespace marrow::fmt {
+namespace marrow::model {
 namespace {
 
 using attr::Trait;
-using syntax::SpanId;
-using syntax::TokenCursor;
-using syntax::TokenKind;
-using syntax::TokenStream;
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ident_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
+using lex::TokenKind;
+using lex::TokenStream;
+using parse::TokenCursor;
 
 // The last character of a placeholder's format options picks the trait.
 struct TraitSuffix {
@@ -38,9 +35,8 @@ struct TraitSuffix {
   Trait trait;
 };
 constexpr TraitSuffix TRAIT_SUFFIXES[] = {
-    {'?', Trait::Debug},    {'o', Trait::Octal},    {'x', Trait::LowerHex},
-    {'X', Trait::UpperHex}, {'p', Trait::Pointer},  {'b', Trait::Binary},
-    {'e', Trait::LowerExp}, {'E', Trait::UpperExp},
+    {'?', Trait::Debug},   {'o', Trait::Octal},  {'x', Trait::LowerHex}, {'X', Trait::UpperHex},
+    {'p', Trait::Pointer}, {'b', Trait::Binary}, {'e', Trait::LowerExp}, {'E', Trait::UpperExp},
 };
 
 Trait trait_of_options(std::string_view options) {
@@ -56,14 +52,14 @@ Trait trait_of_options(std::string_view options) {
 bool is_valid_identifier(std::string_view text) {
   if (text.size() < 2 || text[0] != 'r' || text[1] != '#') return !text.empty();
   std::string_view word = text.substr(2);
-  if (word.empty() || is_ascii_digit(word[0])) return false;
-  return syntax::can_be_raw(word);
+  if (word.empty() || lex::is_char(word[0], lex::CHAR_DIGIT)) return false;
+  return lex::can_be_raw(word);
 }
 
 // `=` as the n-th tree ahead, not the start of `==`.
 bool peek_single_eq(const TokenCursor& c, uint32_t n) {
   uint32_t i = c.peek_index(n);
-  if (i == syntax::NO_TOKEN || !c.stream().is_punct(i, '=')) return false;
+  if (i == lex::NO_TOKEN || !c.stream().is_punct(i, '=')) return false;
   const TokenStream& s = c.stream();
   return !(s.is_joint(i) && i + 1 < c.end() && s.is_punct(i + 1, '='));
 }
@@ -74,7 +70,7 @@ bool peek_single_eq(const TokenCursor& c, uint32_t n) {
 // spells); the first field in declaration order wins.
 class FieldIndex {
  public:
-  explicit FieldIndex(const Vec<ast::Field>& fields) {
+  explicit FieldIndex(const Vec<Field>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (members_.insert(key(fields[i].selector)).added) {
         field_of_slot_.push_back(static_cast<uint32_t>(i));
@@ -83,15 +79,15 @@ class FieldIndex {
   }
 
   // The index of the field that `member` names.
-  Maybe<uint32_t> find(const ast::FieldMember& member) const {
+  Maybe<uint32_t> find(const FieldMember& member) const {
     uint32_t slot = members_.find(key(member));
     if (slot == TextSet::NO_SLOT) return NOTHING;
     return field_of_slot_[slot];
   }
 
  private:
-  static std::string key(const ast::FieldMember& member) {
-    return member.is_named() ? member.name.text : syntax::decimal(member.index);
+  static std::string key(const FieldMember& member) {
+    return member.is_named() ? member.name.text : lex::decimal(member.index);
   }
 
   TextSet members_;
@@ -100,14 +96,14 @@ class FieldIndex {
 
 // The name under which a placeholder's value is passed to the formatting
 // call: the local name, with `r#` spelled `r_` (arguments cannot be raw).
-syntax::Ident argument_name(const syntax::Ident& local, SpanId span) {
+lex::Ident argument_name(const lex::Ident& local, SpanId span) {
   if (!local.raw()) return local;
-  return syntax::Ident{"r_" + local.text.substr(2), span};
+  return lex::Ident{"r_" + local.text.substr(2), span};
 }
 
 // `, name = local` or `, name = local.as_display()`, every token with `span`.
-void append_binding(TokenStream& out, bool leading_comma, const syntax::Ident& name,
-                    const syntax::Ident& local, bool as_display, SpanId span) {
+void append_binding(TokenStream& out, bool leading_comma, const lex::Ident& name,
+                    const lex::Ident& local, bool as_display, SpanId span) {
   if (leading_comma) out.push_punct(',', false, span);
   out.push_ident(name.text, span);
   out.push_punct('=', false, span);
@@ -115,7 +111,7 @@ void append_binding(TokenStream& out, bool leading_comma, const syntax::Ident& n
   if (!as_display) return;
   out.push_punct('.', false, span);
   out.push_ident("as_display", span);
-  out.open(syntax::Delimiter::Parenthesis, span);
+  out.open(lex::Delimiter::Parenthesis, span);
   out.close();
 }
 
@@ -156,12 +152,12 @@ attr::PlaceholderTraits placeholder_pairs(const Vec<uint32_t>& traits_by_field) 
 // Reads the member named at the front of `rest` (just after a `{`) and
 // rewrites it. Returns false when the rewrite must be abandoned.
 bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& fields) {
-  ast::FieldMember member;
-  if (is_ascii_digit(rest[0])) {
+  FieldMember member;
+  if (lex::is_char(rest[0], lex::CHAR_DIGIT)) {
     std::string_view digits = take_int(rest);
-    Maybe<uint32_t> position = syntax::parse_u32(digits);
+    Maybe<uint32_t> position = lex::parse_u32(digits);
     if (!position) return false;
-    member.kind = ast::FieldMember::Kind::Positional;
+    member.kind = FieldMember::Kind::Positional;
     member.index = *position;
     member.span = w.span;
     if (!fields.find(member)) {
@@ -169,8 +165,8 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
       w.out.append(digits);
       return true;
     }
-  } else if (is_ascii_letter(rest[0]) || rest[0] == '_') {
-    member.kind = ast::FieldMember::Kind::Named;
+  } else if (lex::is_char(rest[0], lex::CHAR_ID_START)) {
+    member.kind = FieldMember::Kind::Named;
     member.name = take_ident(rest, w.span);
     if (!is_valid_identifier(member.name.text)) return false;
   } else {
@@ -186,8 +182,8 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
   }
 
   // The name fields_pat binds the field under (`_N` carries the literal's span).
-  syntax::Ident local = member.binding();
-  syntax::Ident name = argument_name(local, w.span);
+  lex::Ident local = member.binding();
+  lex::Ident name = argument_name(local, w.span);
   w.out.append(name.text);
   if (!w.named.insert(name.text).added) return true;
 
@@ -202,23 +198,23 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
 
 std::string_view take_int(std::string_view& rest) {
   std::size_t n = 0;
-  while (n < rest.size() && is_ascii_digit(rest[n])) ++n;
+  while (n < rest.size() && lex::is_char(rest[n], lex::CHAR_DIGIT)) ++n;
   std::string_view digits = rest.substr(0, n);
   rest.remove_prefix(n);
   return digits;
 }
 
-syntax::Ident take_ident(std::string_view& rest, syntax::SpanId span) {
+lex::Ident take_ident(std::string_view& rest, SpanId span) {
   std::size_t n = rest.size() >= 2 && rest[0] == 'r' && rest[1] == '#' ? 2 : 0;
-  while (n < rest.size() && is_ident_char(rest[n])) ++n;
-  syntax::Ident id{std::string(rest.substr(0, n)), span};
+  while (n < rest.size() && lex::is_char(rest[n], lex::CHAR_ID_CONT)) ++n;
+  lex::Ident id{std::string(rest.substr(0, n)), span};
   rest.remove_prefix(n);
   return id;
 }
 
 FmtArguments explicit_named_args(TokenCursor& input) {
   TokenCursor attempt = input.fork();
-  syntax::Result<FmtArguments> tried = try_explicit_named_args(attempt);
+  Result<FmtArguments> tried = try_explicit_named_args(attempt);
   if (tried) {
     input.advance_to(attempt);
     return tried.take();
@@ -226,7 +222,7 @@ FmtArguments explicit_named_args(TokenCursor& input) {
   return fallback_explicit_named_args(input);
 }
 
-syntax::Result<FmtArguments> try_explicit_named_args(TokenCursor& input) {
+Result<FmtArguments> try_explicit_named_args(TokenCursor& input) {
   FmtArguments out;
   while (!input.at_end()) {
     MARROW_RETURN_IF_ERROR(input.parse_punct(','));
@@ -237,10 +233,9 @@ syntax::Result<FmtArguments> try_explicit_named_args(TokenCursor& input) {
       input.next_tree();
     }
 
-    // This engine has no full expression parser
-    // (full_expr_parser_available() is false), so the scanner skips every
+    // This engine has no full expression parser: the scanner skips every
     // value.
-    MARROW_RETURN_IF_ERROR(scan_expr::scan_expr(input));
+    MARROW_RETURN_IF_ERROR(parse::scan_expr(input));
   }
   return out;
 }
@@ -259,12 +254,11 @@ FmtArguments fallback_explicit_named_args(TokenCursor& input) {
   return out;
 }
 
-bool full_expr_parser_available() { return false; }
-
-void expand_shorthand(attr::Display& display, const Vec<ast::Field>& fields) {
+DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& fields) {
+  DisplayFormat out{display.format, display.args, display.needs_write_macro, false, {}};
   Rewrite w;
   {
-    syntax::TokenCursor input(display.args, 0, display.args.size());
+    parse::TokenCursor input(display.args, 0, display.args.size());
     w.named = explicit_named_args(input).named;
   }
   w.span = display.format.span;
@@ -274,9 +268,7 @@ void expand_shorthand(attr::Display& display, const Vec<ast::Field>& fields) {
   const FieldIndex index(fields);
   w.traits_by_field.assign(fields.size(), 0);
   std::string_view rest = display.format.value;
-  if (!display.needs_write_macro) {
-    display.needs_write_macro = rest.find('}') != std::string_view::npos;
-  }
+  if (!out.needs_write_macro) out.needs_write_macro = rest.find('}') != std::string_view::npos;
 
   for (;;) {
     std::size_t open = rest.find('{');
@@ -284,7 +276,7 @@ void expand_shorthand(attr::Display& display, const Vec<ast::Field>& fields) {
       w.out.append(rest);
       break;
     }
-    display.needs_write_macro = true;
+    out.needs_write_macro = true;
     w.out.append(rest.substr(0, open + 1));
     rest.remove_prefix(open + 1);
     if (!rest.empty() && rest[0] == '{') {
@@ -293,15 +285,33 @@ void expand_shorthand(attr::Display& display, const Vec<ast::Field>& fields) {
       continue;
     }
     // Abandoned: the formatting macro reports the text as written.
-    if (rest.empty()) return;
-    if (!rewrite_placeholder(w, rest, index)) return;
+    if (rest.empty()) return out;
+    if (!rewrite_placeholder(w, rest, index)) return out;
   }
 
-  display.format =
-      syntax::StringLit{w.out, syntax::make_string_literal(w.out), display.format.span};
-  display.args = std::move(w.bindings);
-  display.uses_as_display = w.as_display;
-  display.placeholder_traits = placeholder_pairs(w.traits_by_field);
+  out.format = parse::StringLit{w.out, lex::make_string_literal(w.out), display.format.span};
+  out.args = std::move(w.bindings);
+  out.uses_as_display = w.as_display;
+  out.placeholder_traits = placeholder_pairs(w.traits_by_field);
+  return out;
 }
 
-}  // namespace marrow::fmt
+void DisplayFormat::to_tokens(lex::TokenStream& out) const {
+  TokenStream literal;
+  format.to_tokens(literal);
+  if (needs_write_macro) {
+    static const lex::Template WRITE_MACRO(R"rs(::core::write!(__formatter, #format #args))rs");
+    WRITE_MACRO.fill_into(out, {{"format", literal}, {"args", args}});
+  } else {
+    static const lex::Template WRITE_STR(R"rs(__formatter.write_str(#format))rs");
+    WRITE_STR.fill_into(out, {{"format", literal}});
+  }
+}
+
+lex::TokenStream DisplayFormat::to_token_stream() const {
+  TokenStream out;
+  to_tokens(out);
+  return out;
+}
+
+}  // namespace marrow::model

@@ -8,18 +8,18 @@
 #include "attr/attr.hpp"
 #include "base/text_set.hpp"
 #include "base/vec.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
 #include "model/ast.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/cursor.hpp"
 
-namespace marrow::fmt {
+namespace marrow::model {
 
-// Rewrites the placeholders of `display` that name one of `fields` into named
-// arguments bound to the fields' local bindings. Never fails; a placeholder it
-// cannot handle leaves the record as it was (but for needs_write_macro), for
-// the formatting macro to report.
-void expand_shorthand(attr::Display& display, const Vec<ast::Field>& fields);
+// What `display` writes, its placeholders that name one of `fields` rewritten
+// into named arguments bound to the fields' local bindings. Never fails; at a
+// placeholder it cannot handle it gives the format and arguments as written
+// (but for needs_write_macro), for the formatting macro to report.
+DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& fields);
 
 struct FmtArguments {
   TextSet named;  // identifiers given as `name = value`
@@ -29,14 +29,12 @@ struct FmtArguments {
 std::string_view take_int(std::string_view& rest);
 // Removes `r#`? followed by the longest run of [A-Za-z0-9_] from the front of
 // `rest`; the Ident carries `span`.
-syntax::Ident take_ident(std::string_view& rest, syntax::SpanId span);
+lex::Ident take_ident(std::string_view& rest, SpanId span);
 
 // The explicitly named arguments among a display attribute's arguments.
-FmtArguments explicit_named_args(syntax::TokenCursor& input);
-syntax::Result<FmtArguments> try_explicit_named_args(syntax::TokenCursor& input);
+FmtArguments explicit_named_args(parse::TokenCursor& input);
+Result<FmtArguments> try_explicit_named_args(parse::TokenCursor& input);
 // A plain walk over the top-level tokens; it cannot fail.
-FmtArguments fallback_explicit_named_args(syntax::TokenCursor& input);
-// Whether a full expression parser is at hand: this engine has none.
-bool full_expr_parser_available();
+FmtArguments fallback_explicit_named_args(parse::TokenCursor& input);
 
-}  // namespace marrow::fmt
+}  // namespace marrow::model

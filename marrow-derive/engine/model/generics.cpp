@@ -2,7 +2,7 @@
 // inferred_bounds.cpp.)
 #include "model/generics.hpp"
 
-namespace marrow::generics {
+namespace marrow::model {
 namespace {
 
 // Sets `found` when `ty` mentions a parameter in scope. Only path types are
@@ -10,40 +10,38 @@ namespace {
 // segment's angle-bracketed list. References, arrays, tuples, the qualified
 // self and parenthesised `Fn(A) -> B` arguments are never entered, so `&'a T`,
 // `[T; 2]` and `T::Item` do not count.
-void crawl(const ParamsInScope& in_scope, const syntax::TypeExpr& ty, bool& found) {
-  if (ty.kind != syntax::TypeKind::Path) return;
+void crawl(const ParamsInScope& in_scope, const parse::TypeExpr& ty, bool& found) {
+  if (ty.kind != parse::TypeKind::Path) return;
   if (in_scope.is_param(ty)) found = true;
-  for (const syntax::PathSegment& segment : ty.segments) {
-    if (segment.args_kind != syntax::PathArgsKind::Angle) continue;
-    for (const syntax::GenericArg& arg : segment.args) {
-      if (arg.kind == syntax::GenericArgKind::Type && arg.type) crawl(in_scope, *arg.type, found);
+  for (const parse::PathSegment& segment : ty.segments) {
+    if (segment.args_kind != parse::PathArgsKind::Angle) continue;
+    for (const parse::GenericArg& arg : segment.args) {
+      if (arg.kind == parse::GenericArgKind::Type && arg.type) crawl(in_scope, *arg.type, found);
     }
   }
 }
 
 }  // namespace
 
-ParamsInScope::ParamsInScope(const syntax::GenericParams& generics) {
-  for (const syntax::GenericParam& param : generics.params) {
-    if (param.kind != syntax::GenericParamKind::Type) continue;
+ParamsInScope::ParamsInScope(const parse::GenericParams& generics) {
+  for (const parse::GenericParam& param : generics.params) {
+    if (param.kind != parse::GenericParamKind::Type) continue;
     param_names_.insert(generics.stream->text(param.ident));
   }
 }
 
-bool ParamsInScope::intersects(const syntax::TypeExpr& ty) const {
+bool ParamsInScope::intersects(const parse::TypeExpr& ty) const {
   bool found = false;
   crawl(*this, ty, found);
   return found;
 }
 
-bool ParamsInScope::contains(std::string_view name) const {
-  return param_names_.contains(name);
-}
+bool ParamsInScope::contains(std::string_view name) const { return param_names_.contains(name); }
 
-bool ParamsInScope::is_param(const syntax::TypeExpr& ty) const {
-  return ty.kind == syntax::TypeKind::Path && !ty.qself && !ty.leading_colon &&
-         ty.segments.size() == 1 && ty.segments[0].args_kind == syntax::PathArgsKind::None &&
+bool ParamsInScope::is_param(const parse::TypeExpr& ty) const {
+  return ty.kind == parse::TypeKind::Path && !ty.qself && !ty.leading_colon &&
+         ty.segments.size() == 1 && ty.segments[0].args_kind == parse::PathArgsKind::None &&
          contains(ty.tokens.stream->text(ty.segments[0].ident));
 }
 
-}  // namespace marrow::generics
+}  // namespace marrow::model

@@ -7,24 +7,24 @@
 #include <string_view>
 
 #include "attr/traits.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/tokens.hpp"
 #include "base/text_set.hpp"
 #include "base/vec.hpp"
+#include "lex/tokens.hpp"
+#include "parse/parser.hpp"
 
-namespace marrow::generics {
+namespace marrow::model {
 
 class ParamsInScope {
  public:
   // The identifiers of the type parameters (not lifetimes, not consts).
-  explicit ParamsInScope(const syntax::GenericParams& generics);
+  explicit ParamsInScope(const parse::GenericParams& generics);
   // Whether the type mentions one of them, as a path written by the user.
-  bool intersects(const syntax::TypeExpr& ty) const;
+  bool intersects(const parse::TypeExpr& ty) const;
   bool contains(std::string_view name) const;
   // Whether the type is one of them itself: a path that is exactly that
   // identifier (no qualified self, no leading `::`, no arguments, not even
   // `<>`).
-  bool is_param(const syntax::TypeExpr& ty) const;
+  bool is_param(const parse::TypeExpr& ty) const;
 
  private:
   TextSet param_names_;  // every field's type asks about them
@@ -35,23 +35,23 @@ class ParamsInScope {
 // text form.
 class InferredBounds {
  public:
-  void insert(const syntax::TokenStream& key, const syntax::TokenStream& bound);
-  void insert(const syntax::TypeExpr& key, const syntax::TokenStream& bound);
-  void insert(const syntax::TokenStream& key, attr::Trait bound);
-  void insert(const syntax::TypeExpr& key, attr::Trait bound);
+  void insert(const lex::TokenStream& key, const lex::TokenStream& bound);
+  void insert(const parse::TypeExpr& key, const lex::TokenStream& bound);
+  void insert(const lex::TokenStream& key, attr::Trait bound);
+  void insert(const parse::TypeExpr& key, attr::Trait bound);
 
   // The user's where-clause with the inferred predicates appended, rendered:
   // `where P1, P2` or nothing when there are no predicates.
-  syntax::TokenStream augment_where_clause(const syntax::GenericParams& generics) const;
+  lex::TokenStream augment_where_clause(const parse::GenericParams& generics) const;
 
  private:
   struct KeyBounds {
-    syntax::TokenStream key;
+    lex::TokenStream key;
     Vec<std::string> bound_texts;  // a key has a handful of bounds
-    syntax::TokenStream bounds;              // `+`-separated
+    lex::TokenStream bounds;       // `+`-separated
   };
-  TextSet key_texts_;             // a key's slot is its place in keys_
+  TextSet key_texts_;    // a key's slot is its place in keys_
   Vec<KeyBounds> keys_;  // in first-seen order
 };
 
-}  // namespace marrow::generics
+}  // namespace marrow::model

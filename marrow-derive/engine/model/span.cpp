@@ -1,9 +1,9 @@
 #include "model/span.hpp"
 
-namespace marrow::span {
+namespace marrow::model {
 
-syntax::SpanId member_span(const ast::FieldMember& member) {
+SpanId member_span(const FieldMember& member) {
   return member.is_named() ? member.name.span : member.span;
 }
 
-}  // namespace marrow::span
+}  // namespace marrow::model

@@ -1,12 +1,12 @@
 // Which span stands for a field member in generated code.
 #pragma once
 
+#include "lex/tokens.hpp"
 #include "model/ast.hpp"
-#include "syntax/tokens.hpp"
 
-namespace marrow::span {
+namespace marrow::model {
 
 // The identifier's span for a name; the stored span for a position.
-syntax::SpanId member_span(const ast::FieldMember& member);
+SpanId member_span(const FieldMember& member);
 
-}  // namespace marrow::span
+}  // namespace marrow::model

@@ -2,91 +2,65 @@
 
 #include <array>
 
+#include "lex/char_class.hpp"
+#include "lex/keywords.hpp"
+#include "lex/literals.hpp"
 #include "source/unicode.hpp"
-#include "syntax/char_class.hpp"
-#include "syntax/keywords.hpp"
-#include "syntax/literals.hpp"
 
 namespace marrow::source {
 
-namespace lexer_impl {
 namespace {
 
-using syntax::Delimiter;
-using syntax::literal_error;
-using syntax::make_string_literal;
-using syntax::TokenStream;
+using lex::Delimiter;
+using lex::literal_error;
+using lex::make_string_literal;
+using lex::TokenStream;
 
 // Messages, worded as rustc's lexer words them.
-constexpr const char* E_BAD_UTF8 = "stream did not contain valid UTF-8";
-constexpr const char* E_TOO_LARGE = "source text too large";
-constexpr const char* E_UNKNOWN_TOKEN = "unknown start of token: ";
-constexpr const char* E_UNCLOSED = "this file contains an unclosed delimiter";
-constexpr const char* E_UNEXPECTED_CLOSE = "unexpected closing delimiter: `";
-constexpr const char* E_MISMATCHED_CLOSE = "mismatched closing delimiter: `";
-constexpr const char* E_UNTERMINATED_STR = "unterminated double quote string";
-constexpr const char* E_UNTERMINATED_BYTE_STR = "unterminated double quote byte string";
-constexpr const char* E_UNTERMINATED_C_STR = "unterminated C string";
-constexpr const char* E_UNTERMINATED_RAW = "unterminated raw string";
-constexpr const char* E_UNTERMINATED_CHAR = "unterminated character literal";
-constexpr const char* E_UNTERMINATED_BYTE = "unterminated byte constant";
-constexpr const char* E_UNTERMINATED_COMMENT = "unterminated block comment";
-constexpr const char* E_UNTERMINATED_DOC = "unterminated block doc-comment";
-constexpr const char* E_RAW_DELIMITER =
-    "found invalid character; only `#` is allowed in raw string delimitation";
-constexpr const char* E_TOO_MANY_HASHES =
-    "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols";
-constexpr const char* E_LIFETIME_NUMBER = "lifetimes cannot start with a number";
-
-// Character classes: the table syntax/char_class.hpp holds for every lexer.
-using namespace syntax::char_class;
-constexpr const std::array<uint8_t, 256>& CHAR_CLASS = syntax::char_class::TABLE;
+constexpr Diagnostic BAD_UTF8 = diagnostic("stream did not contain valid UTF-8");
+constexpr Diagnostic TOO_LARGE = diagnostic("source text too large");
+constexpr Diagnostic UNKNOWN_TOKEN = diagnostic("unknown start of token: {}");
+constexpr Diagnostic UNCLOSED = diagnostic("this file contains an unclosed delimiter");
+constexpr Diagnostic UNEXPECTED_CLOSE = diagnostic("unexpected closing delimiter: `{}`");
+constexpr Diagnostic MISMATCHED_CLOSE = diagnostic("mismatched closing delimiter: `{}`");
+constexpr Diagnostic UNTERMINATED_STR = diagnostic("unterminated double quote string");
+constexpr Diagnostic UNTERMINATED_BYTE_STR = diagnostic("unterminated double quote byte string");
+constexpr Diagnostic UNTERMINATED_C_STR = diagnostic("unterminated C string");
+constexpr Diagnostic UNTERMINATED_RAW = diagnostic("unterminated raw string");
+constexpr Diagnostic UNTERMINATED_CHAR = diagnostic("unterminated character literal");
+constexpr Diagnostic UNTERMINATED_BYTE = diagnostic("unterminated byte constant");
+constexpr Diagnostic UNTERMINATED_COMMENT = diagnostic("unterminated block comment");
+constexpr Diagnostic UNTERMINATED_DOC = diagnostic("unterminated block doc-comment");
+constexpr Diagnostic RAW_DELIMITER =
+    diagnostic("found invalid character; only `#` is allowed in raw string delimitation");
+constexpr Diagnostic TOO_MANY_HASHES =
+    diagnostic("too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols");
+constexpr Diagnostic UNKNOWN_PREFIX = diagnostic("prefix `{}` is unknown");
+constexpr Diagnostic NOT_RAW_IDENT = diagnostic("`{}` cannot be a raw identifier");
+constexpr Diagnostic NOT_RAW_LIFETIME = diagnostic("`{}` cannot be a raw lifetime");
+constexpr Diagnostic LIFETIME_NUMBER = diagnostic("lifetimes cannot start with a number");
 
 // White space above ASCII (Pattern_White_Space).
 bool is_unicode_space(uint32_t c) {
   return c == 0x85 || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029;
 }
 
-struct CodePoint {
-  uint32_t value;
-  uint32_t len;
-};
-
-// The character at s[at], in text already checked to be UTF-8.
-CodePoint decode(std::string_view s, uint32_t at) {
-  const auto b = [&](uint32_t k) { return static_cast<unsigned char>(s[at + k]); };
-  const unsigned char c = b(0);
-  if (c < 0x80) return {c, 1};
-  if (c < 0xE0) return {(c & 0x1Fu) << 6 | (b(1) & 0x3Fu), 2};
-  if (c < 0xF0) return {(c & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu), 3};
-  return {(c & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3Fu), 4};
+// Whether the character the lead byte `lead` begins is well-formed UTF-8: a
+// whole sequence, in its shortest form, no surrogate, nothing above U+10FFFF.
+bool well_formed_utf8(lex::CodePoint c, unsigned char lead) {
+  static constexpr uint32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
+  return c.len != 0 && lead < 0xF5 && c.value >= SHORTEST[c.len] && c.value <= 0x10FFFF &&
+         !(c.value >= 0xD800 && c.value <= 0xDFFF);
 }
 
-// Offset of the first byte that does not begin a well-formed UTF-8 character
-// (no overlong forms, no surrogates, nothing above U+10FFFF); s.size() when
-// all of s is UTF-8.
+// Offset of the first byte that does not begin a well-formed UTF-8 character;
+// s.size() when all of s is UTF-8.
 size_t first_invalid_utf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    const size_t len = c >= 0xC2 && c <= 0xDF   ? 2
-                       : c >= 0xE0 && c <= 0xEF ? 3
-                       : c >= 0xF0 && c <= 0xF4 ? 4
-                                                : 0;
-    if (len == 0 || i + len > s.size()) return i;
-    for (size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
-    }
-    const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) ||
-        (c == 0xF4 && c1 > 0x8F)) {
-      return i;
-    }
-    i += len;
+    const lex::CodePoint c = lex::decode_utf8(s, i);
+    if (!well_formed_utf8(c, static_cast<unsigned char>(s[i]))) return i;
+    i += c.len;
   }
   return s.size();
 }
@@ -124,9 +98,7 @@ class Lexer {
   // The byte at p; '\0' past the end (a NUL inside the text starts no token
   // of interest to the look-ahead either).
   char at(uint32_t p) const { return p < src_.size() ? src_[p] : '\0'; }
-  uint8_t class_at(uint32_t p) const {
-    return p < src_.size() ? CHAR_CLASS[static_cast<unsigned char>(src_[p])] : 0;
-  }
+  uint8_t class_at(uint32_t p) const { return p < src_.size() ? lex::char_class(src_[p]) : 0; }
   // Length of the identifier-start (or -continue) character at p; 0 if none.
   uint32_t ident_start_len(uint32_t p) const;
   uint32_t ident_continue_len(uint32_t p) const;
@@ -146,7 +118,8 @@ class Lexer {
   uint32_t after_shebang(uint32_t p) const;
 
   SpanId span_of(uint32_t begin, uint32_t end);
-  Error fail(uint32_t begin, uint32_t end, std::string message);
+  ExpansionError fail(uint32_t begin, uint32_t end, Diagnostic d);
+  ExpansionError fail(uint32_t begin, uint32_t end, Diagnostic d, const std::string& detail);
 
   Status token();
   Status comment();
@@ -157,15 +130,15 @@ class Lexer {
   Status raw_ident();
   Status lifetime_or_char();
   Status number();
-  Status single_quoted(uint32_t begin, uint32_t body, const char* unterminated);
-  Status double_quoted(uint32_t begin, uint32_t body, const char* unterminated);
+  Status single_quoted(uint32_t begin, uint32_t body, Diagnostic unterminated);
+  Status double_quoted(uint32_t begin, uint32_t body, Diagnostic unterminated);
   Status raw_string(uint32_t begin, uint32_t hashes);
   Status finish_literal(uint32_t begin, uint32_t end);
   void punct();
-  Error unknown_token(uint32_t p, uint32_t len);
-  Error unknown_prefix(uint32_t begin, uint32_t end) {
+  ExpansionError unknown_token(uint32_t p, uint32_t len);
+  ExpansionError unknown_prefix(uint32_t begin, uint32_t end) {
     const std::string prefix(src_.substr(begin, end - begin));
-    return fail(begin, end, "prefix `" + prefix + "` is unknown");
+    return fail(begin, end, UNKNOWN_PREFIX, prefix);
   }
 
   std::string_view src_;
@@ -178,17 +151,17 @@ class Lexer {
 
 uint32_t Lexer::ident_start_len(uint32_t p) const {
   const uint8_t k = class_at(p);
-  if (k & ID_START) return 1;
-  if (!(k & NON_ASCII)) return 0;
-  const CodePoint c = decode(src_, p);
+  if (k & lex::CHAR_ID_START) return 1;
+  if (!(k & lex::CHAR_NON_ASCII)) return 0;
+  const lex::CodePoint c = lex::decode_utf8(src_, p);
   return is_xid_start(c.value) ? c.len : 0;
 }
 
 uint32_t Lexer::ident_continue_len(uint32_t p) const {
   const uint8_t k = class_at(p);
-  if (k & ID_CONT) return 1;
-  if (!(k & NON_ASCII)) return 0;
-  const CodePoint c = decode(src_, p);
+  if (k & lex::CHAR_ID_CONT) return 1;
+  if (!(k & lex::CHAR_NON_ASCII)) return 0;
+  const lex::CodePoint c = lex::decode_utf8(src_, p);
   return is_xid_continue(c.value) ? c.len : 0;
 }
 
@@ -205,20 +178,22 @@ uint32_t Lexer::digits_end(uint32_t p, uint8_t cls, bool* any) const {
   return p;
 }
 
-SpanId Lexer::span_of(uint32_t begin, uint32_t end) {
-  return map_ ? map_->add(begin, end) : span_;
+SpanId Lexer::span_of(uint32_t begin, uint32_t end) { return map_ ? map_->add(begin, end) : span_; }
+
+ExpansionError Lexer::fail(uint32_t begin, uint32_t end, Diagnostic d) {
+  return error_at(span_of(begin, end < begin ? begin : end), d);
 }
 
-Error Lexer::fail(uint32_t begin, uint32_t end, std::string message) {
-  return error_at(span_of(begin, end < begin ? begin : end), std::move(message));
+ExpansionError Lexer::fail(uint32_t begin, uint32_t end, Diagnostic d, const std::string& detail) {
+  return error_at(span_of(begin, end < begin ? begin : end), d, detail);
 }
 
 Result<TokenStream> Lexer::run() {
-  if (src_.size() >= UINT32_MAX) return error_at(span_, E_TOO_LARGE);
+  if (src_.size() >= UINT32_MAX) return error_at(span_, TOO_LARGE);
   const size_t bad = first_invalid_utf8(src_);
   if (bad < src_.size()) {
     const uint32_t at = static_cast<uint32_t>(bad);
-    return fail(at, at + 1, E_BAD_UTF8);
+    return fail(at, at + 1, BAD_UTF8);
   }
   if (src_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a byte order mark
   pos_ = after_shebang(pos_);
@@ -226,7 +201,7 @@ Result<TokenStream> Lexer::run() {
   while (pos_ < size()) {
     MARROW_RETURN_IF_ERROR(token());
   }
-  if (!groups_.empty()) return error_at(groups_.back().open, E_UNCLOSED);
+  if (!groups_.empty()) return error_at(groups_.back().open, UNCLOSED);
   return std::move(out_);
 }
 
@@ -235,44 +210,47 @@ Status Lexer::token() {
   const uint32_t p = pos_;
   const char c = src_[p];
   const uint8_t k = class_at(p);
-  if (k & SPACE) {
+  if (k & lex::CHAR_SPACE) {
     ++pos_;
     return {};
   }
   if (c == '/' && (at(p + 1) == '/' || at(p + 1) == '*')) return comment();
-  if (k & DELIM) {
+  if (k & lex::CHAR_DELIM) {
     if (c == '(' || c == '[' || c == '{') {
       open_group();
       return {};
     }
     return close_group();
   }
-  if (k & DIGIT) return number();
+  if (k & lex::CHAR_DIGIT) return number();
   switch (c) {
-    case '\'': return lifetime_or_char();
-    case '"': return double_quoted(p, p + 1, E_UNTERMINATED_STR);
+    case '\'':
+      return lifetime_or_char();
+    case '"':
+      return double_quoted(p, p + 1, UNTERMINATED_STR);
     case 'r':
       if (at(p + 1) == '#' && ident_start_len(p + 2)) return raw_ident();
       if (at(p + 1) == '#' || at(p + 1) == '"') return raw_string(p, p + 1);
       break;
     case 'b':
-      if (at(p + 1) == '\'') return single_quoted(p, p + 2, E_UNTERMINATED_BYTE);
-      if (at(p + 1) == '"') return double_quoted(p, p + 2, E_UNTERMINATED_BYTE_STR);
+      if (at(p + 1) == '\'') return single_quoted(p, p + 2, UNTERMINATED_BYTE);
+      if (at(p + 1) == '"') return double_quoted(p, p + 2, UNTERMINATED_BYTE_STR);
       if (at(p + 1) == 'r' && (at(p + 2) == '"' || at(p + 2) == '#')) return raw_string(p, p + 2);
       break;
     case 'c':
-      if (at(p + 1) == '"') return double_quoted(p, p + 2, E_UNTERMINATED_C_STR);
+      if (at(p + 1) == '"') return double_quoted(p, p + 2, UNTERMINATED_C_STR);
       if (at(p + 1) == 'r' && (at(p + 2) == '"' || at(p + 2) == '#')) return raw_string(p, p + 2);
       break;
-    default: break;
+    default:
+      break;
   }
-  if (k & ID_START) return ident();
-  if (k & PUNCT) {
+  if (k & lex::CHAR_ID_START) return ident();
+  if (k & lex::CHAR_PUNCT) {
     punct();
     return {};
   }
-  if (k & NON_ASCII) {
-    const CodePoint cp = decode(src_, p);
+  if (k & lex::CHAR_NON_ASCII) {
+    const lex::CodePoint cp = lex::decode_utf8(src_, p);
     if (is_unicode_space(cp.value)) {
       pos_ += cp.len;
       return {};
@@ -283,8 +261,8 @@ Status Lexer::token() {
   return unknown_token(p, 1);
 }
 
-Error Lexer::unknown_token(uint32_t p, uint32_t len) {
-  std::string message = E_UNKNOWN_TOKEN;
+ExpansionError Lexer::unknown_token(uint32_t p, uint32_t len) {
+  std::string message;
   const unsigned char c = static_cast<unsigned char>(src_[p]);
   if (c < 0x20 || c == 0x7F) {
     static constexpr char HEX_DIGITS[] = "0123456789abcdef";
@@ -295,7 +273,7 @@ Error Lexer::unknown_token(uint32_t p, uint32_t len) {
   } else {
     message += src_.substr(p, len);
   }
-  return fail(p, p + len, std::move(message));
+  return fail(p, p + len, UNKNOWN_TOKEN, message);
 }
 
 uint32_t Lexer::block_comment_end(uint32_t p) const {
@@ -325,10 +303,11 @@ uint32_t Lexer::after_shebang(uint32_t p) const {
   if (src_.substr(p, 2) != "#!") return p;
   uint32_t q = p + 2;
   while (q < size()) {
-    if (class_at(q) & SPACE) {
+    if (class_at(q) & lex::CHAR_SPACE) {
       ++q;
-    } else if ((class_at(q) & NON_ASCII) && is_unicode_space(decode(src_, q).value)) {
-      q += decode(src_, q).len;
+    } else if ((class_at(q) & lex::CHAR_NON_ASCII) &&
+               is_unicode_space(lex::decode_utf8(src_, q).value)) {
+      q += lex::decode_utf8(src_, q).len;
     } else if (at(q) == '/' && at(q + 1) == '/' && !is_line_doc(q)) {
       q = line_end(q);
     } else if (at(q) == '/' && at(q + 1) == '*' && !is_block_doc(q)) {
@@ -356,7 +335,7 @@ Status Lexer::comment() {
   }
   const bool doc = is_block_doc(b);
   const uint32_t e = block_comment_end(b);
-  if (e == 0) return fail(b, size(), doc ? E_UNTERMINATED_DOC : E_UNTERMINATED_COMMENT);
+  if (e == 0) return fail(b, size(), doc ? UNTERMINATED_DOC : UNTERMINATED_COMMENT);
   pos_ = e;
   if (doc) push_doc(b, e, src_.substr(b + 3, e - 2 - (b + 3)), inner);
   return {};
@@ -387,9 +366,9 @@ void Lexer::open_group() {
 Status Lexer::close_group() {
   const uint32_t p = pos_;
   const char c = src_[p];
-  if (groups_.empty()) return fail(p, p + 1, std::string(E_UNEXPECTED_CLOSE) + c + '`');
+  if (groups_.empty()) return fail(p, p + 1, UNEXPECTED_CLOSE, std::string(1, c));
   const OpenGroup g = groups_.back();
-  if (g.close != c) return fail(p, p + 1, std::string(E_MISMATCHED_CLOSE) + c + '`');
+  if (g.close != c) return fail(p, p + 1, MISMATCHED_CLOSE, std::string(1, c));
   if (map_) {
     map_->set_range(g.whole, g.begin, p + 1);
     map_->set_range(g.close_span, p, p + 1);
@@ -418,8 +397,8 @@ Status Lexer::raw_ident() {
   const uint32_t b = pos_;
   const uint32_t e = ident_end(b + 2 + ident_start_len(b + 2));
   const std::string_view word = src_.substr(b + 2, e - b - 2);
-  if (!syntax::can_be_raw(word)) {
-    return fail(b, e, "`" + std::string(word) + "` cannot be a raw identifier");
+  if (!lex::can_be_raw(word)) {
+    return fail(b, e, NOT_RAW_IDENT, std::string(word));
   }
   out_.push_ident(src_.substr(b, e - b), span_of(b, e));
   pos_ = e;
@@ -432,24 +411,24 @@ Status Lexer::raw_ident() {
 Status Lexer::lifetime_or_char() {
   const uint32_t b = pos_;
   const uint32_t p = b + 1;
-  if (p >= size()) return fail(b, p, E_UNTERMINATED_CHAR);
-  const uint32_t first_len = decode(src_, p).len;
-  const bool starts_with_digit = (class_at(p) & DIGIT) != 0;
+  if (p >= size()) return fail(b, p, UNTERMINATED_CHAR);
+  const uint32_t first_len = lex::decode_utf8(src_, p).len;
+  const bool starts_with_digit = (class_at(p) & lex::CHAR_DIGIT) != 0;
   if (at(p + first_len) == '\'' || (!ident_start_len(p) && !starts_with_digit)) {
-    return single_quoted(b, p, E_UNTERMINATED_CHAR);
+    return single_quoted(b, p, UNTERMINATED_CHAR);
   }
   uint32_t e;
   if (at(p) == 'r' && at(p + 1) == '#' && ident_start_len(p + 2)) {
     e = ident_end(p + 2 + ident_start_len(p + 2));
     const std::string_view word = src_.substr(p + 2, e - p - 2);
     if (at(e) == '\'') return finish_literal(b, e + 1);
-    if (!syntax::can_be_raw(word)) {
-      return fail(b, e, "`" + std::string(word) + "` cannot be a raw lifetime");
+    if (!lex::can_be_raw(word)) {
+      return fail(b, e, NOT_RAW_LIFETIME, std::string(word));
     }
   } else {
     e = ident_end(p + first_len);
     if (at(e) == '\'') return finish_literal(b, e + 1);
-    if (starts_with_digit) return fail(b, e, E_LIFETIME_NUMBER);
+    if (starts_with_digit) return fail(b, e, LIFETIME_NUMBER);
     if (at(e) == '#') return unknown_prefix(b, e);
   }
   out_.push_punct('\'', true, span_of(b, p));
@@ -465,20 +444,20 @@ Status Lexer::number() {
   uint32_t p = b + 1;
   bool any = false;
   if (src_[b] == '0' && (at(p) == 'b' || at(p) == 'o' || at(p) == 'x')) {
-    p = digits_end(p + 1, at(p) == 'x' ? HEX : DIGIT, &any);
+    p = digits_end(p + 1, at(p) == 'x' ? lex::CHAR_HEX : lex::CHAR_DIGIT, &any);
     if (!any) return finish_literal(b, p);
   } else {
-    p = digits_end(p, DIGIT, &any);
+    p = digits_end(p, lex::CHAR_DIGIT, &any);
   }
   const auto exponent = [&](uint32_t q) {
     ++q;
     if (at(q) == '+' || at(q) == '-') ++q;
-    return digits_end(q, DIGIT, &any);
+    return digits_end(q, lex::CHAR_DIGIT, &any);
   };
   if (at(p) == '.' && at(p + 1) != '.' && !ident_start_len(p + 1)) {
     ++p;
-    if (class_at(p) & DIGIT) {
-      p = digits_end(p, DIGIT, &any);
+    if (class_at(p) & lex::CHAR_DIGIT) {
+      p = digits_end(p, lex::CHAR_DIGIT, &any);
       if (at(p) == 'e' || at(p) == 'E') p = exponent(p);
     }
   } else if (at(p) == 'e' || at(p) == 'E') {
@@ -488,10 +467,10 @@ Status Lexer::number() {
 }
 
 // `'...'` or `b'...'`: the body starts at `body`.
-Status Lexer::single_quoted(uint32_t begin, uint32_t body, const char* unterminated) {
+Status Lexer::single_quoted(uint32_t begin, uint32_t body, Diagnostic unterminated) {
   uint32_t p = body;
   if (p < size() && src_[p] != '\\') {
-    const uint32_t len = decode(src_, p).len;
+    const uint32_t len = lex::decode_utf8(src_, p).len;
     if (at(p + len) == '\'') return finish_literal(begin, p + len + 1);
   }
   for (;;) {
@@ -504,7 +483,7 @@ Status Lexer::single_quoted(uint32_t begin, uint32_t body, const char* untermina
 }
 
 // `"..."`, `b"..."` or `c"..."`: the body starts at `body`.
-Status Lexer::double_quoted(uint32_t begin, uint32_t body, const char* unterminated) {
+Status Lexer::double_quoted(uint32_t begin, uint32_t body, Diagnostic unterminated) {
   for (uint32_t p = body; p < size(); ++p) {
     if (src_[p] == '"') return finish_literal(begin, p + 1);
     if (src_[p] == '\\') ++p;
@@ -518,13 +497,13 @@ Status Lexer::raw_string(uint32_t begin, uint32_t hashes) {
   while (at(p) == '#') ++p;
   const uint32_t count = p - hashes;
   if (at(p) != '"') {
-    const uint32_t len = p < size() ? decode(src_, p).len : 0;
-    return fail(p, p + len, E_RAW_DELIMITER);
+    const uint32_t len = p < size() ? lex::decode_utf8(src_, p).len : 0;
+    return fail(p, p + len, RAW_DELIMITER);
   }
-  if (count > 255) return fail(begin, p, E_TOO_MANY_HASHES);
+  if (count > 255) return fail(begin, p, TOO_MANY_HASHES);
   for (++p;;) {
     const size_t quote = src_.find('"', p);
-    if (quote == std::string_view::npos) return fail(begin, size(), E_UNTERMINATED_RAW);
+    if (quote == std::string_view::npos) return fail(begin, size(), UNTERMINATED_RAW);
     const uint32_t q = static_cast<uint32_t>(quote);
     uint32_t h = 0;
     while (h < count && at(q + 1 + h) == '#') ++h;
@@ -538,7 +517,7 @@ Status Lexer::raw_string(uint32_t begin, uint32_t hashes) {
 Status Lexer::finish_literal(uint32_t begin, uint32_t end) {
   if (uint32_t len = ident_start_len(end)) end = ident_end(end + len);
   const std::string_view text = src_.substr(begin, end - begin);
-  if (const char* problem = literal_error(text)) return fail(begin, end, problem);
+  if (Maybe<Diagnostic> problem = literal_error(text)) return fail(begin, end, *problem);
   out_.push_literal(text, span_of(begin, end));
   pos_ = end;
   return {};
@@ -550,15 +529,14 @@ void Lexer::punct() {
   const uint32_t p = pos_++;
   const char next = at(p + 1);
   const bool comment = next == '/' && (at(p + 2) == '/' || at(p + 2) == '*');
-  const bool joint = (class_at(p + 1) & PUNCT) && !comment;
+  const bool joint = (class_at(p + 1) & lex::CHAR_PUNCT) && !comment;
   out_.push_punct(src_[p], joint, span_of(p, p + 1));
 }
 
 }  // namespace
-}  // namespace lexer_impl
 
-Result<syntax::TokenStream> lex(std::string_view text, SourceMap* map, SpanId span) {
-  return lexer_impl::Lexer(text, map, span).run();
+Result<lex::TokenStream> lex(std::string_view text, SourceMap* map, SpanId span) {
+  return Lexer(text, map, span).run();
 }
 
 }  // namespace marrow::source

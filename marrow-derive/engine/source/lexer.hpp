@@ -1,6 +1,6 @@
 // The full lexer: Rust source text to tokens, for marrow-expand, the fuzzers
 // and the tests (the derive itself tokenizes only its own templates, with
-// syntax/template_lexer). Every token gets a span id of its own in a
+// lex/template_lexer). Every token gets a span id of its own in a
 // SourceMap, so that an error can be shown as file:line:column; without a
 // map every token gets one given span.
 #pragma once
@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/result.hpp"
+#include "lex/tokens.hpp"
 #include "source/source_map.hpp"
-#include "syntax/tokens.hpp"
 
 namespace marrow::source {
 
@@ -19,6 +19,6 @@ namespace marrow::source {
 // ones), as rustc presents them. Fails on unbalanced delimiters, unterminated
 // literals or comments, and characters that start no token. A leading byte
 // order mark and a shebang line are skipped, as rustc skips them.
-Result<syntax::TokenStream> lex(std::string_view text, SourceMap* map, SpanId span = CALL_SITE);
+Result<lex::TokenStream> lex(std::string_view text, SourceMap* map, SpanId span = CALL_SITE);
 
 }  // namespace marrow::source

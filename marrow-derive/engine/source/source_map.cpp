@@ -2,7 +2,6 @@
 
 namespace marrow::source {
 
-namespace source_map_impl {
 namespace {
 
 // Index of the line holding `offset`: the last line start <= offset.
@@ -20,7 +19,6 @@ size_t line_index(const Vec<uint32_t>& starts, uint32_t offset) {
 }
 
 }  // namespace
-}  // namespace source_map_impl
 
 SourceMap::SourceMap(std::string_view text) : text_(text), begins_{0}, ends_{0}, line_starts_{0} {
   for (size_t i = 0; i < text.size(); ++i) {
@@ -36,7 +34,7 @@ SpanId SourceMap::add(uint32_t begin, uint32_t end) {
 
 LineCol SourceMap::line_col(uint32_t offset) const {
   if (offset > text_.size()) offset = static_cast<uint32_t>(text_.size());
-  const size_t line = source_map_impl::line_index(line_starts_, offset);
+  const size_t line = line_index(line_starts_, offset);
   uint32_t column = 1;
   for (uint32_t i = line_starts_[line]; i < offset; ++i) {
     if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;
@@ -46,7 +44,7 @@ LineCol SourceMap::line_col(uint32_t offset) const {
 
 std::string_view SourceMap::line_text(uint32_t offset) const {
   if (offset > text_.size()) offset = static_cast<uint32_t>(text_.size());
-  const uint32_t start = line_starts_[source_map_impl::line_index(line_starts_, offset)];
+  const uint32_t start = line_starts_[line_index(line_starts_, offset)];
   size_t end = text_.find('\n', start);
   if (end == std::string_view::npos) end = text_.size();
   if (end > start && text_[end - 1] == '\r') --end;

@@ -4,7 +4,6 @@
 
 namespace marrow::source {
 
-namespace unicode_impl {
 namespace {
 
 struct CodeRange {
@@ -28,13 +27,11 @@ bool in_ranges(const CodeRange (&ranges)[N], uint32_t c) {
 }
 
 }  // namespace
-}  // namespace unicode_impl
 
-bool is_xid_start(uint32_t c) { return unicode_impl::in_ranges(unicode_impl::XID_START, c); }
+bool is_xid_start(uint32_t c) { return in_ranges(XID_START, c); }
 
 bool is_xid_continue(uint32_t c) {
-  return unicode_impl::in_ranges(unicode_impl::XID_START, c) ||
-         unicode_impl::in_ranges(unicode_impl::XID_CONTINUE_ONLY, c);
+  return in_ranges(XID_START, c) || in_ranges(XID_CONTINUE_ONLY, c);
 }
 
 }  // namespace marrow::source

@@ -1,16 +1,17 @@
 // Building the input model: members and their spans, the hand-down of
 // enum-level attributes, which error is met first, and which field types
 // mention a type parameter.
+#include "model/ast.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "model/ast.hpp"
 #include "attr/attr.hpp"
+#include "lex/tokens.hpp"
 #include "model/generics.hpp"
 #include "model/span.hpp"
-#include "syntax/tokens.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 
@@ -21,12 +22,12 @@ using testing::build_model;
 using testing::BuiltModel;
 
 // "call_site", or "L:C <covered text>".
-std::string span_text(const testing::Source& src, syntax::SpanId span) {
-  if (span == syntax::CALL_SITE) return "call_site";
+std::string span_text(const testing::Source& src, SpanId span) {
+  if (span == CALL_SITE) return "call_site";
   return src.at(span) + " " + std::string(src.text_of(span));
 }
 
-const Vec<ast::Field>& fields_of(const BuiltModel& b, int variant) {
+const Vec<model::Field>& fields_of(const BuiltModel& b, int variant) {
   if (variant < 0) return b.as_struct().fields;
   return b.as_enum().variants[variant].fields;
 }
@@ -59,13 +60,13 @@ TEST(PositionalSpan, FollowsTheNearestDisplayOrTransparentAttribute) {
     SCOPED_TRACE(c.source);
     BuiltModel b = build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    const Vec<ast::Field>& fields = fields_of(b, c.variant);
+    const Vec<model::Field>& fields = fields_of(b, c.variant);
     ASSERT_FALSE(fields.empty());
     for (uint32_t i = 0; i < fields.size(); ++i) {
-      const ast::FieldMember& m = fields[i].selector;
+      const model::FieldMember& m = fields[i].selector;
       ASSERT_FALSE(m.is_named());
       EXPECT_EQ(m.index, i);
-      EXPECT_EQ(span_text(*b.source, span::member_span(m)), c.span);
+      EXPECT_EQ(span_text(*b.source, model::member_span(m)), c.span);
     }
   }
 }
@@ -73,46 +74,46 @@ TEST(PositionalSpan, FollowsTheNearestDisplayOrTransparentAttribute) {
 TEST(FieldMember, NamedFieldsKeepTheirIdentifier) {
   BuiltModel b = build_model("struct S { a: u8, r#type: u16 }");
   ASSERT_FALSE(b.error) << b.error_text();
-  const Vec<ast::Field>& f = b.as_struct().fields;
+  const Vec<model::Field>& f = b.as_struct().fields;
   ASSERT_EQ(f.size(), 2u);
   EXPECT_TRUE(f[1].selector.is_named());
   EXPECT_EQ(f[1].selector.name.text, "r#type");
-  EXPECT_EQ(span_text(*b.source, span::member_span(f[1].selector)), "1:19 r#type");
+  EXPECT_EQ(span_text(*b.source, model::member_span(f[1].selector)), "1:19 r#type");
   EXPECT_EQ(f[1].selector.binding().text, "r#type");
-  EXPECT_EQ(syntax::text_form(f[1].field_type->tokens), "u16");
+  EXPECT_EQ(lex::text_form(f[1].field_type->tokens), "u16");
   EXPECT_EQ(f[1].node, &b.def->fields.fields[1]);
 }
 
 TEST(FieldMember, PrintsAsIdentifierOrUnsuffixedIntegerWithItsSpan) {
-  ast::FieldMember named;
-  named.name = syntax::Ident{"path", syntax::SpanId{7}};
-  ast::FieldMember pos;
-  pos.kind = ast::FieldMember::Kind::Positional;
+  model::FieldMember named;
+  named.name = lex::Ident{"path", SpanId{7}};
+  model::FieldMember pos;
+  pos.kind = model::FieldMember::Kind::Positional;
   pos.index = 12;
-  pos.span = syntax::SpanId{9};
+  pos.span = SpanId{9};
 
-  syntax::TokenStream out;
+  lex::TokenStream out;
   named.to_tokens(out);
   pos.to_tokens(out);
-  EXPECT_EQ(syntax::dump(out), "ident path @7\nliteral 12 @9\n");
+  EXPECT_EQ(lex::dump(out), "ident path @7\nliteral 12 @9\n");
 
-  syntax::Ident binding = pos.binding();
+  lex::Ident binding = pos.binding();
   EXPECT_EQ(binding.text, "_12");
-  EXPECT_EQ(binding.span, syntax::SpanId{9});
+  EXPECT_EQ(binding.span, SpanId{9});
   EXPECT_EQ(named.binding().text, "path");
 }
 
 TEST(FieldMember, EqualityIgnoresSpansAndNeverMixesKinds) {
   auto name = [](const char* text, uint32_t span) {
-    ast::FieldMember m;
-    m.name = syntax::Ident{text, syntax::SpanId{span}};
+    model::FieldMember m;
+    m.name = lex::Ident{text, SpanId{span}};
     return m;
   };
   auto pos = [](uint32_t index, uint32_t span) {
-    ast::FieldMember m;
-    m.kind = ast::FieldMember::Kind::Positional;
+    model::FieldMember m;
+    m.kind = model::FieldMember::Kind::Positional;
     m.index = index;
-    m.span = syntax::SpanId{span};
+    m.span = SpanId{span};
     return m;
   };
   EXPECT_TRUE(name("a", 1) == name("a", 2));
@@ -129,7 +130,13 @@ TEST(FieldMember, EqualityIgnoresSpansAndNeverMixesKinds) {
 std::string display_text(const attr::Display& d) {
   if (!d) return "(none)";
   std::string out = d.format.source;
-  if (!d.args.empty()) out += " " + syntax::text_form(d.args);
+  if (!d.args.empty()) out += " " + lex::text_form(d.args);
+  return out;
+}
+std::string display_text(const Maybe<model::DisplayFormat>& d) {
+  if (!d) return "(none)";
+  std::string out = d->format.source;
+  if (!d->args.empty()) out += " " + lex::text_form(d->args);
   return out;
 }
 
@@ -143,32 +150,31 @@ enum E {
     C { x: u8 },
 })");
   ASSERT_FALSE(b.error) << b.error_text();
-  const ast::Enum& e = b.as_enum();
-  // The enum's own copy is never expanded.
+  const model::Enum& e = b.as_enum();
+  // The enum's own copy is never expanded, nor are the variants' attributes:
+  // each variant's rewritten display is a value of its own.
   EXPECT_EQ(display_text(e.helper_attrs.display), R"("{x} {0}")");
-  EXPECT_TRUE(e.helper_attrs.display.placeholder_traits.empty());
   ASSERT_EQ(e.variants.size(), 3u);
-  EXPECT_EQ(display_text(e.variants[0].helper_attrs.display),
-            R"("{x} {0}" , x = x . as_display ())");
-  EXPECT_EQ(display_text(e.variants[1].helper_attrs.display),
-            R"("{x} {_0}" , x = x , _0 = _0 . as_display ())");
-  EXPECT_EQ(display_text(e.variants[2].helper_attrs.display),
-            R"("own {x}" , x = x . as_display ())");
+  EXPECT_EQ(display_text(e.variants[0].helper_attrs.display), R"("{x} {0}")");
+  EXPECT_EQ(display_text(e.variants[2].helper_attrs.display), R"("own {x}")");
+  EXPECT_EQ(display_text(e.variants[0].display), R"("{x} {0}" , x = x . as_display ())");
+  EXPECT_EQ(display_text(e.variants[1].display), R"("{x} {_0}" , x = x , _0 = _0 . as_display ())");
+  EXPECT_EQ(display_text(e.variants[2].display), R"("own {x}" , x = x . as_display ())");
   // The inherited copy still points at the enum-level attribute.
   EXPECT_EQ(e.variants[0].helper_attrs.display.attribute, &b.def->attrs[0]);
   EXPECT_EQ(e.variants[2].helper_attrs.display.attribute, &b.def->variants[2].attrs[0]);
   const attr::PlaceholderTraits only_field_0{{0, attr::Trait::Display}};
-  EXPECT_EQ(e.variants[0].helper_attrs.display.placeholder_traits, only_field_0);
-  EXPECT_EQ(e.variants[1].helper_attrs.display.placeholder_traits, only_field_0);
-  for (const ast::Variant& v : e.variants) EXPECT_FALSE(v.helper_attrs.transparent);
+  EXPECT_EQ(e.variants[0].display->placeholder_traits, only_field_0);
+  EXPECT_EQ(e.variants[1].display->placeholder_traits, only_field_0);
+  for (const model::Variant& v : e.variants) EXPECT_FALSE(v.helper_attrs.transparent);
 }
 
 TEST(HandDown, StructDisplayIsExpandedEvenWithoutFields) {
   BuiltModel b = build_model(R"(#[error("{x}")] struct Unit;)");
   ASSERT_FALSE(b.error) << b.error_text();
   EXPECT_TRUE(b.as_struct().fields.empty());
-  EXPECT_EQ(display_text(b.as_struct().helper_attrs.display), R"("{x}" , x = x)");
-  EXPECT_TRUE(b.as_struct().helper_attrs.display.needs_write_macro);
+  EXPECT_EQ(display_text(b.as_struct().display), R"("{x}" , x = x)");
+  EXPECT_TRUE(b.as_struct().display->needs_write_macro);
 }
 
 TEST(HandDown, VariantWithOwnTransparentAlsoInheritsTheEnumDisplay) {
@@ -191,7 +197,7 @@ enum E {
     C(u8),
 })");
   ASSERT_FALSE(b.error) << b.error_text();
-  const ast::Enum& e = b.as_enum();
+  const model::Enum& e = b.as_enum();
   EXPECT_FALSE(e.helper_attrs.display);
   const attr::Attrs& a = e.variants[0].helper_attrs;
   ASSERT_TRUE(a.transparent);
@@ -199,14 +205,13 @@ enum E {
   EXPECT_EQ(span_text(*b.source, a.transparent.span), "2:9 transparent");
   EXPECT_FALSE(e.variants[1].helper_attrs.transparent);
   ASSERT_TRUE(e.variants[2].helper_attrs.transparent);
-  EXPECT_EQ(span_text(*b.source, e.variants[2].helper_attrs.transparent.span),
-            "7:13 transparent");
+  EXPECT_EQ(span_text(*b.source, e.variants[2].helper_attrs.transparent.span), "7:13 transparent");
 }
 
 TEST(Model, CopiesNamesAndBorrowsGenerics) {
   BuiltModel b = build_model("enum Empty<T> {}");
   ASSERT_FALSE(b.error) << b.error_text();
-  ASSERT_EQ(b.input->kind, ast::Input::Kind::Enum);
+  ASSERT_EQ(b.input->kind, model::Input::Kind::Enum);
   EXPECT_TRUE(b.as_enum().variants.empty());
   EXPECT_EQ(span_text(*b.source, b.as_enum().name.span), "1:6 Empty");
   EXPECT_EQ(b.as_enum().generic_params, &b.def->generics);
@@ -229,8 +234,7 @@ struct ErrorCase {
 TEST(ModelErrors, FirstFailureInBuildingOrderWins) {
   const ErrorCase cases[] = {
       // a union, whatever its attributes; spans the whole definition
-      {"#[repr(C)]\npub union U { a: u8, b: u16 }",
-       "1:1-2:30: union as errors are not supported"},
+      {"#[repr(C)]\npub union U { a: u8, b: u16 }", "1:1-2:30: union as errors are not supported"},
       {R"(#[error("a")] #[error("b")] union U { a: u8 })",
        "1:1-1:46: union as errors are not supported"},
       // the struct's own attributes before its fields
@@ -304,7 +308,7 @@ TEST(ParamsInScope, MentionsOnlyThroughPathsAndTheirTypeArguments) {
                        ", g: String }";
     BuiltModel b = build_model(text);
     ASSERT_FALSE(b.error) << b.error_text();
-    const Vec<ast::Field>& f = b.as_struct().fields;
+    const Vec<model::Field>& f = b.as_struct().fields;
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].mentions_type_param, c.mentions);
     EXPECT_FALSE(f[1].mentions_type_param);
@@ -313,9 +317,9 @@ TEST(ParamsInScope, MentionsOnlyThroughPathsAndTheirTypeArguments) {
 
 TEST(ParamsInScope, HoldsTypeParametersOnly) {
   auto src = testing::lex_source("struct S<'a, T, r#U = u8, const N: usize>(T);");
-  syntax::Result<syntax::TypeDefinition> def = testing::parse_source(*src);
+  Result<parse::TypeDefinition> def = testing::parse_source(*src);
   ASSERT_TRUE(def) << testing::describe(*src, def.error());
-  generics::ParamsInScope scope(def->generics);
+  model::ParamsInScope scope(def->generics);
   EXPECT_TRUE(scope.contains("T"));
   EXPECT_TRUE(scope.contains("r#U"));
   EXPECT_FALSE(scope.contains("U"));
@@ -326,24 +330,24 @@ TEST(ParamsInScope, HoldsTypeParametersOnly) {
 // A type handed through a declarative macro arrives in an invisible group,
 // which the walk does not enter.
 TEST(ParamsInScope, InvisibleGroupIsNotEntered) {
-  syntax::TokenStream s;
-  for (const char* w : {"struct", "S"}) s.push_ident(w, syntax::CALL_SITE);
-  s.push_punct('<', false, syntax::CALL_SITE);
-  s.push_ident("T", syntax::CALL_SITE);
-  s.push_punct('>', false, syntax::CALL_SITE);
-  s.open(syntax::Delimiter::Brace, syntax::CALL_SITE);
-  s.push_ident("f", syntax::CALL_SITE);
-  s.push_punct(':', false, syntax::CALL_SITE);
-  s.open(syntax::Delimiter::None, syntax::CALL_SITE);
-  s.push_ident("T", syntax::CALL_SITE);
+  lex::TokenStream s;
+  for (const char* w : {"struct", "S"}) s.push_ident(w, CALL_SITE);
+  s.push_punct('<', false, CALL_SITE);
+  s.push_ident("T", CALL_SITE);
+  s.push_punct('>', false, CALL_SITE);
+  s.open(lex::Delimiter::Brace, CALL_SITE);
+  s.push_ident("f", CALL_SITE);
+  s.push_punct(':', false, CALL_SITE);
+  s.open(lex::Delimiter::None, CALL_SITE);
+  s.push_ident("T", CALL_SITE);
   s.close();
   s.close();
-  syntax::Result<syntax::TypeDefinition> def = syntax::parse_type_definition(s);
+  Result<parse::TypeDefinition> def = parse::parse_type_definition(s);
   ASSERT_TRUE(def) << def.error().message;
-  syntax::Result<ast::Input> model = ast::Input::from_parsed(*def);
+  Result<model::Input> model = model::Input::from_parsed(*def);
   ASSERT_TRUE(model) << model.error().message;
-  const ast::Field& f = model->struct_.fields[0];
-  EXPECT_EQ(f.field_type->kind, syntax::TypeKind::Group);
+  const model::Field& f = model->struct_.fields[0];
+  EXPECT_EQ(f.field_type->kind, parse::TypeKind::Group);
   EXPECT_FALSE(f.mentions_type_param);
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "syntax/cursor.hpp"
+#include "parse/cursor.hpp"
+#include "parse/parser.hpp"
 #include "source/lexer.hpp"
-#include "syntax/parser.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
@@ -23,8 +23,8 @@ using testing::text_of_rust;
 // (or of its first field) read by attr::get.
 struct ReadAttrs {
   std::unique_ptr<Source> src;
-  std::optional<syntax::TypeDefinition> def;
-  std::optional<syntax::Result<attr::Attrs>> attrs;
+  std::optional<parse::TypeDefinition> def;
+  std::optional<Result<attr::Attrs>> attrs;
 
   bool ok() const { return attrs && attrs->ok(); }
   const attr::Attrs& get() const { return **attrs; }
@@ -34,11 +34,12 @@ struct ReadAttrs {
 std::unique_ptr<ReadAttrs> read(std::string_view code, bool first_field = false) {
   auto r = std::make_unique<ReadAttrs>();
   r->src = lex_source(code);
-  syntax::Result<syntax::TypeDefinition> def = testing::parse_source(*r->src);
-  EXPECT_TRUE(def.ok()) << "parse error: " << (def.ok() ? "" : def.error().message) << " in " << code;
+  Result<parse::TypeDefinition> def = testing::parse_source(*r->src);
+  EXPECT_TRUE(def.ok()) << "parse error: " << (def.ok() ? "" : def.error().message) << " in "
+                        << code;
   if (!def.ok()) return r;
   r->def = def.take();
-  const Vec<syntax::AttributeNode>& list =
+  const Vec<parse::AttributeNode>& list =
       first_field ? r->def->fields.fields[0].attrs : r->def->attrs;
   r->attrs = attr::get(list);
   return r;
@@ -64,8 +65,7 @@ TEST(AttrGet, ReportsMisuseAtTheBlamedTokens) {
       {"/// docs\n#[error(\"a\")]\n#[error(\"b\")]\nstruct S;",
        "3:1-3:14: only one #[error(...)] attribute is allowed"},
       // The first token inside the parentheses.
-      {"#[error(r#transparent)] struct S;",
-       "1:9-1:22: expected string literal or `transparent`"},
+      {"#[error(r#transparent)] struct S;", "1:9-1:22: expected string literal or `transparent`"},
       {"#[error(Transparent)] struct S;", "1:9-1:20: expected string literal or `transparent`"},
       {"#[error(5)] struct S;", "1:9-1:10: expected string literal or `transparent`"},
       {"#[error(b\"a\")] struct S;", "1:9-1:13: expected string literal or `transparent`"},
@@ -74,8 +74,7 @@ TEST(AttrGet, ReportsMisuseAtTheBlamedTokens) {
       {"#[error(transparent, x)] struct S;", "1:20-1:21: unexpected token"},
       {"#[error(transparent transparent)] struct S;", "1:21-1:32: unexpected token"},
       // Wrong shapes.
-      {"#[error] struct S;",
-       "1:3-1:8: expected attribute arguments in parentheses: #[error(...)]"},
+      {"#[error] struct S;", "1:3-1:8: expected attribute arguments in parentheses: #[error(...)]"},
       {R"(#[error = "a"] struct S;)", "1:9-1:10: expected parentheses: #[error(...)]"},
       // Arguments of a marker are blamed at the opening delimiter alone, or
       // at the `=`.
@@ -166,10 +165,8 @@ TEST(AttrGet, ReadsTheDisplayAttribute) {
     const attr::Attrs& a = r->get();
     ASSERT_TRUE(a.display) << c.code;
     EXPECT_EQ(a.display.format.value, c.value) << c.code;
-    EXPECT_EQ(syntax::text_form(a.display.args), text_of_rust(c.args)) << c.code;
+    EXPECT_EQ(lex::text_form(a.display.args), text_of_rust(c.args)) << c.code;
     EXPECT_EQ(a.display.needs_write_macro, c.needs_write_macro) << c.code;
-    EXPECT_FALSE(a.display.uses_as_display);
-    EXPECT_TRUE(a.display.placeholder_traits.empty());
     EXPECT_FALSE(a.transparent);
   }
 }
@@ -189,14 +186,14 @@ TEST(AttrGet, IgnoresOtherPathsAndForeignFromForms) {
 
 TEST(AttrTransparent, KeywordPeekAndParse) {
   auto src = lex_source("transparent r#transparent ,");
-  syntax::TokenCursor c(src->tokens, 0, src->tokens.size(), syntax::SpanId{0});
+  parse::TokenCursor c(src->tokens, 0, src->tokens.size(), SpanId{0});
   ASSERT_TRUE(attr::peek_transparent(c));
-  syntax::Result<syntax::SpanId> kw = attr::parse_transparent(c);
+  Result<SpanId> kw = attr::parse_transparent(c);
   ASSERT_TRUE(kw.ok());
   EXPECT_EQ(src->text_of(*kw), "transparent");
 
   EXPECT_FALSE(attr::peek_transparent(c));  // the raw identifier
-  syntax::Result<syntax::SpanId> raw = attr::parse_transparent(c);
+  Result<SpanId> raw = attr::parse_transparent(c);
   ASSERT_FALSE(raw.ok());
   EXPECT_EQ(describe(*src, raw.error()), "1:13-1:26: expected `transparent`");
   EXPECT_EQ(c.pos(), 1u);  // nothing consumed on failure
@@ -204,9 +201,9 @@ TEST(AttrTransparent, KeywordPeekAndParse) {
 
 // ---- the collector -----------------------------------------------------------
 
-syntax::Result<syntax::TokenStream> collect(const Source& src, bool expr_start) {
-  syntax::TokenCursor c(src.tokens, 0, src.tokens.size());
-  syntax::Result<syntax::TokenStream> out = attr::parse_token_expr(c, expr_start);
+Result<lex::TokenStream> collect(const Source& src, bool expr_start) {
+  parse::TokenCursor c(src.tokens, 0, src.tokens.size());
+  Result<lex::TokenStream> out = attr::parse_token_expr(c, expr_start);
   if (out.ok()) {
     EXPECT_TRUE(c.at_end()) << "collector left tokens in " << src.text;
   }
@@ -217,23 +214,33 @@ syntax::Result<syntax::TokenStream> collect(const Source& src, bool expr_start) 
 // dot can leave the punctuation before it joined to an identifier (`-.0`
 // gives `-` joined to `_0`, as the user's `-` was); the table below compares
 // tokens, not that spacing.
-std::string unjoined_text(const syntax::TokenStream& s) {
-  syntax::TokenStream copy;
+std::string unjoined_text(const lex::TokenStream& s) {
+  lex::TokenStream copy;
   for (uint32_t i = 0; i < s.size(); ++i) {
-    const syntax::Token& t = s[i];
+    const lex::Token& t = s[i];
     switch (t.kind) {
-      case syntax::TokenKind::Ident: copy.push_ident(s.text(i), t.span); break;
-      case syntax::TokenKind::Punct: copy.push_punct(s.punct(i), false, t.span); break;
-      case syntax::TokenKind::Literal: copy.push_literal(s.text(i), t.span); break;
-      case syntax::TokenKind::Open: copy.open(t.delim, t.span); break;
-      case syntax::TokenKind::Close: copy.close(); break;
+      case lex::TokenKind::Ident:
+        copy.push_ident(s.text(i), t.span);
+        break;
+      case lex::TokenKind::Punct:
+        copy.push_punct(s.punct(i), false, t.span);
+        break;
+      case lex::TokenKind::Literal:
+        copy.push_literal(s.text(i), t.span);
+        break;
+      case lex::TokenKind::Open:
+        copy.open(t.delim, t.span);
+        break;
+      case lex::TokenKind::Close:
+        copy.close();
+        break;
     }
   }
-  return syntax::text_form(copy);
+  return lex::text_form(copy);
 }
 
 std::string unjoined_rust(std::string_view code) {
-  syntax::Result<syntax::TokenStream> r = source::lex(code, nullptr);
+  Result<lex::TokenStream> r = source::lex(code, nullptr);
   EXPECT_TRUE(r.ok()) << code;
   return r.ok() ? unjoined_text(*r) : std::string();
 }
@@ -293,7 +300,7 @@ TEST(AttrCollector, RewritesFieldShorthandAtExpressionStarts) {
   };
   for (const Case& c : cases) {
     auto src = lex_source(c.input);
-    syntax::Result<syntax::TokenStream> out = collect(*src, false);
+    Result<lex::TokenStream> out = collect(*src, false);
     ASSERT_TRUE(out.ok()) << c.input << ": " << out.error().message;
     EXPECT_EQ(unjoined_text(*out), unjoined_rust(c.expected)) << c.input;
     EXPECT_TRUE(out->balanced());
@@ -302,32 +309,32 @@ TEST(AttrCollector, RewritesFieldShorthandAtExpressionStarts) {
 
 TEST(AttrCollector, ExprStartParameterDecidesTheFirstToken) {
   auto src = lex_source(".x");
-  syntax::Result<syntax::TokenStream> not_start = collect(*src, false);
+  Result<lex::TokenStream> not_start = collect(*src, false);
   ASSERT_TRUE(not_start.ok());
-  EXPECT_EQ(syntax::text_form(*not_start), ". x");
-  syntax::Result<syntax::TokenStream> start = collect(*src, true);
+  EXPECT_EQ(lex::text_form(*not_start), ". x");
+  Result<lex::TokenStream> start = collect(*src, true);
   ASSERT_TRUE(start.ok());
-  EXPECT_EQ(syntax::text_form(*start), "x");
+  EXPECT_EQ(lex::text_form(*start), "x");
 }
 
 TEST(AttrCollector, UntouchedTokensKeepSpansAndSpacing) {
   auto src = lex_source(", a.b, ..x, .1e3, .await, x == y, 'a");
-  syntax::Result<syntax::TokenStream> out = collect(*src, false);
+  Result<lex::TokenStream> out = collect(*src, false);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(syntax::dump(*out), syntax::dump(src->tokens));
+  EXPECT_EQ(lex::dump(*out), lex::dump(src->tokens));
 }
 
 TEST(AttrCollector, RewrittenTokensCarryTheLiteralSpan) {
   auto src = lex_source(", .0.1, .7, .name");
-  syntax::Result<syntax::TokenStream> out = collect(*src, false);
+  Result<lex::TokenStream> out = collect(*src, false);
   ASSERT_TRUE(out.ok());
-  const syntax::TokenStream& t = *out;
+  const lex::TokenStream& t = *out;
   // , _0 . 1 , _7 , name
-  ASSERT_EQ(t.size(), 8u) << syntax::dump(t);
+  ASSERT_EQ(t.size(), 8u) << lex::dump(t);
   EXPECT_TRUE(t.is_ident(1, "_0"));
   EXPECT_TRUE(t.is_punct(2, '.'));
   EXPECT_FALSE(t.is_joint(2));
-  EXPECT_EQ(t[3].kind, syntax::TokenKind::Literal);
+  EXPECT_EQ(t[3].kind, lex::TokenKind::Literal);
   EXPECT_EQ(t.text(3), "1");
   for (uint32_t i : {1u, 2u, 3u}) EXPECT_EQ(src->text_of(t[i].span), "0.1") << i;
   EXPECT_TRUE(t.is_ident(5, "_7"));
@@ -338,20 +345,20 @@ TEST(AttrCollector, RewrittenTokensCarryTheLiteralSpan) {
 
 TEST(AttrCollector, PunctuationBeforeADroppedDotKeepsItsSpacing) {
   auto src = lex_source(", -.0.1, !.x");
-  syntax::Result<syntax::TokenStream> out = collect(*src, false);
+  Result<lex::TokenStream> out = collect(*src, false);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(syntax::text_form(*out), ", -_0 . 1 , !x");
+  EXPECT_EQ(lex::text_form(*out), ", -_0 . 1 , !x");
 }
 
 TEST(AttrCollector, RebuiltGroupsTakeTheWholeGroupSpan) {
   auto src = lex_source(", f(.a, [.b])");
-  syntax::Result<syntax::TokenStream> out = collect(*src, false);
+  Result<lex::TokenStream> out = collect(*src, false);
   ASSERT_TRUE(out.ok());
-  const syntax::TokenStream& t = *out;
+  const lex::TokenStream& t = *out;
   // , f ( a , [ b ] )
-  ASSERT_EQ(t.size(), 9u) << syntax::dump(t);
-  ASSERT_EQ(t[2].kind, syntax::TokenKind::Open);
-  ASSERT_EQ(t[5].kind, syntax::TokenKind::Open);
+  ASSERT_EQ(t.size(), 9u) << lex::dump(t);
+  ASSERT_EQ(t[2].kind, lex::TokenKind::Open);
+  ASSERT_EQ(t[5].kind, lex::TokenKind::Open);
   EXPECT_EQ(t.partner(2), 8u);
   EXPECT_EQ(t.partner(5), 7u);
   EXPECT_EQ(src->text_of(t.group_span(2)), "(.a, [.b])");
@@ -359,75 +366,24 @@ TEST(AttrCollector, RebuiltGroupsTakeTheWholeGroupSpan) {
   EXPECT_EQ(src->text_of(t[8].span), "(.a, [.b])");
   EXPECT_EQ(src->text_of(t.group_span(5)), "[.b]");
   EXPECT_EQ(src->text_of(t[5].span), "[.b]");
-  EXPECT_EQ(t[5].delim, syntax::Delimiter::Bracket);
+  EXPECT_EQ(t[5].delim, lex::Delimiter::Bracket);
 }
 
 TEST(AttrCollector, InvisibleGroupsAreTakenUnchanged) {
   // , «.field» .y  — after the group the position is no expression start.
-  syntax::TokenStream in;
-  in.push_punct(',', false, syntax::SpanId{1});
-  in.open(syntax::Delimiter::None, syntax::SpanId{2}, syntax::SpanId{3}, syntax::SpanId{4});
-  in.push_punct('.', false, syntax::SpanId{5});
-  in.push_ident("field", syntax::SpanId{6});
+  lex::TokenStream in;
+  in.push_punct(',', false, SpanId{1});
+  in.open(lex::Delimiter::None, SpanId{2}, SpanId{3}, SpanId{4});
+  in.push_punct('.', false, SpanId{5});
+  in.push_ident("field", SpanId{6});
   in.close();
-  in.push_punct('.', false, syntax::SpanId{7});
-  in.push_ident("y", syntax::SpanId{8});
-  syntax::TokenCursor c(in, 0, in.size());
-  syntax::Result<syntax::TokenStream> out = attr::parse_token_expr(c, false);
+  in.push_punct('.', false, SpanId{7});
+  in.push_ident("y", SpanId{8});
+  parse::TokenCursor c(in, 0, in.size());
+  Result<lex::TokenStream> out = attr::parse_token_expr(c, false);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(syntax::dump(*out), syntax::dump(in));
-  EXPECT_EQ(out->group_span(1), syntax::SpanId{2});
-}
-
-// ---- rendering ---------------------------------------------------------------
-
-TEST(AttrDisplay, RendersWriteMacroWithArguments) {
-  auto src = lex_source(R"(#[error("code {code}", code = code)] struct S;)");
-  syntax::Result<syntax::TypeDefinition> def = testing::parse_source(*src);
-  ASSERT_TRUE(def.ok());
-  syntax::Result<attr::Attrs> attrs = attr::get(def->attrs);
-  ASSERT_TRUE(attrs.ok());
-  ASSERT_TRUE(attrs->display);
-  const attr::Display& d = attrs->display;
-  ASSERT_TRUE(d.needs_write_macro);
-
-  syntax::TokenStream out = d.to_token_stream();
-  EXPECT_EQ(syntax::text_form(out),
-            text_of_rust(R"(::core::write!(__formatter, "code {code}", code = code))"));
-  // Written tokens have the call site; the literal and the arguments keep
-  // their own spans.
-  for (uint32_t i = 0; i < out.size(); ++i) {
-    std::string_view text = out.text(i);
-    if (out[i].kind == syntax::TokenKind::Literal) {
-      EXPECT_EQ(src->text_of(out[i].span), "\"code {code}\"");
-    } else if (text == "code" || text == "=") {
-      EXPECT_NE(out[i].span, syntax::CALL_SITE) << i;
-    } else if (out[i].kind == syntax::TokenKind::Punct && text == "," && i > 9) {
-      EXPECT_EQ(src->text_of(out[i].span), ",") << "the arguments' own comma";
-    } else {
-      EXPECT_EQ(out[i].span, syntax::CALL_SITE) << i << " " << text;
-    }
-  }
-
-  // The first form appends.
-  syntax::TokenStream appended;
-  appended.push_ident("before", syntax::CALL_SITE);
-  d.to_tokens(appended);
-  EXPECT_EQ(syntax::text_form(appended), "before " + syntax::text_form(out));
-}
-
-TEST(AttrDisplay, RendersWriteStrWithoutArguments) {
-  attr::Display d;
-  d.format = syntax::StringLit{"a", "\"a\"", syntax::SpanId{9}};
-  d.needs_write_macro = false;
-  syntax::TokenStream out = d.to_token_stream();
-  EXPECT_EQ(syntax::text_form(out), text_of_rust(R"(__formatter.write_str("a"))"));
-  // __formatter . write_str ( "a" )
-  ASSERT_EQ(out.size(), 6u);
-  EXPECT_EQ(out[3].kind, syntax::TokenKind::Open);
-  EXPECT_EQ(out.partner(3), 5u);
-  EXPECT_EQ(out[4].span, syntax::SpanId{9});
-  for (uint32_t i : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(out[i].span, syntax::CALL_SITE) << i;
+  EXPECT_EQ(lex::dump(*out), lex::dump(in));
+  EXPECT_EQ(out->group_span(1), SpanId{2});
 }
 
 // ---- traits ------------------------------------------------------------------
@@ -442,9 +398,9 @@ TEST(AttrTrait, RendersEachTraitAsACorePath) {
   };
   for (const auto& [t, name] : cases) {
     EXPECT_EQ(attr::trait_name(t), name);
-    syntax::TokenStream tokens = attr::trait_tokens(t);
-    EXPECT_EQ(syntax::text_form(tokens), text_of_rust(std::string("::core::fmt::") + name));
-    for (uint32_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(tokens[i].span, syntax::CALL_SITE);
+    lex::TokenStream tokens = attr::trait_tokens(t);
+    EXPECT_EQ(lex::text_form(tokens), text_of_rust(std::string("::core::fmt::") + name));
+    for (uint32_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(tokens[i].span, CALL_SITE);
     ASSERT_EQ(tokens.size(), 9u);
     EXPECT_TRUE(tokens.is_joint(0));
     EXPECT_FALSE(tokens.is_joint(1));

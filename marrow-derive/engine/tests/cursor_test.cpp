@@ -1,14 +1,15 @@
-#include "syntax/cursor.hpp"
+#include "parse/cursor.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "parse/diagnostics.hpp"
+#include "parse/parser.hpp"
 #include "source/lexer.hpp"
-#include "syntax/parser.hpp"
 #include "support/test_support.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 namespace {
 
 using testing::lex_source;
@@ -47,17 +48,17 @@ TEST(CursorTest, PeeksLookAtWholeTokenTrees) {
   auto src = lex_source("a (b c) [d] 'x r#if if \"s\" 1 {e}");
   TokenCursor c(src->tokens, 0, src->tokens.size());
   EXPECT_TRUE(c.peek_ident());
-  EXPECT_TRUE(c.peek_group(Delimiter::Parenthesis, 1));
-  EXPECT_TRUE(c.peek_group(Delimiter::Bracket, 2));
+  EXPECT_TRUE(c.peek_group(lex::Delimiter::Parenthesis, 1));
+  EXPECT_TRUE(c.peek_group(lex::Delimiter::Bracket, 2));
   EXPECT_EQ(c.peek_index(3), c.peek_index(2) + 3);
   EXPECT_TRUE(c.peek_literal(8));
-  EXPECT_TRUE(c.peek_group(Delimiter::Brace, 9));
-  EXPECT_EQ(c.peek_index(10), NO_TOKEN);
+  EXPECT_TRUE(c.peek_group(lex::Delimiter::Brace, 9));
+  EXPECT_EQ(c.peek_index(10), lex::NO_TOKEN);
   EXPECT_EQ(c.peek(10), nullptr);
 
   c.next_tree();
   uint32_t group = c.next_tree();
-  EXPECT_EQ(src->tokens[group].kind, TokenKind::Open);
+  EXPECT_EQ(src->tokens[group].kind, lex::TokenKind::Open);
   EXPECT_EQ(c.pos(), src->tokens.partner(group) + 1);
   c.next_tree();
   EXPECT_TRUE(c.peek_lifetime());
@@ -109,15 +110,15 @@ struct MessageCase {
   const char* expected;  // "L:C-L:C: message"
 };
 
-Error run_step(TokenCursor& c, std::string_view step) {
+ExpansionError run_step(TokenCursor& c, std::string_view step) {
   if (step == "punct") return c.parse_punct(',').error();
   if (step == "puncts") return c.parse_puncts("::").error();
   if (step == "ident") return c.parse_ident().error();
   if (step == "word") return c.parse_word("where").error();
   if (step == "string") return parse_string_lit(c).error();
-  if (step == "group") return c.parse_group(Delimiter::Brace, "`{`").error();
+  if (step == "group") return c.parse_group(lex::Delimiter::Brace, "`{`").error();
   if (step == "end") return c.expect_end().error();
-  return c.error("bad step");
+  return c.error(diagnostic("bad step"));
 }
 
 TEST(CursorTest, MessagesPointAtTheTokenOrAtTheEnclosingGroupAtTheEnd) {
@@ -140,9 +141,26 @@ TEST(CursorTest, MessagesPointAtTheTokenOrAtTheEnclosingGroupAtTheEnd) {
     auto src = lex_source(t.source);
     TokenCursor c = inside_first(*src);
     for (int k = 0; k < t.skip; ++k) c.next_tree();
-    Error e = run_step(c, t.step);
+    ExpansionError e = run_step(c, t.step);
     EXPECT_EQ(testing::describe(*src, e), t.expected) << t.source << " " << t.step;
   }
+}
+
+// A kind survives an error at a token; the end-of-input form is a message of
+// its own and keeps none, so a caller never mistakes it for the original.
+TEST(CursorTest, ErrorKindIsKeptAtATokenAndDroppedAtTheEnd) {
+  static constexpr Diagnostic DEEP = diagnostic("too deep", ErrorKind::NestingTooDeep);
+  auto src = lex_source("(a)");
+  TokenCursor c = inside_first(*src);
+  ExpansionError at_token = c.error(DEEP);
+  EXPECT_EQ(at_token.kind, ErrorKind::NestingTooDeep);
+  EXPECT_EQ(at_token.message, "too deep");
+  c.next_tree();
+  ExpansionError at_end = c.error(DEEP);
+  EXPECT_EQ(at_end.kind, ErrorKind::Other);
+  EXPECT_EQ(at_end.message, "unexpected end of input, too deep");
+  ExpansionError with_detail = c.error(EXPECTED, "`;`");
+  EXPECT_EQ(with_detail.message, "unexpected end of input, expected `;`");
 }
 
 TEST(CursorTest, ExpectEndAcceptsAnEmptyRest) {
@@ -155,7 +173,7 @@ TEST(CursorTest, ErrorsWithoutEnclosingGroupBlameTheCallSiteAtTheEnd) {
   auto src = lex_source("a");
   TokenCursor c(src->tokens, 0, src->tokens.size());
   c.next_tree();
-  Error e = c.parse_punct(';').error();
+  ExpansionError e = c.parse_punct(';').error();
   EXPECT_EQ(e.start, CALL_SITE);
   EXPECT_EQ(e.end, CALL_SITE);
   EXPECT_EQ(e.message, "unexpected end of input, expected `;`");
@@ -208,20 +226,20 @@ TEST(LookaheadTest, HitsOnTheNextToken) {
 }
 
 }  // namespace
-}  // namespace marrow::syntax
+}  // namespace marrow::parse
 
-namespace marrow::syntax {
+namespace marrow::parse {
 namespace {
 
 // A `$msg:literal` fragment reaches the derive as an invisible group around
 // the literal; the string-literal verbs look through it, and only through
 // groups that hold the one token.
 TEST(CursorTest, StringLiteralsAreFoundInsideInvisibleGroups) {
-  TokenStream s;
-  s.open(Delimiter::None, SpanId{1});
+  lex::TokenStream s;
+  s.open(lex::Delimiter::None, SpanId{1});
   s.push_literal("\"in a fragment\"", SpanId{2});
   s.close();
-  s.open(Delimiter::None, SpanId{3});
+  s.open(lex::Delimiter::None, SpanId{3});
   s.push_literal("\"a\"", SpanId{4});
   s.push_punct(',', false, SpanId{5});
   s.close();
@@ -235,4 +253,4 @@ TEST(CursorTest, StringLiteralsAreFoundInsideInvisibleGroups) {
 }
 
 }  // namespace
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

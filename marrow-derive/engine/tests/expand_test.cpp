@@ -2,7 +2,6 @@
 // derive, and the helpers the expansions share: compared by text form with
 // the Rust they should read as, and by the spans their tokens carry.
 #include "expand/expand.hpp"
-#include "expand/helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,39 +10,40 @@
 #include <string_view>
 #include <vector>
 
+#include "expand/helpers.hpp"
+#include "lex/literals.hpp"
+#include "lex/tokens.hpp"
 #include "model/ast.hpp"
-#include "syntax/literals.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/tokens.hpp"
+#include "parse/parser.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
 namespace {
 
-using syntax::TokenKind;
-using syntax::TokenStream;
+using lex::TokenKind;
+using lex::TokenStream;
 using testing::text_of_rust;
 
 // The derive of one source text, with the syntax its tokens point into.
 struct Expanded {
   std::unique_ptr<testing::Source> source;
-  std::unique_ptr<syntax::TypeDefinition> def;
+  std::unique_ptr<parse::TypeDefinition> def;
   TokenStream tokens;
 
-  std::string text() const { return syntax::text_form(tokens); }
+  std::string text() const { return lex::text_form(tokens); }
 };
 
-std::unique_ptr<Expanded> expand_source(std::string_view text, Toolchain toolchain = {}) {
+std::unique_ptr<Expanded> expand_source(std::string_view text, check::Toolchain toolchain = {}) {
   auto e = std::make_unique<Expanded>();
   e->source = testing::lex_source(text);
-  syntax::Result<syntax::TypeDefinition> def = testing::parse_source(*e->source);
+  Result<parse::TypeDefinition> def = testing::parse_source(*e->source);
   if (!def) {
     ADD_FAILURE() << "parse error " << testing::describe(*e->source, def.error()) << " in\n"
                   << text;
     return e;
   }
-  e->def = std::make_unique<syntax::TypeDefinition>(def.take());
+  e->def = std::make_unique<parse::TypeDefinition>(def.take());
   e->tokens = expand::derive(*e->def, toolchain);
   EXPECT_TRUE(e->tokens.balanced());
   return e;
@@ -52,26 +52,26 @@ std::unique_ptr<Expanded> expand_source(std::string_view text, Toolchain toolcha
 // Index of the first token of `fragment` (Rust text) in `s`, or NO_TOKEN.
 // Tokens match by kind and spelling, groups by delimiter.
 uint32_t find_fragment(const TokenStream& s, std::string_view fragment, TokenStream& lexed) {
-  syntax::Result<TokenStream> r = source::lex(fragment, nullptr);
+  Result<TokenStream> r = source::lex(fragment, nullptr);
   EXPECT_TRUE(r.ok()) << fragment;
-  if (!r.ok() || r->empty()) return syntax::NO_TOKEN;
+  if (!r.ok() || r->empty()) return lex::NO_TOKEN;
   lexed = r.take();
   for (uint32_t at = 0; at + lexed.size() <= s.size(); ++at) {
     bool same = true;
     for (uint32_t k = 0; same && k < lexed.size(); ++k) {
-      const syntax::Token& a = s[at + k];
-      const syntax::Token& b = lexed[k];
+      const lex::Token& a = s[at + k];
+      const lex::Token& b = lexed[k];
       same = a.kind == b.kind && (a.kind == TokenKind::Open || a.kind == TokenKind::Close
                                       ? a.delim == b.delim
                                       : s.text(at + k) == lexed.text(k));
     }
     if (same) return at;
   }
-  return syntax::NO_TOKEN;
+  return lex::NO_TOKEN;
 }
 
-std::string span_label(const testing::Source& src, syntax::SpanId span) {
-  if (span == syntax::CALL_SITE) return "call_site";
+std::string span_label(const testing::Source& src, SpanId span) {
+  if (span == CALL_SITE) return "call_site";
   return src.at(span) + " " + std::string(src.text_of(span));
 }
 
@@ -80,19 +80,25 @@ std::string span_label(const testing::Source& src, syntax::SpanId span) {
 std::string spans_of(const Expanded& e, std::string_view fragment) {
   TokenStream lexed;
   uint32_t at = find_fragment(e.tokens, fragment, lexed);
-  if (at == syntax::NO_TOKEN) return "<not found: " + std::string(fragment) + ">";
+  if (at == lex::NO_TOKEN) return "<not found: " + std::string(fragment) + ">";
   std::string out;
   for (uint32_t k = 0; k < lexed.size(); ++k) {
-    const syntax::Token& t = e.tokens[at + k];
+    const lex::Token& t = e.tokens[at + k];
     // Grouped by location; whether names resolve at the call site is
     // checked on its own (WrittenTokensOfSpannedTemplatesResolveAtCallSite).
-    if (k > 0 && syntax::location_of(t.span) != syntax::location_of(e.tokens[at + k - 1].span)) {
+    if (k > 0 && location_of(t.span) != location_of(e.tokens[at + k - 1].span)) {
       out += "@ " + span_label(*e.source, e.tokens[at + k - 1].span) + " | ";
     }
     switch (t.kind) {
-      case TokenKind::Open: out += std::string(1, "({[ "[static_cast<int>(t.delim)]) + " "; break;
-      case TokenKind::Close: out += std::string(1, ")}] "[static_cast<int>(t.delim)]) + " "; break;
-      default: out += std::string(e.tokens.text(at + k)) + " "; break;
+      case TokenKind::Open:
+        out += std::string(1, "({[ "[static_cast<int>(t.delim)]) + " ";
+        break;
+      case TokenKind::Close:
+        out += std::string(1, ")}] "[static_cast<int>(t.delim)]) + " ";
+        break;
+      default:
+        out += std::string(e.tokens.text(at + k)) + " ";
+        break;
     }
   }
   return out + "@ " + span_label(*e.source, e.tokens[at + lexed.size() - 1].span);
@@ -113,11 +119,11 @@ std::vector<std::string> impl_headers(const Expanded& e) {
   for (uint32_t i = 0; i < s.size(); i = s.tree_end(i)) {
     if (!s.is_ident(i, "impl")) continue;
     uint32_t body = i;
-    while (body < s.size() && !(s[body].kind == TokenKind::Open &&
-                                s[body].delim == syntax::Delimiter::Brace)) {
+    while (body < s.size() &&
+           !(s[body].kind == TokenKind::Open && s[body].delim == lex::Delimiter::Brace)) {
       body = s.tree_end(body);
     }
-    out.push_back(syntax::text_form(s, i, body));
+    out.push_back(lex::text_form(s, i, body));
     if (body == s.size()) break;
     i = body;
   }
@@ -171,8 +177,9 @@ TEST(ImplStruct, GeneratedTokens) {
            "{ #[allow(unused_variables, deprecated)] let Self {cause} = self; "
            "__formatter.write_str(\"x\") } }"},
       {"transparent over a type parameter", "#[error(transparent)] struct E<T>(T);",
-       impl_error("<T> std::error::Error for E<T> "
-                  "where T: std::error::Error, Self: ::core::fmt::Debug + ::core::fmt::Display { ") +
+       impl_error(
+           "<T> std::error::Error for E<T> "
+           "where T: std::error::Error, Self: ::core::fmt::Debug + ::core::fmt::Display { ") +
            "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> "
            "{ use marrow::__private::AsDynError as _; "
            "std::error::Error::source(self.0.as_dyn_error()) } } " +
@@ -233,7 +240,8 @@ TEST(ImplStruct, ProvideMethod) {
       // an optional source asks through `if let`, then the backtrace
       {R"(#[error("x")] struct E { #[source] cause: Option<Inner>, trace: Backtrace })",
        "{ use marrow::__private::MarrowProvide as _; "
-       "if let ::core::option::Option::Some(source) = &self.cause { source.marrow_provide(request); } "
+       "if let ::core::option::Option::Some(source) = &self.cause { "
+       "source.marrow_provide(request); } "
        "request.provide_ref::<std::backtrace::Backtrace>(&self.trace); }"},
       // a marked backtrace beside a source: both provide
       {R"(#[error("x")] struct E(#[source] Inner, #[backtrace] Trace);)",
@@ -362,14 +370,16 @@ enum E {
       "E::D {trace: backtrace, ..} => { if let ::core::option::Option::Some(backtrace) = backtrace "
       "{ request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } "
       // 4: no source
-      "E::F {trace: backtrace, ..} => { request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
+      "E::F {trace: backtrace, ..} => { "
+      "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
       "E::G {trace: backtrace, ..} => { if let ::core::option::Option::Some(backtrace) = backtrace "
       "{ request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } "
       "} }";
   EXPECT_EQ(count_of(*e, provide), 1u) << e->text();
   // The From conversion fills the marked optional backtrace itself.
-  EXPECT_EQ(count_of(*e, "fn from(source: Other) -> Self { E::G {source: source, trace: "
-                         "::core::option::Option::Some(std::backtrace::Backtrace::capture()),} }"),
+  EXPECT_EQ(count_of(*e,
+                     "fn from(source: Other) -> Self { E::G {source: source, trace: "
+                     "::core::option::Option::Some(std::backtrace::Backtrace::capture()),} }"),
             1u)
       << e->text();
 }
@@ -447,13 +457,15 @@ struct E {
             "Some ( @ call_site | self . @ 3:7 source | cause . as_ref ( ) ? @ 4:5 cause | "
             ". as_dyn_error ( ) @ 3:7 source | ) @ call_site");
   // The source statement carries the field's span, `request` the call site.
-  EXPECT_EQ(spans_of(*e, "if let ::core::option::Option::Some(source) = &self.cause "
-                         "{ source.marrow_provide(request); }"),
+  EXPECT_EQ(spans_of(*e,
+                     "if let ::core::option::Option::Some(source) = &self.cause "
+                     "{ source.marrow_provide(request); }"),
             "if let : : core : : option : : Option : : Some ( source ) = & self . cause { "
             "source . marrow_provide ( @ 4:5 cause | request @ call_site | ) ; } @ 4:5 cause");
-  EXPECT_EQ(spans_of(*e, "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace);"),
-            "request . provide_ref : : < std : : backtrace : : Backtrace > ( & self . @ call_site | "
-            "backtrace @ 5:5 backtrace | ) ; @ call_site");
+  EXPECT_EQ(
+      spans_of(*e, "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace);"),
+      "request . provide_ref : : < std : : backtrace : : Backtrace > ( & self . @ call_site | "
+      "backtrace @ 5:5 backtrace | ) ; @ call_site");
 }
 
 // Written-out tokens of a spanned template point at the user's code but
@@ -465,9 +477,9 @@ struct E { inner: Inner })");
   const std::string text = e->text();
   bool saw_written = false, saw_user = false;
   for (uint32_t i = 0; i < e->tokens.size(); ++i) {
-    const syntax::SpanId span = e->tokens[i].span;
-    if (span == syntax::CALL_SITE) continue;
-    const bool call_site_names = (span.v & syntax::CALL_SITE_RESOLUTION) != 0;
+    const SpanId span = e->tokens[i].span;
+    if (span == CALL_SITE) continue;
+    const bool call_site_names = (span.v & CALL_SITE_RESOLUTION) != 0;
     if (e->tokens.is_ident(i, "inner") || e->tokens.is_ident(i, "E")) {
       EXPECT_FALSE(call_site_names) << "the user's tokens keep their own span";
       saw_user = true;
@@ -499,22 +511,27 @@ TEST(ExpandSpans, EnumArms) {
     #[error("c")]
     C { #[backtrace] #[from] inner: Inner },
 })");
-  EXPECT_EQ(spans_of(*e, "E::A {0: transparent} => std::error::Error::source(transparent.as_dyn_error()),"),
-            "E @ 1:6 E | : : @ call_site | A @ 3:5 A | { @ call_site | 0 @ 2:13 transparent | "
-            ": transparent } = > @ call_site | "
-            "std : : error : : Error : : source ( transparent . as_dyn_error ( ) ) @ 2:13 transparent | "
-            ", @ call_site");
+  EXPECT_EQ(
+      spans_of(*e,
+               "E::A {0: transparent} => std::error::Error::source(transparent.as_dyn_error()),"),
+      "E @ 1:6 E | : : @ call_site | A @ 3:5 A | { @ call_site | 0 @ 2:13 transparent | "
+      ": transparent } = > @ call_site | "
+      "std : : error : : Error : : source ( transparent . as_dyn_error ( ) ) @ 2:13 transparent | "
+      ", @ call_site");
   EXPECT_EQ(spans_of(*e, "Some(source.as_ref()?.as_dyn_error())"),
             "Some ( source @ call_site | . as_ref ( ) ? @ 5:19 cause | "
             ". as_dyn_error ( ) @ 5:11 source | ) @ call_site");
   // Rule 2: the source statement carries the source field's span.
-  EXPECT_EQ(spans_of(*e, "if let ::core::option::Option::Some(source) = source { source.marrow_provide(request); }"),
+  EXPECT_EQ(spans_of(*e,
+                     "if let ::core::option::Option::Some(source) = source { "
+                     "source.marrow_provide(request); }"),
             "if let : : core : : option : : Option : : Some ( source ) = @ 5:19 cause | "
             "source @ call_site | { source . marrow_provide ( @ 5:19 cause | request @ call_site | "
             ") ; } @ 5:19 cause");
   // Rule 3: the backtrace field's span, the same field.
-  EXPECT_EQ(spans_of(*e, "=> { use marrow::__private::MarrowProvide as _; "
-                         "source.marrow_provide(request); }"),
+  EXPECT_EQ(spans_of(*e,
+                     "=> { use marrow::__private::MarrowProvide as _; "
+                     "source.marrow_provide(request); }"),
             "= > { use marrow : : __private : : MarrowProvide as _ ; source @ call_site | "
             ". marrow_provide ( @ 7:30 inner | request @ call_site | ) ; @ 7:30 inner | "
             "} @ call_site");
@@ -529,15 +546,16 @@ TEST(ExpandSpans, EnumArms) {
 
 TEST(CompileError, SpansAndEscapedMessage) {
   auto src = testing::lex_source("first second");
-  const ExpansionError error{src->tokens[0].span, src->tokens[1].span, R"(a "quoted" \ message)"};
+  const ExpansionError error{src->tokens[0].span, src->tokens[1].span, ErrorKind::Other,
+                             R"(a "quoted" \ message)"};
   TokenStream out = expand::compile_error_tokens(error);
-  EXPECT_EQ(syntax::text_form(out),
+  EXPECT_EQ(lex::text_form(out),
             text_of_rust(R"(::core::compile_error! { "a \"quoted\" \\ message" })"));
   ASSERT_EQ(out.size(), 10u);
   for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(src->at(out[i].span), "1:1") << i;
   for (uint32_t i = 7; i < 10; ++i) EXPECT_EQ(src->at(out[i].span), "1:7") << i;
   EXPECT_EQ(src->at(out.group_span(7)), "1:7");
-  EXPECT_EQ(syntax::string_value(out.text(8)), error.message);
+  EXPECT_EQ(lex::string_value(out.text(8)), error.message);
 }
 
 const std::string STAND_BY_DISPLAY_BODY =
@@ -555,11 +573,13 @@ TEST(Fallback, StandByImpls) {
       {"union E<'a, T: Clone> { a: &'a T }",
        impl_error("<'a, T: Clone> std::error::Error for E<'a, T> "
                   "where for<'workaround> E<'a, T>: ::core::fmt::Debug, {} ") +
-           HEAD + "impl<'a, T: Clone> ::core::fmt::Display for E<'a, T> { " + STAND_BY_DISPLAY_BODY},
+           HEAD + "impl<'a, T: Clone> ::core::fmt::Display for E<'a, T> { " +
+           STAND_BY_DISPLAY_BODY},
       {"union E<T> where T: Clone { a: T }",
        impl_error("<T> std::error::Error for E<T> "
                   "where T: Clone, for<'workaround> E<T>: ::core::fmt::Debug, {} ") +
-           HEAD + "impl<T> ::core::fmt::Display for E<T> where T: Clone { " + STAND_BY_DISPLAY_BODY},
+           HEAD + "impl<T> ::core::fmt::Display for E<T> where T: Clone { " +
+           STAND_BY_DISPLAY_BODY},
       // the display stand-by repeats the where-clause as written
       {"union E<T> where T: Clone, T: Copy, { a: T }",
        impl_error("<T> std::error::Error for E<T> "
@@ -594,8 +614,9 @@ TEST(Fallback, ModelErrorComesFirstAndAlone) {
   EXPECT_EQ(count_of(*e, "::core::unreachable!()"), 1u);
   EXPECT_EQ(count_of(*e, "fn source"), 0u);
   // The error blames the second `#[source]`.
-  EXPECT_EQ(testing::describe(*e->source, {e->tokens[0].span, e->tokens[8].span, ""}),
-            "1:42-1:51: ");
+  EXPECT_EQ(
+      testing::describe(*e->source, {e->tokens[0].span, e->tokens[8].span, ErrorKind::Other, ""}),
+      "1:42-1:51: ");
 }
 
 // `impl<..> ::core::convert::From<T> for Self where .. { .. }` as the
@@ -680,7 +701,7 @@ TEST(CoreError, OnlyTheErrorTraitPathChanges) {
   };
   const std::string std_path = text_of_rust("std::error::Error");
   const std::string core_path = text_of_rust("::core::error::Error");
-  Toolchain core;
+  check::Toolchain core;
   core.core_error = true;
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -702,10 +723,11 @@ TEST(CoreError, OnlyTheErrorTraitPathChanges) {
 // The transparent source's path takes the `transparent` keyword's span, in
 // either form.
 TEST(CoreError, TransparentPathKeepsItsSpan) {
-  Toolchain core;
+  check::Toolchain core;
   core.core_error = true;
   auto e = expand_source(R"(#[error(transparent)]
-struct E { inner: Inner })", core);
+struct E { inner: Inner })",
+                         core);
   EXPECT_EQ(spans_of(*e, "::core::error::Error::source(self.inner.as_dyn_error())"),
             ": : core : : error : : Error : : source ( self . @ 1:9 transparent | "
             "inner @ 2:12 inner | . as_dyn_error ( ) ) @ 1:9 transparent");
@@ -729,13 +751,14 @@ TEST(FieldsPat, BindsEveryField) {
     testing::BuiltModel b = testing::build_model(c.input);
     ASSERT_FALSE(b.error) << b.error_text();
     TokenStream pattern = expand::fields_pat(b.as_struct().fields);
-    EXPECT_EQ(syntax::text_form(pattern), text_of_rust(c.pattern)) << c.input;
+    EXPECT_EQ(lex::text_form(pattern), text_of_rust(c.pattern)) << c.input;
   }
   // Bindings carry the member's span: the name, or the positional span.
   testing::BuiltModel named = testing::build_model("struct S { a: u8 }");
   EXPECT_EQ(named.source->at(expand::fields_pat(named.as_struct().fields)[1].span), "1:12");
   testing::BuiltModel positional = testing::build_model(R"(#[error("x")] struct S(u8);)");
-  EXPECT_EQ(positional.source->at(expand::fields_pat(positional.as_struct().fields)[1].span), "1:9");
+  EXPECT_EQ(positional.source->at(expand::fields_pat(positional.as_struct().fields)[1].span),
+            "1:9");
 }
 
 TEST(FromInitializer, FillsSourceAndBacktrace) {
@@ -755,8 +778,8 @@ TEST(FromInitializer, FillsSourceAndBacktrace) {
     testing::BuiltModel b = testing::build_model(c.input);
     ASSERT_FALSE(b.error) << b.error_text();
     const auto& fields = b.as_struct().fields;
-    const ast::Field* backtrace = fields.size() > 1 ? &fields[1] : nullptr;
-    EXPECT_EQ(syntax::text_form(expand::from_initializer(fields[0], backtrace)),
+    const model::Field* backtrace = fields.size() > 1 ? &fields[1] : nullptr;
+    EXPECT_EQ(lex::text_form(expand::from_initializer(fields[0], backtrace)),
               text_of_rust(c.initializer))
         << c.input;
   }
@@ -767,7 +790,7 @@ TEST(UseAsDisplay, ImportOrNothing) {
   expand::use_as_display(false, out);
   EXPECT_TRUE(out.empty());
   expand::use_as_display(true, out);
-  EXPECT_EQ(syntax::text_form(out), text_of_rust("use marrow::__private::AsDisplay as _;"));
+  EXPECT_EQ(lex::text_form(out), text_of_rust("use marrow::__private::AsDisplay as _;"));
 }
 
 TEST(OptionTypes, RecognisedShapes) {
@@ -796,9 +819,9 @@ TEST(OptionTypes, RecognisedShapes) {
     SCOPED_TRACE(c.type);
     testing::BuiltModel b = testing::build_model("struct S { f: " + std::string(c.type) + " }");
     ASSERT_FALSE(b.error) << b.error_text();
-    const syntax::TypeExpr& ty = *b.as_struct().fields[0].field_type;
+    const parse::TypeExpr& ty = *b.as_struct().fields[0].field_type;
     EXPECT_EQ(expand::type_is_option(ty), c.unoptional != nullptr);
-    const std::string unoptional = syntax::text_form(expand::unoptional_type(ty));
+    const std::string unoptional = lex::text_form(expand::unoptional_type(ty));
     EXPECT_EQ(unoptional, text_of_rust(c.unoptional ? c.unoptional : c.type));
   }
   // The argument keeps the user's spans.

@@ -8,39 +8,39 @@
 #include <string_view>
 #include <vector>
 
-#include "model/ast.hpp"
 #include "attr/attr.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/literals.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/literals.hpp"
+#include "lex/tokens.hpp"
+#include "model/ast.hpp"
+#include "parse/cursor.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
 namespace {
 
-using syntax::TokenCursor;
-using syntax::TokenStream;
+using lex::TokenStream;
+using parse::TokenCursor;
 using testing::lex_source;
 using testing::Source;
 using testing::text_of_rust;
 
 // Fields from a list of members: "path r#type" for named fields, "0 1" for
 // positional ones.
-Vec<ast::Field> fields_of(std::string_view members) {
-  Vec<ast::Field> out;
+Vec<model::Field> fields_of(std::string_view members) {
+  Vec<model::Field> out;
   while (!members.empty()) {
     std::size_t sp = members.find(' ');
     std::string_view word = members.substr(0, sp);
     members = sp == std::string_view::npos ? std::string_view() : members.substr(sp + 1);
     if (word.empty()) continue;
-    ast::Field f;
-    Maybe<uint32_t> position = syntax::parse_u32(word);
+    model::Field f;
+    Maybe<uint32_t> position = lex::parse_u32(word);
     if (position) {
-      f.selector.kind = ast::FieldMember::Kind::Positional;
+      f.selector.kind = model::FieldMember::Kind::Positional;
       f.selector.index = *position;
     } else {
-      f.selector.kind = ast::FieldMember::Kind::Named;
-      f.selector.name = syntax::Ident{std::string(word), syntax::CALL_SITE};
+      f.selector.kind = model::FieldMember::Kind::Named;
+      f.selector.name = lex::Ident{std::string(word), CALL_SITE};
     }
     out.push_back(std::move(f));
   }
@@ -51,8 +51,9 @@ Vec<ast::Field> fields_of(std::string_view members) {
 // `#[error(...)]`: the format literal, then its argument tokens.
 struct Shorthand {
   std::unique_ptr<Source> src;
-  attr::Display display;
-  syntax::StringLit original_format;
+  attr::Display display;        // as the reader gives it
+  model::DisplayFormat result;  // what expand_shorthand made of it
+  parse::StringLit original_format;
   uint32_t original_args = 0;
 };
 
@@ -61,9 +62,9 @@ std::unique_ptr<Shorthand> display_of(std::string_view code) {
   r->src = lex_source(code);
   const TokenStream& t = r->src->tokens;
   std::string_view lit = t.text(0);
-  Maybe<std::string> value = syntax::string_value(lit);
+  Maybe<std::string> value = lex::string_value(lit);
   EXPECT_TRUE(static_cast<bool>(value)) << code;
-  r->display.format = syntax::StringLit{value.value_or(""), std::string(lit), t[0].span};
+  r->display.format = parse::StringLit{value.value_or(""), std::string(lit), t[0].span};
   r->display.args.append(t, 1, t.size());
   r->display.needs_write_macro = !r->display.args.empty();
   r->original_format = r->display.format;
@@ -73,17 +74,17 @@ std::unique_ptr<Shorthand> display_of(std::string_view code) {
 
 std::unique_ptr<Shorthand> expand(std::string_view fields, std::string_view code) {
   auto r = display_of(code);
-  fmt::expand_shorthand(r->display, fields_of(fields));
+  r->result = model::expand_shorthand(r->display, fields_of(fields));
   return r;
 }
 
-std::string flags_of(const attr::Display& d) {
+std::string flags_of(const model::DisplayFormat& d) {
   std::string out = d.needs_write_macro ? "write" : "";
   if (d.uses_as_display) out += out.empty() ? "as_display" : " as_display";
   return out;
 }
 
-std::string pairs_of(const attr::Display& d) {
+std::string pairs_of(const model::DisplayFormat& d) {
   std::string out;
   for (const auto& [index, trait] : d.placeholder_traits) {
     if (!out.empty()) out += ' ';
@@ -103,11 +104,11 @@ struct Case {
 
 void expect_case(const Case& c) {
   auto r = expand(c.fields, c.code);
-  const attr::Display& d = r->display;
+  const model::DisplayFormat& d = r->result;
   SCOPED_TRACE(std::string("fields `") + c.fields + "`, code " + c.code);
   EXPECT_EQ(d.format.value, c.format);
-  EXPECT_EQ(d.format.source, syntax::make_string_literal(c.format));
-  EXPECT_EQ(syntax::text_form(d.args), text_of_rust(c.args));
+  EXPECT_EQ(d.format.source, lex::make_string_literal(c.format));
+  EXPECT_EQ(lex::text_form(d.args), text_of_rust(c.args));
   EXPECT_EQ(flags_of(d), c.flags);
   EXPECT_EQ(pairs_of(d), c.pairs);
 }
@@ -117,8 +118,8 @@ TEST(ExpandShorthand, WorkedExamples) {
       {"path code r#type",
        R"("{path:?} failed: {code:x}, kind {r#type}, {{raw}} {extra}", extra = 5)",
        "{path:?} failed: {code:x}, kind {r_type}, {{raw}} {extra}",
-       ", extra = 5, path = path, code = code, r_type = r#type.as_display()",
-       "write as_display", "0:Debug 1:LowerHex 2:Display"},
+       ", extra = 5, path = path, code = code, r_type = r#type.as_display()", "write as_display",
+       "0:Debug 1:LowerHex 2:Display"},
       {"0 1", R"("{0}: {1:?} {2}")", "{_0}: {_1:?} {2}", ", _0 = _0.as_display(), _1 = _1",
        "write as_display", "0:Display 1:Debug"},
   };
@@ -164,8 +165,8 @@ TEST(ExpandShorthand, RewritesPlaceholdersThatNameFields) {
       {"a", R"("{x}", a = 1,)", "{x}", ", a = 1, x = x", "write", ""},
       {"a", R"("{x}{y}", a = 1,)", "{x}{y}", ", a = 1, x = x, y = y", "write", ""},
       // Raw names: the argument is spelled `r_`, the binding keeps `r#`.
-      {"r#type", R"("{r#type}")", "{r_type}", ", r_type = r#type.as_display()",
-       "write as_display", "0:Display"},
+      {"r#type", R"("{r#type}")", "{r_type}", ", r_type = r#type.as_display()", "write as_display",
+       "0:Display"},
       {"r#type r_type", R"("{r#type} {r_type}")", "{r_type} {r_type}",
        ", r_type = r#type.as_display()", "write as_display", "0:Display 1:Display"},
       // The value is rewritten, escapes resolved; raw strings come back as
@@ -210,34 +211,33 @@ TEST(ExpandShorthand, AbandonsPlaceholdersItCannotHandle) {
   for (const Abandoned& c : cases) {
     SCOPED_TRACE(std::string("fields `") + c.fields + "`, code " + c.code);
     auto r = display_of(c.code);
-    // State from an earlier run must survive, too.
-    r->display.uses_as_display = true;
-    r->display.placeholder_traits = {{7, attr::Trait::Octal}};
     TokenStream args_before = r->display.args;
-    fmt::expand_shorthand(r->display, fields_of(c.fields));
-    const attr::Display& d = r->display;
+    const model::DisplayFormat d = model::expand_shorthand(r->display, fields_of(c.fields));
     EXPECT_EQ(d.format.value, r->original_format.value);
     EXPECT_EQ(d.format.source, r->original_format.source);
-    EXPECT_EQ(syntax::text_form(d.args), syntax::text_form(args_before));
-    EXPECT_EQ(flags_of(d), "write as_display");  // needs_write_macro is kept
-    EXPECT_EQ(pairs_of(d), "7:Octal");
+    EXPECT_EQ(lex::text_form(d.args), lex::text_form(args_before));
+    EXPECT_EQ(flags_of(d), "write");  // needs_write_macro is set all the same
+    EXPECT_EQ(pairs_of(d), "");
   }
 }
 
-TEST(ExpandShorthand, ReplacesTheStateOfAnEarlierRun) {
-  auto r = display_of(R"("{a:?}")");
-  r->display.uses_as_display = true;
-  r->display.placeholder_traits = {{7, attr::Trait::Octal}};
-  fmt::expand_shorthand(r->display, fields_of("a"));
-  EXPECT_EQ(flags_of(r->display), "write");
-  EXPECT_EQ(pairs_of(r->display), "0:Debug");
+// The rewrite is a new value: the reader's record keeps what was written.
+TEST(ExpandShorthand, LeavesTheReadersDisplayAsItWas) {
+  auto r = expand("a", R"("{a}")");
+  EXPECT_EQ(r->display.format.source, r->original_format.source);
+  EXPECT_EQ(r->display.args.size(), r->original_args);
+  EXPECT_FALSE(r->display.needs_write_macro);
+  EXPECT_EQ(r->result.format.value, "{a}");
+  EXPECT_EQ(lex::text_form(r->result.args), text_of_rust(", a = a.as_display()"));
+  EXPECT_EQ(flags_of(r->result), "write as_display");
+  EXPECT_EQ(pairs_of(r->result), "0:Display");
 }
 
 TEST(ExpandShorthand, GeneratedTokensCarryTheFormatLiteralsSpan) {
   auto r = expand("a r#type 0", R"("{a} {0:?} {r#type} {x}", b = 1)");
-  const attr::Display& d = r->display;
-  const syntax::SpanId lit = r->original_format.span;
-  ASSERT_EQ(syntax::text_form(d.args),
+  const model::DisplayFormat& d = r->result;
+  const SpanId lit = r->original_format.span;
+  ASSERT_EQ(lex::text_form(d.args),
             text_of_rust(", b = 1, a = a.as_display(), _0 = _0, r_type = r#type.as_display(), "
                          "x = x"));
   EXPECT_EQ(d.format.span, lit);
@@ -247,7 +247,7 @@ TEST(ExpandShorthand, GeneratedTokensCarryTheFormatLiteralsSpan) {
   }
   for (uint32_t i = r->original_args; i < d.args.size(); ++i) {
     EXPECT_EQ(d.args[i].span, lit) << "token " << i << " " << d.args.text(i);
-    if (d.args[i].kind == syntax::TokenKind::Open || d.args[i].kind == syntax::TokenKind::Close) {
+    if (d.args[i].kind == lex::TokenKind::Open || d.args[i].kind == lex::TokenKind::Close) {
       EXPECT_EQ(d.args.group_span(i), lit) << "group at " << i;
     }
   }
@@ -281,7 +281,7 @@ TEST(ExplicitNamedArgs, FindsTheArgumentsGivenAsNameEqualsValue) {
   for (const Named& c : cases) {
     auto src = lex_source(c.args);
     TokenCursor input(src->tokens, 0, src->tokens.size());
-    fmt::FmtArguments found = fmt::explicit_named_args(input);
+    model::FmtArguments found = model::explicit_named_args(input);
     // In sorted order, whatever the order of the arguments.
     std::vector<std::string> sorted;
     for (uint32_t i = 0; i < found.named.size(); ++i) sorted.emplace_back(found.named.text(i));
@@ -296,7 +296,7 @@ TEST(ExplicitNamedArgs, FindsTheArgumentsGivenAsNameEqualsValue) {
 TEST(ExplicitNamedArgs, TheScanningStrategyReportsWhatStopsIt) {
   auto src = lex_source("x = 1");
   TokenCursor input(src->tokens, 0, src->tokens.size());
-  syntax::Result<fmt::FmtArguments> r = fmt::try_explicit_named_args(input);
+  Result<model::FmtArguments> r = model::try_explicit_named_args(input);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message, "expected `,`");
 }
@@ -310,20 +310,72 @@ TEST(TakeIntAndIdent, RemoveTheLongestRunFromTheFront) {
   const Taken ints[] = {{"123abc}", "123", "abc}"}, {"abc", "", "abc"}, {"42", "42", ""}};
   for (const Taken& c : ints) {
     std::string_view rest = c.text;
-    EXPECT_EQ(fmt::take_int(rest), c.taken) << c.text;
+    EXPECT_EQ(model::take_int(rest), c.taken) << c.text;
     EXPECT_EQ(rest, c.rest) << c.text;
   }
   const Taken idents[] = {
-      {"r#type:?}", "r#type", ":?}"}, {"a_b1-c", "a_b1", "-c"}, {"r#", "r#", ""},
-      {"r", "r", ""},                 {"rx#y", "rx", "#y"},     {"_0}", "_0", "}"},
+      {"r#type:?}", "r#type", ":?}"}, {"a_b1-c", "a_b1", "-c"}, {"r#", "r#", ""}, {"r", "r", ""},
+      {"rx#y", "rx", "#y"},           {"_0}", "_0", "}"},
   };
   for (const Taken& c : idents) {
     std::string_view rest = c.text;
-    syntax::Ident id = fmt::take_ident(rest, syntax::SpanId{3});
+    lex::Ident id = model::take_ident(rest, SpanId{3});
     EXPECT_EQ(id.text, c.taken) << c.text;
-    EXPECT_EQ(id.span, syntax::SpanId{3}) << c.text;
+    EXPECT_EQ(id.span, SpanId{3}) << c.text;
     EXPECT_EQ(rest, c.rest) << c.text;
   }
+}
+
+// ---- rendering ---------------------------------------------------------------
+
+TEST(DisplayFormat, RendersWriteMacroWithArguments) {
+  auto src = lex_source(R"(#[error("code {code}", code = code)] struct S;)");
+  Result<parse::TypeDefinition> def = testing::parse_source(*src);
+  ASSERT_TRUE(def.ok());
+  Result<attr::Attrs> attrs = attr::get(def->attrs);
+  ASSERT_TRUE(attrs.ok());
+  ASSERT_TRUE(attrs->display);
+  ASSERT_TRUE(attrs->display.needs_write_macro);
+  // No field is named: the rewrite gives the format and arguments as written.
+  const model::DisplayFormat d = model::expand_shorthand(attrs->display, {});
+
+  lex::TokenStream out = d.to_token_stream();
+  EXPECT_EQ(lex::text_form(out),
+            text_of_rust(R"(::core::write!(__formatter, "code {code}", code = code))"));
+  // Written tokens have the call site; the literal and the arguments keep
+  // their own spans.
+  for (uint32_t i = 0; i < out.size(); ++i) {
+    std::string_view text = out.text(i);
+    if (out[i].kind == lex::TokenKind::Literal) {
+      EXPECT_EQ(src->text_of(out[i].span), "\"code {code}\"");
+    } else if (text == "code" || text == "=") {
+      EXPECT_NE(out[i].span, CALL_SITE) << i;
+    } else if (out[i].kind == lex::TokenKind::Punct && text == "," && i > 9) {
+      EXPECT_EQ(src->text_of(out[i].span), ",") << "the arguments' own comma";
+    } else {
+      EXPECT_EQ(out[i].span, CALL_SITE) << i << " " << text;
+    }
+  }
+
+  // The first form appends.
+  lex::TokenStream appended;
+  appended.push_ident("before", CALL_SITE);
+  d.to_tokens(appended);
+  EXPECT_EQ(lex::text_form(appended), "before " + lex::text_form(out));
+}
+
+TEST(DisplayFormat, RendersWriteStrWithoutArguments) {
+  model::DisplayFormat d;
+  d.format = parse::StringLit{"a", "\"a\"", SpanId{9}};
+  d.needs_write_macro = false;
+  lex::TokenStream out = d.to_token_stream();
+  EXPECT_EQ(lex::text_form(out), text_of_rust(R"(__formatter.write_str("a"))"));
+  // __formatter . write_str ( "a" )
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_EQ(out[3].kind, lex::TokenKind::Open);
+  EXPECT_EQ(out.partner(3), 5u);
+  EXPECT_EQ(out[4].span, SpanId{9});
+  for (uint32_t i : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(out[i].span, CALL_SITE) << i;
 }
 
 }  // namespace

@@ -6,27 +6,27 @@
 
 #include "attr/attr.hpp"
 #include "model/generics.hpp"
+#include "parse/parser.hpp"
 #include "source/lexer.hpp"
-#include "syntax/parser.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
 namespace {
 
 using attr::Trait;
-using generics::InferredBounds;
+using model::InferredBounds;
 using testing::lex_source;
 using testing::Source;
 using testing::text_of_rust;
 
 struct Parsed {
   std::unique_ptr<Source> src;
-  std::optional<syntax::TypeDefinition> def;
+  std::optional<parse::TypeDefinition> def;
 
-  const syntax::GenericParams& generics() const { return def->generics; }
+  const parse::GenericParams& generics() const { return def->generics; }
   // The type of field `field` of the struct, or of variant `variant`.
-  const syntax::TypeExpr& struct_field(size_t field) const { return def->fields.fields[field].ty; }
-  const syntax::TypeExpr& variant_field(size_t variant, size_t field) const {
+  const parse::TypeExpr& struct_field(size_t field) const { return def->fields.fields[field].ty; }
+  const parse::TypeExpr& variant_field(size_t variant, size_t field) const {
     return def->variants[variant].fields.fields[field].ty;
   }
 };
@@ -34,17 +34,18 @@ struct Parsed {
 std::unique_ptr<Parsed> parse(std::string_view code) {
   auto p = std::make_unique<Parsed>();
   p->src = lex_source(code);
-  syntax::Result<syntax::TypeDefinition> def = testing::parse_source(*p->src);
-  EXPECT_TRUE(def.ok()) << "parse error: " << (def.ok() ? "" : def.error().message) << " in " << code;
+  Result<parse::TypeDefinition> def = testing::parse_source(*p->src);
+  EXPECT_TRUE(def.ok()) << "parse error: " << (def.ok() ? "" : def.error().message) << " in "
+                        << code;
   if (def.ok()) p->def = def.take();
   return p;
 }
 
 // Tokens with call-site spans, as the expansions write bounds.
-syntax::TokenStream tokens(std::string_view code) {
-  syntax::Result<syntax::TokenStream> r = source::lex(code, nullptr);
+lex::TokenStream tokens(std::string_view code) {
+  Result<lex::TokenStream> r = source::lex(code, nullptr);
   EXPECT_TRUE(r.ok()) << code;
-  return r.ok() ? r.take() : syntax::TokenStream();
+  return r.ok() ? r.take() : lex::TokenStream();
 }
 
 const char* const SOURCE_BOUND = "std::error::Error + 'static";
@@ -57,14 +58,13 @@ TEST(InferredBounds, SourcesOfOneParameterShareOnePredicateBeforeSelf) {
   b.insert(p->variant_field(1, 0), tokens(SOURCE_BOUND));
   b.insert(tokens("Self"), Trait::Debug);
   b.insert(tokens("Self"), Trait::Display);
-  syntax::TokenStream out = b.augment_where_clause(p->generics());
-  EXPECT_EQ(syntax::text_form(out),
-            text_of_rust("where T: std::error::Error + 'static, "
-                         "Self: ::core::fmt::Debug + ::core::fmt::Display"));
+  lex::TokenStream out = b.augment_where_clause(p->generics());
+  EXPECT_EQ(lex::text_form(out), text_of_rust("where T: std::error::Error + 'static, "
+                                              "Self: ::core::fmt::Debug + ::core::fmt::Display"));
   // A new `where`; the key keeps the span of its first insertion.
-  EXPECT_EQ(out[0].span, syntax::CALL_SITE);
+  EXPECT_EQ(out[0].span, CALL_SITE);
   EXPECT_EQ(p->src->at(out[1].span), "1:25");
-  EXPECT_EQ(out[2].span, syntax::CALL_SITE);  // `:`
+  EXPECT_EQ(out[2].span, CALL_SITE);  // `:`
 }
 
 TEST(InferredBounds, AppendsToTheUsersWhereClause) {
@@ -81,10 +81,9 @@ TEST(InferredBounds, AppendsToTheUsersWhereClause) {
     b.insert(p->struct_field(0), tokens(SOURCE_BOUND));
     b.insert(tokens("Self"), Trait::Debug);
     b.insert(tokens("Self"), Trait::Display);
-    syntax::TokenStream out = b.augment_where_clause(p->generics());
-    EXPECT_EQ(syntax::text_form(out),
-              text_of_rust("where T: Clone, T: std::error::Error + 'static, "
-                           "Self: ::core::fmt::Debug + ::core::fmt::Display"))
+    lex::TokenStream out = b.augment_where_clause(p->generics());
+    EXPECT_EQ(lex::text_form(out), text_of_rust("where T: Clone, T: std::error::Error + 'static, "
+                                                "Self: ::core::fmt::Debug + ::core::fmt::Display"))
         << code;
     // The user's `where` and predicate keep their tokens and spans.
     EXPECT_EQ(p->src->text_of(out[0].span), "where") << code;
@@ -107,8 +106,8 @@ TEST(InferredBounds, NothingInferredLeavesTheUsersClause) {
   for (const Case& c : cases) {
     auto p = parse(c.code);
     ASSERT_TRUE(p->def);
-    syntax::TokenStream out = InferredBounds().augment_where_clause(p->generics());
-    EXPECT_EQ(syntax::text_form(out), text_of_rust(c.expected)) << c.code;
+    lex::TokenStream out = InferredBounds().augment_where_clause(p->generics());
+    EXPECT_EQ(lex::text_form(out), text_of_rust(c.expected)) << c.code;
   }
 }
 
@@ -117,7 +116,7 @@ TEST(InferredBounds, InferredOnlyWithoutUserClause) {
   ASSERT_TRUE(p->def);
   InferredBounds b;
   b.insert(p->struct_field(0), Trait::Display);
-  EXPECT_EQ(syntax::text_form(b.augment_where_clause(p->generics())),
+  EXPECT_EQ(lex::text_form(b.augment_where_clause(p->generics())),
             text_of_rust("where T: ::core::fmt::Display"));
 }
 
@@ -131,7 +130,7 @@ TEST(InferredBounds, PredicatesDoNotDependOnWhatFollowedTheUsersType) {
     InferredBounds b;
     b.insert(p->struct_field(field), tokens("Into<T>"));
     b.insert(p->struct_field(field), Trait::Debug);
-    EXPECT_EQ(syntax::text_form(b.augment_where_clause(p->generics())),
+    EXPECT_EQ(lex::text_form(b.augment_where_clause(p->generics())),
               text_of_rust("where Box<T> : Into<T> + ::core::fmt::Debug"))
         << field;
   }
@@ -158,8 +157,8 @@ TEST(InferredBounds, BoundsDedupByTextAndStayWhole) {
   b.insert(tokens("Self"), tokens("A"));
   b.insert(tokens("Self"), tokens("B + A"));
   b.insert(tokens("Self"), tokens("A + B"));
-  syntax::TokenStream out = b.augment_where_clause(p->generics());
-  EXPECT_EQ(syntax::text_form(out),
+  lex::TokenStream out = b.augment_where_clause(p->generics());
+  EXPECT_EQ(lex::text_form(out),
             text_of_rust("where T: std::error::Error + std::error::Error + 'static, "
                          "Box<T> : ::core::fmt::Display + ::core::fmt::Debug, "
                          "std::io::Error: ::core::fmt::Debug, io::Error: ::core::fmt::Debug, "
@@ -172,15 +171,15 @@ TEST(InferredBounds, RepeatedKeyKeepsTheFirstSpans) {
   InferredBounds b;
   b.insert(p->struct_field(1), Trait::Debug);
   b.insert(p->struct_field(0), Trait::Display);
-  syntax::TokenStream out = b.augment_where_clause(p->generics());
-  EXPECT_EQ(syntax::text_form(out),
+  lex::TokenStream out = b.augment_where_clause(p->generics());
+  EXPECT_EQ(lex::text_form(out),
             text_of_rust("where Vec<T> : ::core::fmt::Debug + ::core::fmt::Display"));
   // `Vec` `<` `T` `>` from the field `b` on line 3.
   for (uint32_t i = 1; i <= 4; ++i) EXPECT_EQ(p->src->at(out[i].span).substr(0, 2), "3:") << i;
   // The `+` between bounds is written at the call site.
   for (uint32_t i = 0; i < out.size(); ++i) {
     if (out.is_punct(i, '+')) {
-      EXPECT_EQ(out[i].span, syntax::CALL_SITE);
+      EXPECT_EQ(out[i].span, CALL_SITE);
     }
   }
 }

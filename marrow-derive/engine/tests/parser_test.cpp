@@ -1,4 +1,4 @@
-#include "syntax/parser.hpp"
+#include "parse/parser.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "source/lexer.hpp"
 #include "support/test_support.hpp"
 
-namespace marrow::syntax {
+namespace marrow::parse {
 namespace {
 
 using source::lex;
@@ -22,9 +22,9 @@ using testing::text_of_rust;
 std::string shape(const TypeExpr& t);
 
 // The text form without spaces, for short expectations.
-std::string compact(const TokenRange& r) {
+std::string compact(const lex::TokenRange& r) {
   std::string out;
-  for (char ch : text_form(r)) {
+  for (char ch : lex::text_form(r)) {
     if (ch != ' ') out += ch;
   }
   return out;
@@ -33,19 +33,25 @@ std::string compact(const TokenRange& r) {
 std::string tf(std::string_view rust) { return text_of_rust(rust); }
 
 std::string arg_shape(const GenericArg& a) {
-  const TokenStream& s = *a.tokens.stream;
+  const lex::TokenStream& s = *a.tokens.stream;
   switch (a.kind) {
-    case GenericArgKind::Lifetime: return "'" + std::string(s.text(a.ident));
-    case GenericArgKind::Type: return shape(*a.type);
-    case GenericArgKind::Const: return "const " + compact(a.tokens);
-    case GenericArgKind::AssocType: return std::string(s.text(a.ident)) + "=" + shape(*a.type);
-    case GenericArgKind::AssocConst: return std::string(s.text(a.ident)) + "=const";
-    case GenericArgKind::Constraint: return std::string(s.text(a.ident)) + ":bound";
+    case GenericArgKind::Lifetime:
+      return "'" + std::string(s.text(a.ident));
+    case GenericArgKind::Type:
+      return shape(*a.type);
+    case GenericArgKind::Const:
+      return "const " + compact(a.tokens);
+    case GenericArgKind::AssocType:
+      return std::string(s.text(a.ident)) + "=" + shape(*a.type);
+    case GenericArgKind::AssocConst:
+      return std::string(s.text(a.ident)) + "=const";
+    case GenericArgKind::Constraint:
+      return std::string(s.text(a.ident)) + ":bound";
   }
   return "?";
 }
 
-std::string segment_shape(const TokenStream& s, const PathSegment& seg) {
+std::string segment_shape(const lex::TokenStream& s, const PathSegment& seg) {
   std::string out(s.text(seg.ident));
   if (seg.args_kind == PathArgsKind::Angle) {
     out += '<';
@@ -60,12 +66,11 @@ std::string segment_shape(const TokenStream& s, const PathSegment& seg) {
   return out;
 }
 
-constexpr const char* KIND_NAMES[] = {"path", "ref",   "ptr",   "tuple", "array",
-                                      "slice", "fnptr", "dyn",   "impl",  "never",
-                                      "infer", "paren", "group", "macro"};
+constexpr const char* KIND_NAMES[] = {"path", "ref",  "ptr",   "tuple", "array", "slice", "fnptr",
+                                      "dyn",  "impl", "never", "infer", "paren", "group", "macro"};
 
 std::string shape(const TypeExpr& t) {
-  const TokenStream& s = *t.tokens.stream;
+  const lex::TokenStream& s = *t.tokens.stream;
   std::string out = KIND_NAMES[static_cast<int>(t.kind)];
   if (t.kind == TypeKind::Path || t.kind == TypeKind::Macro) {
     out += ' ';
@@ -78,7 +83,7 @@ std::string shape(const TypeExpr& t) {
     return out;
   }
   if (t.kind == TypeKind::Reference || t.kind == TypeKind::Pointer) {
-    if (t.lifetime != NO_TOKEN) out += " '" + std::string(s.text(t.lifetime));
+    if (t.lifetime != lex::NO_TOKEN) out += " '" + std::string(s.text(t.lifetime));
     if (t.mut_) out += " mut";
   }
   if (!t.elems.empty()) {
@@ -106,7 +111,7 @@ std::string parse_shape(const Source& src, bool allow_plus = true) {
   if (!t) return "error: " + describe(src, t.error());
   EXPECT_EQ(t->tokens.begin, 0u) << src.text;
   EXPECT_EQ(t->tokens.end, c.pos()) << src.text;
-  if (!c.at_end()) return "left over: " + text_form(src.tokens, c.pos(), c.end());
+  if (!c.at_end()) return "left over: " + lex::text_form(src.tokens, c.pos(), c.end());
   return shape(*t);
 }
 
@@ -216,14 +221,10 @@ TEST(ParseTypeTest, PlusOnlyWhereAllowed) {
 // Where a type stops: the tokens that follow it are left for the caller.
 TEST(ParseTypeTest, StopsAtTheTokenAfterTheType) {
   const TypeCase cases[] = {
-      {"Vec<T>, u8", ", u8"},
-      {"Vec<Vec<T>>> x", "> x"},
-      {"Vec<T>>= x", ">= x"},
-      {"Vec<Vec<T>>>= x", ">= x"},
-      {"Vec<T> = x", "= x"},
-      {"Fn() -> u8 { }", "{}"},
-      {"u8; x", "; x"},
-      {"T: Clone", ": Clone"},
+      {"Vec<T>, u8", ", u8"}, {"Vec<Vec<T>>> x", "> x"},
+      {"Vec<T>>= x", ">= x"}, {"Vec<Vec<T>>>= x", ">= x"},
+      {"Vec<T> = x", "= x"},  {"Fn() -> u8 { }", "{}"},
+      {"u8; x", "; x"},       {"T: Clone", ": Clone"},
       {"T::A: B", ": B"},
   };
   for (const TypeCase& t : cases) {
@@ -231,7 +232,7 @@ TEST(ParseTypeTest, StopsAtTheTokenAfterTheType) {
     TokenCursor c(src->tokens, 0, src->tokens.size());
     Result<TypeExpr> ty = parse_type(c);
     ASSERT_TRUE(ty.ok()) << t.source << ": " << ty.error().message;
-    EXPECT_EQ(text_form(src->tokens, c.pos(), c.end()), tf(t.shape)) << t.source;
+    EXPECT_EQ(lex::text_form(src->tokens, c.pos(), c.end()), tf(t.shape)) << t.source;
   }
 }
 
@@ -240,19 +241,19 @@ TEST(ParseTypeTest, LifetimesAndNamesPointAtTheirIdentifiers) {
   TokenCursor c(src->tokens, 0, src->tokens.size());
   Result<TypeExpr> t = parse_type(c);
   ASSERT_TRUE(t.ok());
-  const TokenStream& s = src->tokens;
+  const lex::TokenStream& s = src->tokens;
   EXPECT_EQ(s.text(t->lifetime), "life");
   const TypeExpr& inner = t->elems[0];
   ASSERT_EQ(inner.segments.size(), 1u);
   const Vec<GenericArg>& args = inner.segments[0].args;
   ASSERT_EQ(args.size(), 3u);
   EXPECT_EQ(s.text(args[0].ident), "x");
-  EXPECT_EQ(text_form(args[0].tokens), tf("'x"));
+  EXPECT_EQ(lex::text_form(args[0].tokens), tf("'x"));
   EXPECT_EQ(s.text(args[1].ident), "Name");
-  EXPECT_EQ(text_form(args[1].tokens), tf("Name = u8"));
-  EXPECT_EQ(text_form(args[1].type->tokens), tf("u8"));
+  EXPECT_EQ(lex::text_form(args[1].tokens), tf("Name = u8"));
+  EXPECT_EQ(lex::text_form(args[1].type->tokens), tf("u8"));
   EXPECT_EQ(s.text(args[2].ident), "C");
-  EXPECT_EQ(text_form(args[2].tokens), tf("C: Copy"));
+  EXPECT_EQ(lex::text_form(args[2].tokens), tf("C: Copy"));
   ASSERT_NE(inner.last_segment(), nullptr);
   EXPECT_EQ(s.text(inner.last_segment()->ident), "Tr");
   EXPECT_EQ(t->last_segment(), nullptr);
@@ -261,22 +262,22 @@ TEST(ParseTypeTest, LifetimesAndNamesPointAtTheirIdentifiers) {
 // ---- invisible groups, which only a token bridge produces -----------------
 
 // `before` ⟨inner⟩ `after`, the group without delimiters.
-TokenStream with_invisible(std::string_view before, std::string_view inner,
-                           std::string_view after) {
-  TokenStream out;
+lex::TokenStream with_invisible(std::string_view before, std::string_view inner,
+                                std::string_view after) {
+  lex::TokenStream out;
   out.append(*lex(before, nullptr));
-  out.open(Delimiter::None, CALL_SITE);
+  out.open(lex::Delimiter::None, CALL_SITE);
   out.append(*lex(inner, nullptr));
   out.close();
   out.append(*lex(after, nullptr));
   return out;
 }
 
-std::string shape_of_stream(const TokenStream& s) {
+std::string shape_of_stream(const lex::TokenStream& s) {
   TokenCursor c(s, 0, s.size());
   Result<TypeExpr> t = parse_type(c);
   if (!t) return "error: " + t.error().message;
-  if (!c.at_end()) return "left over: " + text_form(s, c.pos(), c.end());
+  if (!c.at_end()) return "left over: " + lex::text_form(s, c.pos(), c.end());
   return shape(*t);
 }
 
@@ -308,7 +309,7 @@ TEST(ParseDefinitionTest, NamedTupleAndUnitStructs) {
       "}");
   Result<TypeDefinition> d = parse(*src);
   ASSERT_TRUE(d.ok()) << describe(*src, d.error());
-  const TokenStream& s = src->tokens;
+  const lex::TokenStream& s = src->tokens;
   EXPECT_EQ(d->kind, BodyKind::Struct);
   EXPECT_EQ(s.text(d->name), "S");
   EXPECT_EQ(s.text(d->keyword), "struct");
@@ -316,17 +317,17 @@ TEST(ParseDefinitionTest, NamedTupleAndUnitStructs) {
   EXPECT_EQ(d->attrs[0].name(), "derive");
   EXPECT_EQ(d->attrs[1].name(), "doc");
   EXPECT_EQ(d->attrs[1].args_kind, AttrArgs::NameValue);
-  EXPECT_EQ(text_form(d->vis), tf("pub(crate)"));
+  EXPECT_EQ(lex::text_form(d->vis), tf("pub(crate)"));
   EXPECT_EQ(d->fields.shape, FieldsShape::Named);
   ASSERT_EQ(d->fields.fields.size(), 2u);
   const FieldNode& a = d->fields.fields[0];
   EXPECT_EQ(s.text(a.name), "a");
   EXPECT_EQ(a.attrs.size(), 1u);
-  EXPECT_EQ(text_form(a.vis), tf("pub"));
-  EXPECT_EQ(text_form(a.tokens), tf("#[source] pub a: &'a T"));
+  EXPECT_EQ(lex::text_form(a.vis), tf("pub"));
+  EXPECT_EQ(lex::text_form(a.tokens), tf("#[source] pub a: &'a T"));
   EXPECT_EQ(shape(a.ty), "ref 'a(path T)");
   EXPECT_EQ(s.text(d->fields.fields[1].name), "r#type");
-  EXPECT_EQ(d->semi, NO_TOKEN);
+  EXPECT_EQ(d->semi, lex::NO_TOKEN);
 
   auto tuple = lex_source(
       "struct P(pub (A, B), pub(crate) u8, crate::C, pub(in a::b) D, pub(super) E, crate F,);");
@@ -335,16 +336,16 @@ TEST(ParseDefinitionTest, NamedTupleAndUnitStructs) {
   EXPECT_EQ(t->fields.shape, FieldsShape::Positional);
   ASSERT_EQ(t->fields.fields.size(), 6u);
   // `pub (A, B)`: the group is a tuple type, not a visibility restriction.
-  EXPECT_EQ(text_form(t->fields.fields[0].vis), tf("pub"));
+  EXPECT_EQ(lex::text_form(t->fields.fields[0].vis), tf("pub"));
   EXPECT_EQ(shape(t->fields.fields[0].ty), "tuple(path A, path B)");
-  EXPECT_EQ(text_form(t->fields.fields[1].vis), tf("pub(crate)"));
-  EXPECT_EQ(text_form(t->fields.fields[2].vis), tf(""));
+  EXPECT_EQ(lex::text_form(t->fields.fields[1].vis), tf("pub(crate)"));
+  EXPECT_EQ(lex::text_form(t->fields.fields[2].vis), tf(""));
   EXPECT_EQ(shape(t->fields.fields[2].ty), "path crate::C");
-  EXPECT_EQ(text_form(t->fields.fields[3].vis), tf("pub(in a::b)"));
-  EXPECT_EQ(text_form(t->fields.fields[4].vis), tf("pub(super)"));
-  EXPECT_EQ(text_form(t->fields.fields[5].vis), tf("crate"));
+  EXPECT_EQ(lex::text_form(t->fields.fields[3].vis), tf("pub(in a::b)"));
+  EXPECT_EQ(lex::text_form(t->fields.fields[4].vis), tf("pub(super)"));
+  EXPECT_EQ(lex::text_form(t->fields.fields[5].vis), tf("crate"));
   EXPECT_EQ(shape(t->fields.fields[5].ty), "path F");
-  EXPECT_NE(t->semi, NO_TOKEN);
+  EXPECT_NE(t->semi, lex::NO_TOKEN);
 
   auto unit = lex_source("struct U;");
   Result<TypeDefinition> u = parse(*unit);
@@ -367,23 +368,23 @@ TEST(ParseDefinitionTest, EnumVariantsOfEveryShape) {
       "}");
   Result<TypeDefinition> d = parse(*src);
   ASSERT_TRUE(d.ok()) << describe(*src, d.error());
-  const TokenStream& s = src->tokens;
+  const lex::TokenStream& s = src->tokens;
   EXPECT_EQ(d->kind, BodyKind::Enum);
   ASSERT_EQ(d->variants.size(), 6u);
   const VariantNode& a = d->variants[0];
   EXPECT_EQ(s.text(a.name), "A");
   EXPECT_EQ(a.attrs.size(), 2u);
   EXPECT_EQ(a.fields.shape, FieldsShape::Unit);
-  EXPECT_EQ(a.eq, NO_TOKEN);
+  EXPECT_EQ(a.eq, lex::NO_TOKEN);
   EXPECT_EQ(d->variants[1].fields.shape, FieldsShape::Positional);
   EXPECT_EQ(d->variants[1].fields.fields.size(), 2u);
   EXPECT_EQ(d->variants[2].fields.shape, FieldsShape::Named);
-  EXPECT_EQ(text_form(d->variants[3].discriminant), tf("1 << 3"));
+  EXPECT_EQ(lex::text_form(d->variants[3].discriminant), tf("1 << 3"));
   // Commas inside a turbofish do not end the discriminant.
-  EXPECT_EQ(text_form(d->variants[4].discriminant), tf("foo::<u8, u16>()"));
-  EXPECT_EQ(text_form(d->variants[5].tokens), tf("G {} = 7"));
+  EXPECT_EQ(lex::text_form(d->variants[4].discriminant), tf("foo::<u8, u16>()"));
+  EXPECT_EQ(lex::text_form(d->variants[5].tokens), tf("G {} = 7"));
   EXPECT_EQ(d->variants[5].fields.shape, FieldsShape::Named);
-  EXPECT_EQ(text_form(d->generics.where_clause.tokens), tf("where T: Clone"));
+  EXPECT_EQ(lex::text_form(d->generics.where_clause.tokens), tf("where T: Clone"));
 
   auto empty = lex_source("enum Never {}");
   Result<TypeDefinition> e = parse(*empty);
@@ -409,7 +410,7 @@ TEST(ParseDefinitionTest, AttributesOfEveryForm) {
   ASSERT_TRUE(d.ok()) << describe(*src, d.error());
   const Vec<AttributeNode>& at = d->attrs;
   ASSERT_EQ(at.size(), 10u);
-  const TokenStream& s = src->tokens;
+  const lex::TokenStream& s = src->tokens;
   struct Expect {
     const char* name;
     const char* path;
@@ -431,40 +432,40 @@ TEST(ParseDefinitionTest, AttributesOfEveryForm) {
   for (size_t k = 0; k < at.size(); ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(at[k].name(), want[k].name);
-    EXPECT_EQ(at[k].name_index() == NO_TOKEN, *want[k].name == '\0');
-    EXPECT_EQ(text_form(at[k].path), tf(want[k].path));
+    EXPECT_EQ(at[k].name_index() == lex::NO_TOKEN, *want[k].name == '\0');
+    EXPECT_EQ(lex::text_form(at[k].path), tf(want[k].path));
     EXPECT_EQ(at[k].args_kind, want[k].kind);
     EXPECT_EQ(s.punct(at[k].pound), '#');
-    EXPECT_EQ(s[at[k].bracket].delim, Delimiter::Bracket);
+    EXPECT_EQ(s[at[k].bracket].delim, lex::Delimiter::Bracket);
     if (want[k].kind == AttrArgs::List) {
-      EXPECT_EQ(text_form(s, at[k].args, s.tree_end(at[k].args)), tf(want[k].args));
+      EXPECT_EQ(lex::text_form(s, at[k].args, s.tree_end(at[k].args)), tf(want[k].args));
     } else if (want[k].kind == AttrArgs::NameValue) {
       EXPECT_EQ(s.punct(at[k].args), '=');
-      EXPECT_EQ(text_form(at[k].value), tf(want[k].args));
+      EXPECT_EQ(lex::text_form(at[k].value), tf(want[k].args));
     }
   }
-  EXPECT_EQ(text_form(at[3].tokens), tf("#[e(x, y)]"));
+  EXPECT_EQ(lex::text_form(at[3].tokens), tf("#[e(x, y)]"));
 }
 
 TEST(ParseDefinitionTest, MacroPassedVisibilityAndMeta) {
   // `$vis struct S { $vis x: $ty }` with an empty `$vis` and a `pub` one.
   // The lexer cannot produce invisible groups, so the stream is built here.
-  TokenStream in;
+  lex::TokenStream in;
   in.push_punct('#', false, CALL_SITE);
-  in.open(Delimiter::Bracket, CALL_SITE);
-  in.open(Delimiter::None, CALL_SITE);
+  in.open(lex::Delimiter::Bracket, CALL_SITE);
+  in.open(lex::Delimiter::None, CALL_SITE);
   in.append(*lex("error(\"x\")", nullptr));
   in.close();
   in.close();
-  in.open(Delimiter::None, CALL_SITE);
+  in.open(lex::Delimiter::None, CALL_SITE);
   in.close();
   in.append(*lex("struct S", nullptr));
-  in.open(Delimiter::Brace, CALL_SITE);
-  in.open(Delimiter::None, CALL_SITE);
+  in.open(lex::Delimiter::Brace, CALL_SITE);
+  in.open(lex::Delimiter::None, CALL_SITE);
   in.append(*lex("pub", nullptr));
   in.close();
   in.append(*lex("x:", nullptr));
-  in.open(Delimiter::None, CALL_SITE);
+  in.open(lex::Delimiter::None, CALL_SITE);
   in.append(*lex("u8", nullptr));
   in.close();
   in.close();
@@ -475,36 +476,40 @@ TEST(ParseDefinitionTest, MacroPassedVisibilityAndMeta) {
   EXPECT_EQ(d->attrs[0].args_kind, AttrArgs::List);
   EXPECT_EQ(d->vis.end - d->vis.begin, 2u);
   ASSERT_EQ(d->fields.fields.size(), 1u);
-  EXPECT_EQ(text_form(d->fields.fields[0].vis), tf("pub"));
+  EXPECT_EQ(lex::text_form(d->fields.fields[0].vis), tf("pub"));
   EXPECT_EQ(shape(d->fields.fields[0].ty), "group(path u8)");
 }
 
 // `@(...)` in lexed source becomes an invisible group around its contents,
 // as rustc passes a `$lt:lifetime`, `$p:path` or `$l:literal` fragment. The
 // tokens keep their spans, so errors can be read back against the source.
-TokenStream with_fragments(const TokenStream& in) {
-  TokenStream out;
+lex::TokenStream with_fragments(const lex::TokenStream& in) {
+  lex::TokenStream out;
   std::vector<bool> marker_close;  // per open group: whether it is a fragment
   for (uint32_t i = 0; i < in.size(); ++i) {
-    const Token& t = in[i];
+    const lex::Token& t = in[i];
     switch (t.kind) {
-      case TokenKind::Ident: out.push_ident(in.text(i), t.span); break;
-      case TokenKind::Literal: out.push_literal(in.text(i), t.span); break;
-      case TokenKind::Punct:
-        if (in.is_punct(i, '@') && i + 1 < in.size() && in[i + 1].kind == TokenKind::Open &&
-            in[i + 1].delim == Delimiter::Parenthesis) {
-          out.open(Delimiter::None, in.group_span(i + 1));
+      case lex::TokenKind::Ident:
+        out.push_ident(in.text(i), t.span);
+        break;
+      case lex::TokenKind::Literal:
+        out.push_literal(in.text(i), t.span);
+        break;
+      case lex::TokenKind::Punct:
+        if (in.is_punct(i, '@') && i + 1 < in.size() && in[i + 1].kind == lex::TokenKind::Open &&
+            in[i + 1].delim == lex::Delimiter::Parenthesis) {
+          out.open(lex::Delimiter::None, in.group_span(i + 1));
           marker_close.push_back(true);
           ++i;
         } else {
           out.push_punct(in.punct(i), in.is_joint(i), t.span);
         }
         break;
-      case TokenKind::Open:
+      case lex::TokenKind::Open:
         out.open(t.delim, in.group_span(i));
         marker_close.push_back(false);
         break;
-      case TokenKind::Close:
+      case lex::TokenKind::Close:
         out.close();
         marker_close.pop_back();
         break;
@@ -551,17 +556,17 @@ TEST(ParseDefinitionTest, MacroFragmentsInEveryPosition) {
   };
   for (const Case& c : cases) {
     auto src = lex_source(c.code);
-    TokenStream in = with_fragments(src->tokens);
+    lex::TokenStream in = with_fragments(src->tokens);
     Result<TypeDefinition> d = parse_type_definition(in);
     std::string got;
     if (!d) {
       got = "`" + std::string(src->text_of(d.error().start)) + "`: " + d.error().message;
     } else {
-      TokenStream g, w;
+      lex::TokenStream g, w;
       impl_generics(d->generics, g);
       where_clause_tokens(d->generics, w);
-      got = "ok " + compact(TokenRange{&g, 0, g.size()}) + "|" +
-            compact(TokenRange{&w, 0, w.size()}) + "|" +
+      got = "ok " + compact(lex::TokenRange{&g, 0, g.size()}) + "|" +
+            compact(lex::TokenRange{&w, 0, w.size()}) + "|" +
             (d->fields.fields.empty() ? "" : shape(d->fields.fields[0].ty));
     }
     EXPECT_EQ(got, c.expected) << c.code;
@@ -576,14 +581,14 @@ class RoundTrip {
 
   // The range prints as the lexed source text from its first to its last
   // token.
-  void check(const TokenRange& r, const char* what) {
+  void check(const lex::TokenRange& r, const char* what) {
     ++checked_;
     if (r.empty()) return;
-    const TokenStream& s = src_.tokens;
+    const lex::TokenStream& s = src_.tokens;
     uint32_t from = src_.map->begin(s[r.begin].span);
     uint32_t to = src_.map->end(s[r.end - 1].span);
     std::string_view text = std::string_view(src_.text).substr(from, to - from);
-    EXPECT_EQ(text_form(r), text_of_rust(text)) << what;
+    EXPECT_EQ(lex::text_form(r), text_of_rust(text)) << what;
   }
 
   void type(const TypeExpr& t) {
@@ -603,7 +608,7 @@ class RoundTrip {
     for (const AttributeNode& a : list) {
       check(a.tokens, "attribute");
       // A doc comment becomes tokens that all carry the comment's span.
-      const TokenStream& s = src_.tokens;
+      const lex::TokenStream& s = src_.tokens;
       if (a.path.empty() || s[a.pound].span == s[a.path.begin].span) continue;
       check(a.path, "attribute path");
       check(a.value, "attribute value");
@@ -631,7 +636,7 @@ class RoundTrip {
       check(p.default_value, "param default");
     }
     check(d.generics.where_clause.tokens, "where");
-    for (const TokenRange& p : d.generics.where_clause.predicates) check(p, "predicate");
+    for (const lex::TokenRange& p : d.generics.where_clause.predicates) check(p, "predicate");
     fields(d.fields);
     for (const VariantNode& v : d.variants) {
       check(v.tokens, "variant");
@@ -652,7 +657,8 @@ TEST(ParseDefinitionTest, EveryNodePrintsBackAsWritten) {
   const char* sources[] = {
       "#[derive(Debug, Error)] #[error(\"{0}\")] pub struct Tuple<'a, T: ?Sized + 'a>"
       "(#[from] pub(crate) &'a T, [u8; 4]) where T: std::fmt::Debug;",
-      "/// docs\n#[non_exhaustive]\npub(in crate::x) enum E<'a, 'b: 'a, T = u8, const N: usize = 3>\n"
+      "/// docs\n#[non_exhaustive]\npub(in crate::x) enum E<'a, 'b: 'a, T = u8, const N: usize = "
+      "3>\n"
       "where\n    T: Iterator<Item = Vec<u8>> + for<'c> Fn(&'c u8) -> &'c u8,\n"
       "    for<'d> &'d T: Into<Box<dyn Error + Send + Sync + 'static>>,\n    'b: 'a,\n{\n"
       "    #[error(\"x {a}\")] A { a: <T as Trait<N>>::Output, b: fn(u8, ...) -> ! },\n"
@@ -706,13 +712,13 @@ TEST(GenericPiecesTest, ImplTypeAndWherePieces) {
     auto src = lex_source(t.source);
     Result<TypeDefinition> d = parse(*src);
     ASSERT_TRUE(d.ok()) << describe(*src, d.error());
-    TokenStream ig, tg, wc;
+    lex::TokenStream ig, tg, wc;
     impl_generics(d->generics, ig);
     type_generics(d->generics, tg);
     where_clause_tokens(d->generics, wc);
-    EXPECT_EQ(text_form(ig), text_of_rust(t.impl_generics));
-    EXPECT_EQ(text_form(tg), text_of_rust(t.type_generics));
-    EXPECT_EQ(text_form(wc), text_of_rust(t.where_clause));
+    EXPECT_EQ(lex::text_form(ig), text_of_rust(t.impl_generics));
+    EXPECT_EQ(lex::text_form(tg), text_of_rust(t.type_generics));
+    EXPECT_EQ(lex::text_form(wc), text_of_rust(t.where_clause));
     EXPECT_TRUE(ig.balanced() && tg.balanced() && wc.balanced());
     const std::string_view where = t.where_clause;
     EXPECT_EQ(d->generics.where_clause.trailing_comma, !where.empty() && where.back() == ',');
@@ -729,7 +735,7 @@ TEST(GenericPiecesTest, WherePredicatesSplitAtTopLevelCommas) {
   const char* want[] = {"T: Fn(u8, u16) -> Vec<(u8, u8)>", "'a: 'b + 'static",
                         "for<'c> X<'c, T>: Y<Z = [u8; 2]>", "<T as Tr<u8, u16>>::A: B<C, D>"};
   ASSERT_EQ(w.predicates.size(), 4u);
-  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(text_form(w.predicates[k]), tf(want[k]));
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(lex::text_form(w.predicates[k]), tf(want[k]));
   EXPECT_TRUE(w.trailing_comma);
   EXPECT_EQ(src->tokens.text(w.where_kw), "where");
 }
@@ -738,7 +744,7 @@ TEST(GenericPiecesTest, UserTokensKeepTheirSpansAndGeneratedOnesGetTheCallSite) 
   auto src = lex_source("struct S<'a, T: Clone>(&'a T) where T: Copy;");
   Result<TypeDefinition> d = parse(*src);
   ASSERT_TRUE(d.ok());
-  TokenStream ig;
+  lex::TokenStream ig;
   impl_generics(d->generics, ig);
   // < ' a , T : Clone >
   ASSERT_EQ(ig.size(), 8u);
@@ -749,7 +755,7 @@ TEST(GenericPiecesTest, UserTokensKeepTheirSpansAndGeneratedOnesGetTheCallSite) 
   EXPECT_EQ(src->at(ig[4].span), "1:14");
   EXPECT_EQ(src->text_of(ig[6].span), "Clone");
   EXPECT_EQ(ig[7].span, CALL_SITE);
-  TokenStream wc;
+  lex::TokenStream wc;
   where_clause_tokens(d->generics, wc);
   EXPECT_EQ(src->at(wc[0].span), "1:31");
 }
@@ -759,27 +765,27 @@ TEST(GenericPiecesTest, ParamsRecordTheirParts) {
   Result<TypeDefinition> d = parse(*src);
   ASSERT_TRUE(d.ok());
   const GenericParams& g = d->generics;
-  const TokenStream& s = src->tokens;
+  const lex::TokenStream& s = src->tokens;
   ASSERT_EQ(g.params.size(), 3u);
   EXPECT_TRUE(g.has_type_params());
   EXPECT_EQ(s.punct(g.lt), '<');
   EXPECT_EQ(s.punct(g.gt), '>');
   const GenericParam& lt = g.params[0];
   EXPECT_EQ(lt.kind, GenericParamKind::Lifetime);
-  EXPECT_EQ(text_form(lt.attrs), tf("#[a]"));
-  EXPECT_EQ(text_form(lt.name), tf("'x"));
+  EXPECT_EQ(lex::text_form(lt.attrs), tf("#[a]"));
+  EXPECT_EQ(lex::text_form(lt.name), tf("'x"));
   EXPECT_EQ(s.text(lt.ident), "x");
-  EXPECT_EQ(text_form(lt.bounds), tf("'y"));
-  EXPECT_EQ(text_form(lt.tokens), tf("#[a] 'x: 'y"));
+  EXPECT_EQ(lex::text_form(lt.bounds), tf("'y"));
+  EXPECT_EQ(lex::text_form(lt.tokens), tf("#[a] 'x: 'y"));
   const GenericParam& ty = g.params[1];
   EXPECT_EQ(ty.kind, GenericParamKind::Type);
-  EXPECT_EQ(text_form(ty.bounds), tf("Clone"));
+  EXPECT_EQ(lex::text_form(ty.bounds), tf("Clone"));
   EXPECT_EQ(s.punct(ty.eq), '=');
-  EXPECT_EQ(text_form(ty.default_value), tf("u8"));
+  EXPECT_EQ(lex::text_form(ty.default_value), tf("u8"));
   const GenericParam& n = g.params[2];
   EXPECT_EQ(n.kind, GenericParamKind::Const);
-  EXPECT_EQ(text_form(n.bounds), tf("usize"));
-  EXPECT_EQ(text_form(n.default_value), tf("{ 2 }"));
+  EXPECT_EQ(lex::text_form(n.bounds), tf("usize"));
+  EXPECT_EQ(lex::text_form(n.default_value), tf("{ 2 }"));
 }
 
 TEST(GenericPiecesTest, OnlyTypeParametersCount) {
@@ -861,19 +867,20 @@ struct NestingCase {
 
 TEST(ParseDefinitionTest, DeepNestingFailsCleanly) {
   const NestingCase shapes[] = {
-      {"Vec<", ">"}, {"(", ")"}, {"[", "]"}, {"&", ""}, {"*const ", ""},
-      {"dyn Tr<", ">"}, {"Tr<A = ", ">"}, {"Tr<A<", "> = u8>"}, {"fn() -> ", ""},
-      {"Fn(", ")"}, {"<", " as T>::X"},
+      {"Vec<", ">"},    {"(", ")"},       {"[", "]"},         {"&", ""},
+      {"*const ", ""},  {"dyn Tr<", ">"}, {"Tr<A = ", ">"},   {"Tr<A<", "> = u8>"},
+      {"fn() -> ", ""}, {"Fn(", ")"},     {"<", " as T>::X"},
   };
   for (const NestingCase& n : shapes) {
     SCOPED_TRACE(n.open);
     for (size_t depth : {size_t(100000), size_t(600)}) {
-      std::string text = "struct S { a: " + repeat(n.open, depth) + "u8" + repeat(n.close, depth) +
-                         " }";
+      std::string text =
+          "struct S { a: " + repeat(n.open, depth) + "u8" + repeat(n.close, depth) + " }";
       auto src = lex_source(text);
       Result<TypeDefinition> d = parse(*src);
       ASSERT_FALSE(d.ok());
       EXPECT_EQ(d.error().message, "nesting too deep");
+      EXPECT_EQ(d.error().kind, ErrorKind::NestingTooDeep);
     }
   }
 }
@@ -927,4 +934,4 @@ TEST(ParseStringLitTest, PlainAndRawStringsOnly) {
 }
 
 }  // namespace
-}  // namespace marrow::syntax
+}  // namespace marrow::parse

@@ -1,14 +1,15 @@
 // Field roles: which field is the from, source and backtrace field, which
 // types are backtraces, source spans, and the three enum-wide tests.
+#include "model/prop.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "model/ast.hpp"
-#include "model/prop.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/parser.hpp"
+#include "parse/cursor.hpp"
+#include "parse/parser.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 
@@ -19,7 +20,7 @@ using testing::build_model;
 using testing::BuiltModel;
 
 // The field's name or position, or "-" for none.
-std::string member_of(const ast::Field* f) {
+std::string member_of(const model::Field* f) {
   if (f == nullptr) return "-";
   return f->selector.is_named() ? f->selector.name.text : std::to_string(f->selector.index);
 }
@@ -63,11 +64,11 @@ TEST(Roles, StructFieldLists) {
     SCOPED_TRACE(c.source);
     BuiltModel b = build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    const ast::Struct& s = b.as_struct();
-    EXPECT_EQ(member_of(prop::from_field(s)), c.from);
-    EXPECT_EQ(member_of(prop::source_field(s)), c.source_field);
-    EXPECT_EQ(member_of(prop::backtrace_field(s)), c.backtrace);
-    EXPECT_EQ(member_of(prop::distinct_backtrace_field(s)), c.distinct_backtrace);
+    const model::Struct& s = b.as_struct();
+    EXPECT_EQ(member_of(model::from_field(s)), c.from);
+    EXPECT_EQ(member_of(model::source_field(s)), c.source_field);
+    EXPECT_EQ(member_of(model::backtrace_field(s)), c.backtrace);
+    EXPECT_EQ(member_of(model::distinct_backtrace_field(s)), c.distinct_backtrace);
   }
 }
 
@@ -79,17 +80,17 @@ enum E {
     C(#[source] Z, u8),
 })");
   ASSERT_FALSE(b.error) << b.error_text();
-  const Vec<ast::Variant>& v = b.as_enum().variants;
+  const Vec<model::Variant>& v = b.as_enum().variants;
   ASSERT_EQ(v.size(), 3u);
-  EXPECT_EQ(member_of(prop::from_field(v[0])), "-");
-  EXPECT_EQ(member_of(prop::source_field(v[0])), "source");
-  EXPECT_EQ(member_of(prop::distinct_backtrace_field(v[0])), "trace");
-  EXPECT_EQ(member_of(prop::from_field(v[1])), "0");
-  EXPECT_EQ(member_of(prop::backtrace_field(v[1])), "0");
-  EXPECT_EQ(member_of(prop::distinct_backtrace_field(v[1])), "-");
-  EXPECT_EQ(member_of(prop::source_field(v[2])), "0");
-  EXPECT_EQ(member_of(prop::backtrace_field(v[2])), "-");
-  EXPECT_EQ(member_of(prop::distinct_backtrace_field(v[2])), "-");
+  EXPECT_EQ(member_of(model::from_field(v[0])), "-");
+  EXPECT_EQ(member_of(model::source_field(v[0])), "source");
+  EXPECT_EQ(member_of(model::distinct_backtrace_field(v[0])), "trace");
+  EXPECT_EQ(member_of(model::from_field(v[1])), "0");
+  EXPECT_EQ(member_of(model::backtrace_field(v[1])), "0");
+  EXPECT_EQ(member_of(model::distinct_backtrace_field(v[1])), "-");
+  EXPECT_EQ(member_of(model::source_field(v[2])), "0");
+  EXPECT_EQ(member_of(model::backtrace_field(v[2])), "-");
+  EXPECT_EQ(member_of(model::distinct_backtrace_field(v[2])), "-");
 }
 
 struct BacktraceTypeCase {
@@ -99,35 +100,25 @@ struct BacktraceTypeCase {
 
 TEST(Roles, BacktraceTypes) {
   const BacktraceTypeCase cases[] = {
-      {"Backtrace", true},
-      {"std::backtrace::Backtrace", true},
-      {"super::Backtrace", true},
-      {"::Backtrace", true},
-      {"Backtrace<>", true},
-      {"<T as Trait>::Backtrace", true},
-      {"<T>::Backtrace", true},
-      {"Backtrace::Inner", false},
-      {"Backtrace<T>", false},
-      {"Backtrace<'a>", false},
-      {"Backtrace()", false},
-      {"Option<Backtrace>", false},
-      {"Box<Backtrace>", false},
-      {"&Backtrace", false},
-      {"(Backtrace)", false},
-      {"(Backtrace,)", false},
-      {"[Backtrace; 1]", false},
-      {"backtrace", false},
-      {"r#Backtrace", false},
-      {"dyn Backtrace", false},
+      {"Backtrace", true},        {"std::backtrace::Backtrace", true},
+      {"super::Backtrace", true}, {"::Backtrace", true},
+      {"Backtrace<>", true},      {"<T as Trait>::Backtrace", true},
+      {"<T>::Backtrace", true},   {"Backtrace::Inner", false},
+      {"Backtrace<T>", false},    {"Backtrace<'a>", false},
+      {"Backtrace()", false},     {"Option<Backtrace>", false},
+      {"Box<Backtrace>", false},  {"&Backtrace", false},
+      {"(Backtrace)", false},     {"(Backtrace,)", false},
+      {"[Backtrace; 1]", false},  {"backtrace", false},
+      {"r#Backtrace", false},     {"dyn Backtrace", false},
   };
   for (const BacktraceTypeCase& c : cases) {
     SCOPED_TRACE(c.type);
     auto src = testing::lex_source(c.type);
-    syntax::TokenCursor cur(src->tokens, 0, src->tokens.size());
-    syntax::Result<syntax::TypeExpr> ty = syntax::parse_type(cur);
+    parse::TokenCursor cur(src->tokens, 0, src->tokens.size());
+    Result<parse::TypeExpr> ty = parse::parse_type(cur);
     ASSERT_TRUE(ty) << testing::describe(*src, ty.error());
     ASSERT_TRUE(cur.at_end());
-    EXPECT_EQ(prop::type_is_backtrace(*ty), c.backtrace);
+    EXPECT_EQ(model::type_is_backtrace(*ty), c.backtrace);
   }
 }
 
@@ -148,7 +139,7 @@ TEST(Roles, SourceSpan) {
     SCOPED_TRACE(c.source);
     BuiltModel b = build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    syntax::SpanId span = prop::source_span(b.as_struct().fields[0]);
+    SpanId span = model::source_span(b.as_struct().fields[0]);
     EXPECT_EQ(b.source->at(span) + " " + std::string(b.source->text_of(span)), c.span);
   }
 }
@@ -176,10 +167,10 @@ TEST(Roles, EnumSummaries) {
     SCOPED_TRACE(c.source);
     BuiltModel b = build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    const ast::Enum& e = b.as_enum();
-    EXPECT_EQ(prop::has_source(e), c.has_source);
-    EXPECT_EQ(prop::has_display(e), c.has_display);
-    EXPECT_EQ(prop::has_backtrace(e), c.has_backtrace);
+    const model::Enum& e = b.as_enum();
+    EXPECT_EQ(model::has_source(e), c.has_source);
+    EXPECT_EQ(model::has_display(e), c.has_display);
+    EXPECT_EQ(model::has_backtrace(e), c.has_backtrace);
   }
 }
 

@@ -1,21 +1,20 @@
-#include "syntax/quote.hpp"
+#include "lex/quote.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
 namespace {
 
-using syntax::SpanId;
-using syntax::Template;
-using syntax::TokenKind;
-using syntax::TokenRange;
-using syntax::TokenStream;
+using lex::Template;
+using lex::TokenKind;
+using lex::TokenRange;
+using lex::TokenStream;
 using testing::lex_source;
 using testing::Source;
 
@@ -53,14 +52,14 @@ TEST(Template, FillsHolesInOrderAndKeepsAttributes) {
       {"value", range_of(*src, 1, 4)},
       {"ty", range_of(*src, 4, 8)},
   });
-  EXPECT_EQ(syntax::text_form(out), testing::text_of_rust("#[inline] let x: Vec<u8> = { 1 + 2 };"));
+  EXPECT_EQ(lex::text_form(out), testing::text_of_rust("#[inline] let x: Vec<u8> = { 1 + 2 };"));
   EXPECT_TRUE(out.balanced());
 }
 
 TEST(Template, HoleFilledWithNothingLeavesNoTrace) {
   const Template t("impl #generics Trait for X #where_clause {}");
   TokenStream empty;
-  EXPECT_EQ(syntax::text_form(t.fill({{"generics", empty}, {"where_clause", empty}})),
+  EXPECT_EQ(lex::text_form(t.fill({{"generics", empty}, {"where_clause", empty}})),
             testing::text_of_rust("impl Trait for X {}"));
 }
 
@@ -69,9 +68,9 @@ TEST(Template, SpansOfWrittenAndFilledTokens) {
   auto src = lex_source("given\nfield");
   const SpanId given = src->tokens[0].span;
   const Template t("self.#member.get()");
-  for (SpanId span : {syntax::CALL_SITE, given}) {
+  for (SpanId span : {CALL_SITE, given}) {
     TokenStream out = t.fill({{"member", range_of(*src, 1, 2)}}, span);
-    ASSERT_EQ(syntax::text_form(out), testing::text_of_rust("self.field.get()"));
+    ASSERT_EQ(lex::text_form(out), testing::text_of_rust("self.field.get()"));
     std::vector<std::string> spans;
     for (uint32_t i = 0; i < out.size(); ++i) spans.push_back(src->at(out[i].span));
     const std::string w = span == given ? "1:1" : "call_site";
@@ -86,14 +85,14 @@ TEST(Template, GroupsTakeTheGivenSpanAndStayMatched) {
   // The hole's own group keeps its spans inside the template's group.
   const Template t("f(#arg, { 1 })");
   TokenStream out = t.fill({{"arg", range_of(*src, 1, 4)}}, given);
-  ASSERT_EQ(syntax::text_form(out), testing::text_of_rust("f([inner], { 1 })"));
+  ASSERT_EQ(lex::text_form(out), testing::text_of_rust("f([inner], { 1 })"));
   for (uint32_t i = 0; i < out.size(); ++i) {
-    const syntax::Token& tok = out[i];
+    const lex::Token& tok = out[i];
     if (tok.kind != TokenKind::Open) continue;
     uint32_t close = out.partner(i);
     ASSERT_EQ(out[close].kind, TokenKind::Close);
     EXPECT_EQ(out.partner(close), i);
-    const bool from_hole = tok.delim == syntax::Delimiter::Bracket;
+    const bool from_hole = tok.delim == lex::Delimiter::Bracket;
     const std::string expected = from_hole ? "1:7" : "1:1";
     EXPECT_EQ(src->at(tok.span), expected) << i;
     EXPECT_EQ(src->at(out.group_span(i)), expected) << i;
@@ -129,20 +128,20 @@ TEST(Template, SpacingAtHolesFollowsTheText) {
     const Template t(c.text);
     ASSERT_GE(t.hole_count(), 1u);
     TokenStream out = t.fill({{t.hole_name(0), range_of(*src, c.begin, c.end)}});
-    EXPECT_EQ(syntax::text_form(out), testing::text_of_rust(c.expected));
+    EXPECT_EQ(lex::text_form(out), testing::text_of_rust(c.expected));
   }
   // The template's own runs keep their spacing.
-  EXPECT_EQ(syntax::text_form(Template("a::b -> 'x").fill({})), testing::text_of_rust("a::b -> 'x"));
+  EXPECT_EQ(lex::text_form(Template("a::b -> 'x").fill({})), testing::text_of_rust("a::b -> 'x"));
 }
 
 TEST(Template, FillIntoAppends) {
   const Template t("#x,");
   TokenStream one;
-  one.push_ident("a", syntax::CALL_SITE);
+  one.push_ident("a", CALL_SITE);
   TokenStream out;
   t.fill_into(out, {{"x", one}});
   t.fill_into(out, {{"x", one}});
-  EXPECT_EQ(syntax::text_form(out), testing::text_of_rust("a, a,"));
+  EXPECT_EQ(lex::text_form(out), testing::text_of_rust("a, a,"));
 }
 
 // A hole that is never filled and a name that the template lacks are bugs in
@@ -151,22 +150,23 @@ TEST(Template, FillIntoAppends) {
 TEST(TemplateDeathTest, UnfilledHole) {
   const Template t("let #name = #value;");
   TokenStream x;
-  x.push_ident("x", syntax::CALL_SITE);
+  x.push_ident("x", CALL_SITE);
 #ifndef NDEBUG
   EXPECT_DEATH(t.fill({{"name", x}}), "not filled");
 #else
-  EXPECT_EQ(syntax::text_form(t.fill({{"name", x}})), testing::text_of_rust("let x = ;"));
+  EXPECT_EQ(lex::text_form(t.fill({{"name", x}})), testing::text_of_rust("let x = ;"));
 #endif
 }
 
 TEST(TemplateDeathTest, UnknownHole) {
   const Template t("let #name = 1;");
   TokenStream x;
-  x.push_ident("x", syntax::CALL_SITE);
+  x.push_ident("x", CALL_SITE);
 #ifndef NDEBUG
   EXPECT_DEATH(t.fill({{"name", x}, {"nmae", x}}), "not in the template");
 #else
-  EXPECT_EQ(syntax::text_form(t.fill({{"name", x}, {"nmae", x}})), testing::text_of_rust("let x = 1;"));
+  EXPECT_EQ(lex::text_form(t.fill({{"name", x}, {"nmae", x}})),
+            testing::text_of_rust("let x = 1;"));
 #endif
 }
 

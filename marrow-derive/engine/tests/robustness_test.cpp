@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "entry/lib.hpp"
+#include "entry/wire.hpp"
+#include "lex/tokens.hpp"
 #include "source/lexer.hpp"
-#include "syntax/tokens.hpp"
 #include "support/entry_support.hpp"
 #include "support/test_support.hpp"
-#include "entry/wire.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MARROW_TEST_ASAN 1
@@ -32,7 +32,7 @@
 namespace marrow {
 namespace {
 
-using syntax::TokenStream;
+using lex::TokenStream;
 
 // Deeper than rustc 1.95 passes any token tree on its default 8 MiB stack
 // (it overflows at 10,587 nested delimiters).
@@ -78,7 +78,7 @@ void run_on_stack(size_t bytes, F f) {
 
 // One deep input run both ways on the bounded stack.
 struct DeepRun {
-  Expansion expansion;
+  entry::Expansion expansion;
   testing::EntryReply reply;
 };
 
@@ -86,7 +86,7 @@ DeepRun run_deep(const TokenStream& input, uint32_t span_count) {
   DeepRun run;
   const std::string records = testing::input_records(input, span_count);
   run_on_stack(STACK_BUDGET, [&] {
-    run.expansion = expand_input(input);
+    run.expansion = entry::expand_input(input);
     run.reply = testing::call_entry(records);
   });
   return run;
@@ -96,7 +96,7 @@ DeepRun run_deep(const TokenStream& input, uint32_t span_count) {
 void expect_entry_agrees(const DeepRun& run, const std::string& name) {
   ASSERT_EQ(run.reply.status, 0) << name << ": " << run.reply.bytes;
   std::string expected;
-  wire::encode(run.expansion.tokens, expected);
+  entry::encode(run.expansion.tokens, expected);
   EXPECT_TRUE(run.reply.bytes == expected) << name << ": the entry's records differ";
 }
 
@@ -123,15 +123,15 @@ Lexed run_source(const std::string& text) {
 struct NestedType {
   const char* name;
   std::string (*build)(int levels);
-  int accepted;            // the most levels that parse
-  const char* blamed;      // the token refused in a deeper type...
-  int blamed_occurrence;   // ...as its n-th occurrence in the text
+  int accepted;           // the most levels that parse
+  const char* blamed;     // the token refused in a deeper type...
+  int blamed_occurrence;  // ...as its n-th occurrence in the text
 };
 
 const NestedType NESTED_TYPES[] = {
     {"parenthesised",
-     [](int n) { return "struct S { f: " + repeat("(", n) + "u8" + repeat(")", n) + " }"; },
-     511, "(", 512},
+     [](int n) { return "struct S { f: " + repeat("(", n) + "u8" + repeat(")", n) + " }"; }, 511,
+     "(", 512},
     // A source field mentioning a parameter at the bottom: the parameter
     // search and the lifetime check walk every level too.
     {"generic arguments",
@@ -139,8 +139,8 @@ const NestedType NESTED_TYPES[] = {
        return "struct S<T> { source: " + repeat("Option<", n) + "T" + repeat(">", n) + " }";
      },
      511, "Option", 512},
-    {"references", [](int n) { return "struct S { f: " + repeat("&'static ", n) + "u8 }"; },
-     511, "&", 512},
+    {"references", [](int n) { return "struct S { f: " + repeat("&'static ", n) + "u8 }"; }, 511,
+     "&", 512},
     {"function pointer returns",
      [](int n) { return "struct S { f: " + repeat("fn() -> ", n) + "u8 }"; }, 511, "fn", 512},
     {"associated type bindings",
@@ -153,8 +153,8 @@ const NestedType NESTED_TYPES[] = {
      [](int n) { return "struct S { f: " + repeat("(u8, ", n) + "u8" + repeat(")", n) + " }"; },
      511, "u8", 511},  // the first element of the 512th tuple
     {"arrays",
-     [](int n) { return "struct S { f: " + repeat("[", n) + "u8" + repeat("; 1]", n) + " }"; },
-     511, "[", 512},
+     [](int n) { return "struct S { f: " + repeat("[", n) + "u8" + repeat("; 1]", n) + " }"; }, 511,
+     "[", 512},
     {"parenthesised bounds",
      [](int n) { return "struct S<T: " + repeat("(", n) + "Tr" + repeat(")", n) + "> { f: T }"; },
      511, "(", 512},
@@ -187,7 +187,7 @@ TEST(Depth, DeeperTypesAreRefusedAtTheOffendingToken) {
     EXPECT_EQ(l.run.expansion.error->message, "nesting too deep") << t.name;
     EXPECT_EQ(l.blamed_offset(), nth(text, t.blamed, t.blamed_occurrence)) << t.name;
     // A parse failure gives its compile error alone.
-    EXPECT_EQ(syntax::text_form(l.run.expansion.tokens).rfind(":: core :: compile_error !", 0), 0u);
+    EXPECT_EQ(lex::text_form(l.run.expansion.tokens).rfind(":: core :: compile_error !", 0), 0u);
     expect_entry_agrees(l.run, t.name);
   }
 }
@@ -199,12 +199,12 @@ TEST(Depth, InvisibleGroupsAroundATypeAreBounded) {
     const TokenStream& lexed = src->tokens;
     // `struct` 0, `S` 1, `{` 2, `f` 3, `:` 4, `u8` 5, `}` 6.
     ASSERT_EQ(lexed.text(5), "u8");
-    const syntax::SpanId u8_span = lexed[5].span;
+    const SpanId u8_span = lexed[5].span;
     TokenStream input;
     input.append(lexed, 0, 2);
-    input.open(syntax::Delimiter::Brace, lexed.group_span(2), lexed[2].span, lexed[6].span);
+    input.open(lex::Delimiter::Brace, lexed.group_span(2), lexed[2].span, lexed[6].span);
     input.append(lexed, 3, 5);
-    for (int i = 0; i < levels; ++i) input.open(syntax::Delimiter::None, u8_span);
+    for (int i = 0; i < levels; ++i) input.open(lex::Delimiter::None, u8_span);
     input.append(lexed, 5, 6);
     for (int i = 0; i < levels; ++i) input.close();
     input.close();
@@ -254,7 +254,7 @@ TEST(Depth, DisplayArgumentsExpandUpToTheLimit) {
     const std::string argument = a.build(a.accepted);
     Lexed l = run_source(with_argument(argument, "struct S { x: u8 }"));
     ASSERT_EQ(l.outcome(), "ok") << a.name;
-    EXPECT_NE(syntax::text_form(l.run.expansion.tokens).find(testing::text_of_rust(argument)),
+    EXPECT_NE(lex::text_form(l.run.expansion.tokens).find(testing::text_of_rust(argument)),
               std::string::npos)
         << a.name << ": the argument is not in the output";
     expect_entry_agrees(l.run, a.name);
@@ -270,7 +270,7 @@ TEST(Depth, DeeperDisplayArgumentsAreRefusedAtTheOffendingToken) {
     EXPECT_EQ(l.blamed_offset(), ARGUMENT_OFFSET + nth(argument, a.blamed, a.blamed_occurrence))
         << a.name;
     // An attribute error: the compile error, then the stand-by impls.
-    const std::string out = syntax::text_form(l.run.expansion.tokens);
+    const std::string out = lex::text_form(l.run.expansion.tokens);
     EXPECT_EQ(out.rfind(":: core :: compile_error !", 0), 0u) << a.name;
     EXPECT_NE(out.find("Display for S"), std::string::npos) << a.name;
     expect_entry_agrees(l.run, a.name);
@@ -281,9 +281,9 @@ TEST(Depth, DeeperDisplayArgumentsAreRefusedAtTheOffendingToken) {
 // the same shapes as deep as the compiler passes token trees are refused.
 struct DeepArgument {
   const char* name;
-  std::string item;      // the derived item, after the display attribute
+  std::string item;  // the derived item, after the display attribute
   std::string (*build)(int levels);
-  int accepted;          // levels that expand
+  int accepted;                         // levels that expand
   std::string (*expected)(int levels);  // Rust text the output must hold
 };
 
@@ -310,7 +310,7 @@ TEST(Depth, NestedDisplayArgumentsExpandOrAreRefused) {
     Lexed ok = run_source(with_argument(argument, a.item));
     ASSERT_EQ(ok.outcome(), "ok") << a.name;
     const std::string expected = a.expected ? a.expected(a.accepted) : argument;
-    EXPECT_NE(syntax::text_form(ok.run.expansion.tokens).find(testing::text_of_rust(expected)),
+    EXPECT_NE(lex::text_form(ok.run.expansion.tokens).find(testing::text_of_rust(expected)),
               std::string::npos)
         << a.name << ": the argument is not in the output";
     expect_entry_agrees(ok.run, a.name);
@@ -352,16 +352,16 @@ TEST(Depth, InvisibleGroupsInTheDisplayAttribute) {
   ASSERT_EQ(lexed.text(4), "\"{0}\"");
   ASSERT_EQ(lexed.text(6), "1");
   auto wrapped = [&](uint32_t at, TokenStream& out) {
-    for (int i = 0; i < DEEP; ++i) out.open(syntax::Delimiter::None, lexed[at].span);
+    for (int i = 0; i < DEEP; ++i) out.open(lex::Delimiter::None, lexed[at].span);
     out.append(lexed, at, at + 1);
     for (int i = 0; i < DEEP; ++i) out.close();
   };
   TokenStream input;
   input.append(lexed, 0, 1);
-  input.open(syntax::Delimiter::Bracket, lexed.group_span(1), lexed[1].span,
+  input.open(lex::Delimiter::Bracket, lexed.group_span(1), lexed[1].span,
              lexed[lexed.partner(1)].span);
   input.append(lexed, 2, 3);
-  input.open(syntax::Delimiter::Parenthesis, lexed.group_span(3), lexed[3].span,
+  input.open(lex::Delimiter::Parenthesis, lexed.group_span(3), lexed[3].span,
              lexed[lexed.partner(3)].span);
   wrapped(4, input);
   input.append(lexed, 5, 6);
@@ -373,12 +373,12 @@ TEST(Depth, InvisibleGroupsInTheDisplayAttribute) {
 
   DeepRun run = run_deep(input, src->map->span_count());
   ASSERT_FALSE(run.expansion.error) << run.expansion.error->message;
-  const std::string text = syntax::text_form(run.expansion.tokens);
+  const std::string text = lex::text_form(run.expansion.tokens);
   EXPECT_NE(text.find("\"{_0}\""), std::string::npos) << "the placeholder was not rewritten";
   uint32_t invisible = 0;
   for (uint32_t i = 0; i < run.expansion.tokens.size(); ++i) {
-    const syntax::Token& t = run.expansion.tokens[i];
-    invisible += t.kind == syntax::TokenKind::Open && t.delim == syntax::Delimiter::None;
+    const lex::Token& t = run.expansion.tokens[i];
+    invisible += t.kind == lex::TokenKind::Open && t.delim == lex::Delimiter::None;
   }
   EXPECT_EQ(invisible, static_cast<uint32_t>(DEEP)) << "the argument keeps its groups";
   expect_entry_agrees(run, "invisible groups in the display attribute");
@@ -391,12 +391,12 @@ TEST(Depth, DeepMalformedRecordsAreRefused) {
   testing::put_u32(opens, 1);
   opens += '\0';  // flags
   for (int i = 0; i < 10 * DEEP; ++i) {
-    testing::put_kind(opens, wire::RecordKind::Open);
-    opens += static_cast<char>(syntax::Delimiter::Parenthesis);
+    testing::put_kind(opens, entry::RecordKind::Open);
+    opens += static_cast<char>(lex::Delimiter::Parenthesis);
     opens.append(12, '\0');
   }
   std::string closed = opens;
-  closed.append(10 * DEEP, static_cast<char>(wire::RecordKind::Close));
+  closed.append(10 * DEEP, static_cast<char>(entry::RecordKind::Close));
   testing::EntryReply reply;
   testing::EntryReply balanced;
   run_on_stack(STACK_BUDGET, [&] {
@@ -404,8 +404,8 @@ TEST(Depth, DeepMalformedRecordsAreRefused) {
     balanced = testing::call_entry(closed);
   });
   EXPECT_EQ(reply.status, 1);
-  EXPECT_EQ(reply.bytes, "malformed token input: unclosed group at byte " +
-                             std::to_string(opens.size()));
+  EXPECT_EQ(reply.bytes,
+            "malformed token input: unclosed group at byte " + std::to_string(opens.size()));
   // Balanced, it is simply not a type definition.
   ASSERT_EQ(balanced.status, 0) << balanced.bytes;
 }

@@ -1,20 +1,20 @@
-#include "syntax/scan_expr.hpp"
+#include "parse/scan_expr.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "syntax/cursor.hpp"
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
+#include "parse/cursor.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
 namespace {
 
-using syntax::Delimiter;
-using syntax::TokenCursor;
-using syntax::TokenStream;
+using lex::Delimiter;
+using lex::TokenStream;
+using parse::TokenCursor;
 using testing::lex_source;
 
 // Scans `code` with a cursor over the inside of `(code)`, so that the end of
@@ -26,12 +26,12 @@ std::string scan(std::string_view code) {
   auto src = lex_source("(" + std::string(code) + ") + tail");
   if (src->tokens.empty()) return "lex error";
   TokenCursor c = TokenCursor::inside(src->tokens, 0);
-  syntax::Status st = scan_expr::scan_expr(c);
+  Status st = parse::scan_expr(c);
   EXPECT_LE(c.pos(), c.end()) << code;
   if (!st) {
     return "`" + std::string(src->text_of(st.error().start)) + "`: " + st.error().message;
   }
-  std::string rest = syntax::text_form(src->tokens, c.pos(), c.end());
+  std::string rest = lex::text_form(src->tokens, c.pos(), c.end());
   return rest.empty() ? "ok" : "ok " + rest;
 }
 
@@ -184,14 +184,14 @@ TEST(ScanExpr, NeverReadsPastTheCursorsEnd) {
   // `a + b c d` with a cursor over `a +` only: the scan must fail at the
   // end rather than take `b`.
   auto src = lex_source("a + b c d");
-  TokenCursor c(src->tokens, 0, 2, syntax::SpanId{0});
-  syntax::Status st = scan_expr::scan_expr(c);
+  TokenCursor c(src->tokens, 0, 2, SpanId{0});
+  Status st = parse::scan_expr(c);
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error().message, "unexpected end of input, expected identifier");
   EXPECT_LE(c.pos(), 2u);
 
   TokenCursor whole(src->tokens, 0, 3);
-  ASSERT_TRUE(scan_expr::scan_expr(whole));
+  ASSERT_TRUE(parse::scan_expr(whole));
   EXPECT_EQ(whole.pos(), 3u);
 }
 
@@ -207,24 +207,24 @@ TokenStream with_invisible_groups(std::string_view layout) {
     char ch = layout[i];
     if (ch == ' ') continue;
     if (ch == '[') {
-      s.open(Delimiter::None, syntax::CALL_SITE);
+      s.open(Delimiter::None, CALL_SITE);
     } else if (ch == ']') {
       s.close();
     } else if (ch == '{' || ch == '(') {
-      s.open(ch == '{' ? Delimiter::Brace : Delimiter::Parenthesis, syntax::CALL_SITE);
+      s.open(ch == '{' ? Delimiter::Brace : Delimiter::Parenthesis, CALL_SITE);
     } else if (ch == '}' || ch == ')') {
       s.close();
     } else if ((ch >= 'a' && ch <= 'z') || ch == '_') {
       std::size_t j = i;
       while (j < layout.size() && ((layout[j] >= 'a' && layout[j] <= 'z') || layout[j] == '_')) ++j;
-      s.push_ident(layout.substr(i, j - i), syntax::CALL_SITE);
+      s.push_ident(layout.substr(i, j - i), CALL_SITE);
       i = j - 1;
     } else if (ch >= '0' && ch <= '9') {
-      s.push_literal(layout.substr(i, 1), syntax::CALL_SITE);
+      s.push_literal(layout.substr(i, 1), CALL_SITE);
     } else {
       char next = i + 1 < layout.size() ? layout[i + 1] : ' ';
       bool joint = std::string_view("!#$%&*+,-./:;<=>?@^|~").find(next) != std::string_view::npos;
-      s.push_punct(ch, joint, syntax::CALL_SITE);
+      s.push_punct(ch, joint, CALL_SITE);
     }
   }
   return s;
@@ -232,9 +232,9 @@ TokenStream with_invisible_groups(std::string_view layout) {
 
 std::string scan_stream(const TokenStream& s) {
   TokenCursor c(s, 0, s.size());
-  syntax::Status st = scan_expr::scan_expr(c);
+  Status st = parse::scan_expr(c);
   if (!st) return st.error().message;
-  std::string rest = syntax::text_form(s, c.pos(), c.end());
+  std::string rest = lex::text_form(s, c.pos(), c.end());
   return rest.empty() ? "ok" : "ok " + rest;
 }
 
@@ -272,25 +272,25 @@ TEST(ScanExpr, HandlesDeepNestingAndLongChainsWithoutRecursion) {
   {
     // 10,000 nested parentheses, then `, y`.
     TokenStream s;
-    for (int i = 0; i < N; ++i) s.open(Delimiter::Parenthesis, syntax::CALL_SITE);
-    s.push_ident("x", syntax::CALL_SITE);
+    for (int i = 0; i < N; ++i) s.open(Delimiter::Parenthesis, CALL_SITE);
+    s.push_ident("x", CALL_SITE);
     for (int i = 0; i < N; ++i) s.close();
-    s.push_punct(',', false, syntax::CALL_SITE);
-    s.push_ident("y", syntax::CALL_SITE);
+    s.push_punct(',', false, CALL_SITE);
+    s.push_ident("y", CALL_SITE);
     TokenCursor c(s, 0, s.size());
-    ASSERT_TRUE(scan_expr::scan_expr(c));
+    ASSERT_TRUE(parse::scan_expr(c));
     EXPECT_EQ(c.pos(), s.size() - 2);
   }
   {
     // `a` and 10,000 nested invisible groups around `+`, then `b`.
     TokenStream s;
-    s.push_ident("a", syntax::CALL_SITE);
-    for (int i = 0; i < N; ++i) s.open(Delimiter::None, syntax::CALL_SITE);
-    s.push_punct('+', false, syntax::CALL_SITE);
+    s.push_ident("a", CALL_SITE);
+    for (int i = 0; i < N; ++i) s.open(Delimiter::None, CALL_SITE);
+    s.push_punct('+', false, CALL_SITE);
     for (int i = 0; i < N; ++i) s.close();
-    s.push_ident("b", syntax::CALL_SITE);
+    s.push_ident("b", CALL_SITE);
     TokenCursor c(s, 0, s.size());
-    ASSERT_TRUE(scan_expr::scan_expr(c));
+    ASSERT_TRUE(parse::scan_expr(c));
     EXPECT_TRUE(c.at_end());
   }
   {
@@ -310,7 +310,7 @@ TEST(ScanExpr, HandlesDeepNestingAndLongChainsWithoutRecursion) {
     for (const std::string& code : {chain, prefixes, calls, ifs}) {
       auto src = lex_source(code + ", y");
       TokenCursor c(src->tokens, 0, src->tokens.size());
-      ASSERT_TRUE(scan_expr::scan_expr(c)) << code.substr(0, 40);
+      ASSERT_TRUE(parse::scan_expr(c)) << code.substr(0, 40);
       EXPECT_EQ(c.pos(), src->tokens.size() - 2) << code.substr(0, 40);
     }
   }

@@ -1,17 +1,17 @@
 // The templates' own tokenizer against the full lexer: on template text both
 // must give the same tokens, flags and groups, since a template's output is
 // compared with code the full lexer read.
-#include "syntax/template_lexer.hpp"
+#include "lex/template_lexer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "lex/tokens.hpp"
 #include "source/lexer.hpp"
-#include "syntax/tokens.hpp"
 
-namespace marrow::syntax {
+namespace marrow::lex {
 namespace {
 
 struct Lexed {
@@ -126,4 +126,4 @@ TEST(TemplateLexer, RejectsWhatIsNoTemplateText) {
 }
 
 }  // namespace
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

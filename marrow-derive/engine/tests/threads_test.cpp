@@ -32,7 +32,7 @@ TEST(Threads, ConcurrentExpansionsMatchSerialOnes) {
   {
     const std::string text = many_variants();
     source::SourceMap text_map(text);
-    syntax::Result<syntax::TokenStream> tokens = source::lex(text, &text_map);
+    Result<lex::TokenStream> tokens = source::lex(text, &text_map);
     ASSERT_TRUE(tokens);
     inputs.push_back(testing::input_records(*tokens, text_map.span_count()));
   }

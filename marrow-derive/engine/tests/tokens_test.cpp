@@ -1,6 +1,6 @@
 // The token model: text form, dump, appending, and the size a stream can
 // hold.
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 #include "entry/lib.hpp"
 #include "entry/wire.hpp"
+#include "lex/quote.hpp"
 #include "source/lexer.hpp"
-#include "syntax/quote.hpp"
 
-namespace marrow::syntax {
+namespace marrow::lex {
 namespace {
 
 using source::lex;
@@ -155,8 +155,8 @@ TEST(OutputSize, AStreamPastItsLimitOverflowsAndKeepsEveryTokenItsOwnText) {
          s.push_punct(',', false, CALL_SITE);
        },
        true},
-      {"a literal too long",
-       [](TokenStream& s) { s.push_literal("\"123456789\"", CALL_SITE); }, true},
+      {"a literal too long", [](TokenStream& s) { s.push_literal("\"123456789\"", CALL_SITE); },
+       true},
       {"too many groups",
        [](TokenStream& s) {
          for (int i = 0; i < 5; ++i) {
@@ -224,18 +224,18 @@ TEST(OutputSize, TheEntryRefusesAnOverflowedOutput) {
   TokenStream fine;
   fine.push_ident("a", CALL_SITE);
   std::string encoded, expected;
-  ASSERT_TRUE(encode_output(fine, encoded).ok());
-  wire::encode(fine, expected);
+  ASSERT_TRUE(entry::encode_output(fine, encoded).ok());
+  entry::encode(fine, expected);
   EXPECT_EQ(encoded, expected);
 
   TokenStream big(2);
   big.push_ident("abc", CALL_SITE);
   std::string refused;
-  Status st = encode_output(big, refused);
+  Status st = entry::encode_output(big, refused);
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().message, "output too large");
   EXPECT_EQ(refused, "");
 }
 
 }  // namespace
-}  // namespace marrow::syntax
+}  // namespace marrow::lex

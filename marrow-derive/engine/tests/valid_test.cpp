@@ -1,16 +1,17 @@
 // Validation: every rule's message with the range it blames, and which rule
 // reports first. Each case is Rust source and the expected "L:C-L:C: message"
 // (or "ok"); columns count from 1, and the end is one past the last character.
+#include "check/valid.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "model/ast.hpp"
-#include "syntax/cursor.hpp"
-#include "syntax/parser.hpp"
+#include "parse/cursor.hpp"
+#include "parse/parser.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
-#include "check/valid.hpp"
 
 namespace marrow {
 namespace {
@@ -135,8 +136,9 @@ TEST(Valid, TransparentStructsAndVariants) {
       {"enum E { #[error(transparent)] A(#[source] X) }",
        "1:34-1:43: transparent variant can't contain #[source]"},
       // handed down from the enum
-      {"#[error(transparent)]\nenum E { A(X), B }", "2:16-2:17: #[error(transparent)] requires "
-                                                     "exactly one field"},
+      {"#[error(transparent)]\nenum E { A(X), B }",
+       "2:16-2:17: #[error(transparent)] requires "
+       "exactly one field"},
       {"#[error(transparent)] enum E { A(X), #[error(\"b\")] B }", "ok"},
   };
   run_cases(cases);
@@ -211,10 +213,10 @@ TEST(Valid, ContainsNonStaticLifetime) {
   for (const LifetimeCase& c : cases) {
     SCOPED_TRACE(c.type);
     auto src = testing::lex_source(c.type);
-    syntax::TokenCursor cur(src->tokens, 0, src->tokens.size());
-    syntax::Result<syntax::TypeExpr> ty = syntax::parse_type(cur);
+    parse::TokenCursor cur(src->tokens, 0, src->tokens.size());
+    Result<parse::TypeExpr> ty = parse::parse_type(cur);
     ASSERT_TRUE(ty) << testing::describe(*src, ty.error());
-    EXPECT_EQ(valid::contains_non_static_lifetime(*ty), c.non_static);
+    EXPECT_EQ(check::contains_non_static_lifetime(*ty), c.non_static);
   }
 }
 
@@ -222,15 +224,15 @@ TEST(Valid, SameMemberComparesNamesByTextAndPositionsByNumber) {
   testing::BuiltModel named = testing::build_model("struct S { a: A, r#a: B, b: C }");
   ASSERT_FALSE(named.error) << named.error_text();
   const auto& n = named.as_struct().fields;
-  EXPECT_TRUE(valid::same_member(n[0], n[0]));
-  EXPECT_FALSE(valid::same_member(n[0], n[1]));
-  EXPECT_FALSE(valid::same_member(n[0], n[2]));
+  EXPECT_TRUE(check::same_member(n[0], n[0]));
+  EXPECT_FALSE(check::same_member(n[0], n[1]));
+  EXPECT_FALSE(check::same_member(n[0], n[2]));
 
   testing::BuiltModel tuple = testing::build_model(R"(#[error("{0}")] struct S(A, B);)");
   ASSERT_FALSE(tuple.error) << tuple.error_text();
   const auto& t = tuple.as_struct().fields;
-  EXPECT_TRUE(valid::same_member(t[1], t[1]));
-  EXPECT_FALSE(valid::same_member(t[0], t[1]));
+  EXPECT_TRUE(check::same_member(t[1], t[1]));
+  EXPECT_FALSE(check::same_member(t[0], t[1]));
 }
 
 // Without `provide` (a stable compiler), after every other rule: the first
@@ -258,26 +260,27 @@ TEST(Valid, BacktraceFieldsWithoutProvide) {
     SCOPED_TRACE(c.source);
     testing::BuiltModel b = testing::build_model(c.source);
     ASSERT_FALSE(b.error) << b.error_text();
-    syntax::Status st = valid::validate(*b.input);
-    if (st) st = valid::check_backtrace_supported(*b.input, Toolchain{false});
+    Status st = check::validate(*b.input);
+    if (st) st = check::check_backtrace_supported(*b.input, check::Toolchain{false});
     EXPECT_EQ(st ? "ok" : testing::describe(*b.source, st.error()), c.expected);
     // With `provide`, the rule never applies.
-    EXPECT_TRUE(valid::check_backtrace_supported(*b.input, Toolchain{}));
+    EXPECT_TRUE(check::check_backtrace_supported(*b.input, check::Toolchain{}));
     // Without std the same field is blamed for that, nightly or not.
     std::string no_std_expected = c.expected;
-    const std::string nightly = "backtrace fields need a nightly toolchain with "
-                                "`#![feature(error_generic_member_access)]`";
+    const std::string nightly =
+        "backtrace fields need a nightly toolchain with "
+        "`#![feature(error_generic_member_access)]`";
     if (size_t at = no_std_expected.find(nightly); at != std::string::npos) {
       no_std_expected.replace(at, nightly.size(),
                               "backtrace fields need std, and marrow is built without its "
                               "`std` feature");
     }
     for (bool provide : {true, false}) {
-      Toolchain no_std;
+      check::Toolchain no_std;
       no_std.provide = provide;
       no_std.std = false;
-      syntax::Status without_std = valid::validate(*b.input);
-      if (without_std) without_std = valid::check_backtrace_supported(*b.input, no_std);
+      Status without_std = check::validate(*b.input);
+      if (without_std) without_std = check::check_backtrace_supported(*b.input, no_std);
       EXPECT_EQ(without_std ? "ok" : testing::describe(*b.source, without_std.error()),
                 no_std_expected);
     }

@@ -4,19 +4,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "lex/tokens.hpp"
 #include "source/lexer.hpp"
-#include "syntax/tokens.hpp"
 
 namespace marrow::tools {
 
 struct Derive {
-  syntax::TokenStream input;            // the item, its derive attributes removed
+  lex::TokenStream input;                 // the item, its derive attributes removed
   uint32_t call_begin = 0, call_end = 0;  // byte range of `Error`: the call site
 };
 
 // Every item of `file` (lexed with `map`) whose derive attribute names `Error`
 // or `marrow::Error`, at any depth of brace groups (modules, functions), in
 // source order.
-std::vector<Derive> find_derives(const syntax::TokenStream& file, const source::SourceMap& map);
+std::vector<Derive> find_derives(const lex::TokenStream& file, const source::SourceMap& map);
 
 }  // namespace marrow::tools

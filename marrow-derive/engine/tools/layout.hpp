@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::tools {
 
@@ -14,6 +14,6 @@ namespace marrow::tools {
 // `&self`, `x: T`, `a = b`). Only whitespace is chosen: lexing the result
 // gives the tokens that lexing text_form(tokens) gives, punctuation jointness
 // included. Ends with a line break unless `tokens` is empty.
-std::string layout(const syntax::TokenStream& tokens);
+std::string layout(const lex::TokenStream& tokens);
 
 }  // namespace marrow::tools

@@ -35,15 +35,15 @@
 #include "derives.hpp"
 #include "entry/lib.hpp"
 #include "layout.hpp"
+#include "lex/tokens.hpp"
 #include "model_dump.hpp"
 #include "rustfmt.hpp"
 #include "source/lexer.hpp"
-#include "syntax/tokens.hpp"
 
 namespace {
 
+using marrow::lex::TokenStream;
 using marrow::source::SourceMap;
-using marrow::syntax::TokenStream;
 
 constexpr const char* USAGE =
     "usage: marrow-expand [--model] [--no-provide] [--no-std] "
@@ -60,7 +60,7 @@ class Printer {
 
   void add(TokenStream tokens) {
     if (mode_ == Output::Raw) {
-      std::cout << marrow::syntax::text_form(tokens) << "\n";
+      std::cout << marrow::lex::text_form(tokens) << "\n";
     } else if (mode_ == Output::Builtin) {
       std::cout << marrow::tools::layout(tokens);
     } else {
@@ -72,7 +72,7 @@ class Printer {
   bool flush() {
     if (batch_.empty()) return true;
     std::string text;
-    for (const TokenStream& t : batch_) text += marrow::syntax::text_form(t) + "\n";
+    for (const TokenStream& t : batch_) text += marrow::lex::text_form(t) + "\n";
     std::optional<std::string> formatted = marrow::tools::rustfmt(text);
     bool ok = true;
     if (formatted) {
@@ -101,7 +101,8 @@ void print_error(const std::string& file, const SourceMap& map, const marrow::Ex
   std::string_view line = map.line_text(b);
   std::cout << "    " << line << "\n    ";
   marrow::source::LineCol end_lc = map.line_col(en);
-  uint32_t last_col = end_lc.line == lc.line ? end_lc.column : static_cast<uint32_t>(line.size()) + 1;
+  uint32_t last_col =
+      end_lc.line == lc.line ? end_lc.column : static_cast<uint32_t>(line.size()) + 1;
   for (uint32_t c = 1; c < lc.column; ++c) std::cout << ' ';
   for (uint32_t c = lc.column; c < std::max(last_col, lc.column + 1); ++c) std::cout << '^';
   std::cout << "\n";
@@ -109,7 +110,7 @@ void print_error(const std::string& file, const SourceMap& map, const marrow::Ex
 
 // Expands the derives of one file into `printer`; 0 when all expanded, 1 when
 // any failed (its errors printed), 2 when the file cannot be read or laid out.
-int expand_file(const std::string& file, bool model, marrow::Toolchain toolchain,
+int expand_file(const std::string& file, bool model, marrow::check::Toolchain toolchain,
                 Printer& printer) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -130,7 +131,7 @@ int expand_file(const std::string& file, bool model, marrow::Toolchain toolchain
       if (!printer.flush()) return 2;
       std::cout << marrow::tools::model_dump(d.input);
     }
-    marrow::Expansion e = marrow::expand_input(d.input, toolchain);
+    marrow::entry::Expansion e = marrow::entry::expand_input(d.input, toolchain);
     if (e.error) {
       if (!printer.flush()) return 2;
       print_error(file, map, *e.error);
@@ -151,28 +152,34 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   bool model = false;
-  marrow::Toolchain toolchain;
+  marrow::check::Toolchain toolchain;
   Output mode = Output::Auto;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--model") model = true;
-    else if (a == "--no-provide") toolchain.provide = false;
+    if (a == "--model")
+      model = true;
+    else if (a == "--no-provide")
+      toolchain.provide = false;
     else if (a == "--no-std") {
       toolchain.std = false;
       toolchain.core_error = true;
-    }
-    else if (a == "--raw") mode = Output::Raw;
-    else if (a == "--layout=auto") mode = Output::Auto;
-    else if (a == "--layout=rustfmt") mode = Output::Rustfmt;
-    else if (a == "--layout=builtin") mode = Output::Builtin;
+    } else if (a == "--raw")
+      mode = Output::Raw;
+    else if (a == "--layout=auto")
+      mode = Output::Auto;
+    else if (a == "--layout=rustfmt")
+      mode = Output::Rustfmt;
+    else if (a == "--layout=builtin")
+      mode = Output::Builtin;
     else if (a == "--help" || a == "-h") {
       std::cout << USAGE;
       return 0;
     } else if (a.size() > 1 && a[0] == '-') {
       std::cerr << "marrow-expand: unknown option " << a << "\n" << USAGE;
       return 2;
-    } else files.push_back(a);
+    } else
+      files.push_back(a);
   }
   if (files.empty()) {
     std::cerr << USAGE;

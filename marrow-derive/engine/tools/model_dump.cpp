@@ -2,17 +2,18 @@
 
 #include <string>
 
+#include "attr/attr.hpp"
 #include "model/ast.hpp"
 #include "model/prop.hpp"
-#include "attr/attr.hpp"
-#include "syntax/parser.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::tools {
 namespace {
 
-void dump_display(const attr::Display& d, const std::string& indent, std::string& out) {
+void dump_display(const model::DisplayFormat& d, const std::string& indent, std::string& out) {
   out += indent + "display: " + d.format.source + "\n";
-  out += indent + "  args: " + (d.args.empty() ? std::string("(none)") : syntax::text_form(d.args)) + "\n";
+  out += indent + "  args: " + (d.args.empty() ? std::string("(none)") : lex::text_form(d.args)) +
+         "\n";
   out += indent + "  needs_write_macro: " + (d.needs_write_macro ? "true" : "false") +
          ", uses_as_display: " + (d.uses_as_display ? "true" : "false") + "\n";
   out += indent + "  traits:";
@@ -25,13 +26,13 @@ void dump_display(const attr::Display& d, const std::string& indent, std::string
 
 template <class Item>
 void dump_fields(const Item& item, const std::string& indent, std::string& out) {
-  const ast::Field* from = prop::from_field(item);
-  const ast::Field* source = prop::source_field(item);
-  const ast::Field* backtrace = prop::backtrace_field(item);
-  for (const ast::Field& f : item.fields) {
+  const model::Field* from = model::from_field(item);
+  const model::Field* source = model::source_field(item);
+  const model::Field* backtrace = model::backtrace_field(item);
+  for (const model::Field& f : item.fields) {
     out += indent + "field ";
     out += f.selector.is_named() ? f.selector.name.text : std::to_string(f.selector.index);
-    out += ": " + syntax::text_form(f.field_type->tokens);
+    out += ": " + lex::text_form(f.field_type->tokens);
     if (&f == from) out += " [from]";
     if (&f == source) out += " [source]";
     if (&f == backtrace) out += " [backtrace]";
@@ -40,30 +41,45 @@ void dump_fields(const Item& item, const std::string& indent, std::string& out) 
   }
 }
 
+// A struct's or a variant's display as the model rewrote it; an enum's, which
+// is only handed down, as written.
+const model::DisplayFormat* display_of(const model::Struct& s) {
+  return s.display ? &*s.display : nullptr;
+}
+const model::DisplayFormat* display_of(const model::Variant& v) {
+  return v.display ? &*v.display : nullptr;
+}
+const model::DisplayFormat* display_of(const model::Enum&) { return nullptr; }
+
 template <class Item>
 void dump_level(const Item& item, const std::string& indent, std::string& out) {
-  if (item.helper_attrs.display) dump_display(item.helper_attrs.display, indent, out);
+  if (const model::DisplayFormat* d = display_of(item)) {
+    dump_display(*d, indent, out);
+  } else if (const attr::Display& d = item.helper_attrs.display) {
+    dump_display(model::DisplayFormat{d.format, d.args, d.needs_write_macro, false, {}}, indent,
+                 out);
+  }
   if (item.helper_attrs.transparent) out += indent + "transparent\n";
 }
 
 }  // namespace
 
-std::string model_dump(const syntax::TokenStream& input) {
+std::string model_dump(const lex::TokenStream& input) {
   std::string out;
-  syntax::Result<syntax::TypeDefinition> def = syntax::parse_type_definition(input);
+  Result<parse::TypeDefinition> def = parse::parse_type_definition(input);
   if (!def) return "model: error: " + def.error().message + "\n";
-  syntax::Result<ast::Input> model = ast::Input::from_parsed(*def);
+  Result<model::Input> model = model::Input::from_parsed(*def);
   if (!model) return "model: error: " + model.error().message + "\n";
-  if (model->kind == ast::Input::Kind::Struct) {
-    const ast::Struct& s = model->struct_;
+  if (model->kind == model::Input::Kind::Struct) {
+    const model::Struct& s = model->struct_;
     out += "struct " + s.name.text + "\n";
     dump_level(s, "  ", out);
     dump_fields(s, "  ", out);
   } else {
-    const ast::Enum& e = model->enum_;
+    const model::Enum& e = model->enum_;
     out += "enum " + e.name.text + "\n";
     dump_level(e, "  ", out);
-    for (const ast::Variant& v : e.variants) {
+    for (const model::Variant& v : e.variants) {
       out += "  variant " + v.name.text + "\n";
       dump_level(v, "    ", out);
       dump_fields(v, "    ", out);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "syntax/tokens.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::tools {
 
@@ -11,6 +11,6 @@ namespace marrow::tools {
 // text and arguments after shorthand expansion, its trait pairs, each field's
 // roles and whether its type mentions a type parameter. Errors are described
 // too, as "model: error: ...".
-std::string model_dump(const syntax::TokenStream& input);
+std::string model_dump(const lex::TokenStream& input);
 
 }  // namespace marrow::tools

@@ -2,12 +2,12 @@
 // validation suites.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "check/valid.hpp"
 #include "model/ast.hpp"
@@ -19,12 +19,12 @@ namespace marrow::testing {
 // pointers so the syntax the model borrows stays put.
 struct BuiltModel {
   std::unique_ptr<Source> source;
-  std::unique_ptr<syntax::TypeDefinition> def;
-  std::optional<ast::Input> input;
-  std::optional<syntax::Error> error;  // a model error; parse errors fail the test
+  std::unique_ptr<parse::TypeDefinition> def;
+  std::optional<model::Input> input;
+  std::optional<ExpansionError> error;  // a model error; parse errors fail the test
 
-  const ast::Struct& as_struct() const { return input->struct_; }
-  const ast::Enum& as_enum() const { return input->enum_; }
+  const model::Struct& as_struct() const { return input->struct_; }
+  const model::Enum& as_enum() const { return input->enum_; }
   // "L:C-L:C: message" of the model error.
   std::string error_text() const { return error ? describe(*source, *error) : "ok"; }
 };
@@ -32,14 +32,14 @@ struct BuiltModel {
 inline BuiltModel build_model(std::string_view text) {
   BuiltModel b;
   b.source = lex_source(text);
-  syntax::Result<syntax::TypeDefinition> def = parse_source(*b.source);
+  Result<parse::TypeDefinition> def = parse_source(*b.source);
   if (!def) {
     ADD_FAILURE() << "parse error " << describe(*b.source, def.error()) << " in\n" << text;
     b.error = def.error();
     return b;
   }
-  b.def = std::make_unique<syntax::TypeDefinition>(def.take());
-  syntax::Result<ast::Input> input = ast::Input::from_parsed(*b.def);
+  b.def = std::make_unique<parse::TypeDefinition>(def.take());
+  Result<model::Input> input = model::Input::from_parsed(*b.def);
   if (input) {
     b.input = input.take();
   } else {
@@ -52,7 +52,7 @@ inline BuiltModel build_model(std::string_view text) {
 inline std::string validation_result(std::string_view text) {
   BuiltModel b = build_model(text);
   if (b.error) return b.error_text();
-  syntax::Status st = valid::validate(*b.input);
+  Status st = check::validate(*b.input);
   return st ? "ok" : describe(*b.source, st.error());
 }
 

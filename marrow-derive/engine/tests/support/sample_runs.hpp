@@ -18,7 +18,7 @@ inline std::vector<std::string> sample_records() {
   std::vector<std::string> out;
   for (const char* text : SAMPLE_INPUTS) {
     source::SourceMap map(text);
-    syntax::Result<syntax::TokenStream> tokens = source::lex(text, &map);
+    Result<lex::TokenStream> tokens = source::lex(text, &map);
     out.push_back(tokens ? input_records(*tokens, map.span_count()) : std::string());
   }
   return out;

@@ -4,21 +4,21 @@
 
 namespace marrow::testing {
 
-std::string Source::at(syntax::SpanId span) const {
-  if (span == syntax::CALL_SITE) return "call_site";
+std::string Source::at(SpanId span) const {
+  if (span == CALL_SITE) return "call_site";
   source::LineCol lc = map->line_col(map->begin(span));
   return std::to_string(lc.line) + ":" + std::to_string(lc.column);
 }
 
-std::string Source::range(syntax::SpanId start, syntax::SpanId end) const {
-  if (start == syntax::CALL_SITE && end == syntax::CALL_SITE) return "call_site";
+std::string Source::range(SpanId start, SpanId end) const {
+  if (start == CALL_SITE && end == CALL_SITE) return "call_site";
   std::string out = at(start);
-  if (end == syntax::CALL_SITE) return out + "-call_site";
+  if (end == CALL_SITE) return out + "-call_site";
   source::LineCol lc = map->line_col(map->end(end));
   return out + "-" + std::to_string(lc.line) + ":" + std::to_string(lc.column);
 }
 
-std::string_view Source::text_of(syntax::SpanId span) const {
+std::string_view Source::text_of(SpanId span) const {
   return std::string_view(text).substr(map->begin(span), map->end(span) - map->begin(span));
 }
 
@@ -26,24 +26,24 @@ std::unique_ptr<Source> lex_source(std::string_view text) {
   auto s = std::make_unique<Source>();
   s->text = std::string(text);
   s->map = std::make_unique<source::SourceMap>(s->text);
-  syntax::Result<syntax::TokenStream> r = source::lex(s->text, s->map.get());
+  Result<lex::TokenStream> r = source::lex(s->text, s->map.get());
   EXPECT_TRUE(r.ok()) << "lex error: " << (r.ok() ? "" : r.error().message) << " in\n" << text;
   if (r.ok()) s->tokens = r.take();
   return s;
 }
 
-syntax::Result<syntax::TypeDefinition> parse_source(const Source& source) {
-  return syntax::parse_type_definition(source.tokens);
+Result<parse::TypeDefinition> parse_source(const Source& source) {
+  return parse::parse_type_definition(source.tokens);
 }
 
-std::string describe(const Source& source, const syntax::Error& error) {
+std::string describe(const Source& source, const ExpansionError& error) {
   return source.range(error.start, error.end) + ": " + error.message;
 }
 
 std::string text_of_rust(std::string_view text) {
-  syntax::Result<syntax::TokenStream> r = source::lex(text, nullptr);
+  Result<lex::TokenStream> r = source::lex(text, nullptr);
   EXPECT_TRUE(r.ok()) << "lex error in\n" << text;
-  return r.ok() ? syntax::text_form(*r) : std::string();
+  return r.ok() ? lex::text_form(*r) : std::string();
 }
 
 }  // namespace marrow::testing

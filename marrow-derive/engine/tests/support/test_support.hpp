@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
+#include "parse/parser.hpp"
 #include "source/lexer.hpp"
-#include "syntax/parser.hpp"
-#include "syntax/error.hpp"
-#include "syntax/tokens.hpp"
 
 namespace marrow::testing {
 
@@ -18,23 +18,23 @@ namespace marrow::testing {
 struct Source {
   std::string text;
   std::unique_ptr<source::SourceMap> map;
-  syntax::TokenStream tokens;
+  lex::TokenStream tokens;
 
   // "L:C" of the start of a span.
-  std::string at(syntax::SpanId span) const;
+  std::string at(SpanId span) const;
   // "L:C-L:C": start of `start` to end of `end`; the call site prints "call_site".
-  std::string range(syntax::SpanId start, syntax::SpanId end) const;
+  std::string range(SpanId start, SpanId end) const;
   // The source text that a span covers.
-  std::string_view text_of(syntax::SpanId span) const;
+  std::string_view text_of(SpanId span) const;
 };
 
 // Lexes `text`, failing the current test on a lex error.
 std::unique_ptr<Source> lex_source(std::string_view text);
 // Lexes and parses a type definition; the definition borrows from `source`.
-syntax::Result<syntax::TypeDefinition> parse_source(const Source& source);
+Result<parse::TypeDefinition> parse_source(const Source& source);
 
 // "L:C-L:C: message" for an error, with spans resolved against `source`.
-std::string describe(const Source& source, const syntax::Error& error);
+std::string describe(const Source& source, const ExpansionError& error);
 
 // Text form of lexing `text` without spans (for comparing with templates).
 std::string text_of_rust(std::string_view text);

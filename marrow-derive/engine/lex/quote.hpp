@@ -1,0 +1,55 @@
+// Templates: generated code written as the Rust source it emits.
+//
+//   static const Template LET = Template(R"rs(let #name = #value;)rs");
+//   TokenStream stmt = LET.fill({{"name", binding}, {"value", expr}});
+//
+// A template is lexed once (keep it in a function-local or file-local
+// `static const`). `#name` (a `#` followed by an identifier) is a hole;
+// `#[...]` stays an attribute. Filling copies the written tokens with the
+// call-site span, or with the span given to fill() (located there, resolving
+// names as the call site: see CALL_SITE_RESOLUTION); a hole contributes the
+// tokens given for it, keeping their own spans. An unknown or unfilled hole is
+// a bug in the template, caught by its unit test.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "base/vec.hpp"
+#include "lex/tokens.hpp"
+
+namespace marrow::lex {
+
+struct Hole {
+  std::string_view name;
+  const TokenStream* stream;
+  uint32_t begin, end;
+
+  Hole(std::string_view n, const TokenStream& s) : name(n), stream(&s), begin(0), end(s.size()) {}
+  Hole(std::string_view n, const TokenRange& r)
+      : name(n), stream(r.stream), begin(r.begin), end(r.end) {}
+};
+
+class Template {
+ public:
+  explicit Template(std::string_view source);
+
+  TokenStream fill(std::initializer_list<Hole> holes, SpanId span = CALL_SITE) const {
+    TokenStream out;
+    fill_into(out, holes, span);
+    return out;
+  }
+  void fill_into(TokenStream& out, std::initializer_list<Hole> holes,
+                 SpanId span = CALL_SITE) const;
+
+  // The hole names in order of appearance (for tests).
+  uint32_t hole_count() const { return static_cast<uint32_t>(holes_.size()); }
+  std::string_view hole_name(uint32_t i) const { return tokens_.text(holes_[i]); }
+
+ private:
+  TokenStream tokens_;   // holes are kept as an identifier flagged in `holes_`
+  Vec<uint32_t> holes_;  // token indices of hole identifiers
+};
+
+}  // namespace marrow::lex
