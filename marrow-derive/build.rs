@@ -89,6 +89,7 @@ fn main() {
 /// macro).
 pub struct Target {
     triple: String,
+    host: String,
     os: String,
     msvc: bool,
 }
@@ -108,6 +109,7 @@ fn build() -> Result<String, String> {
     let engine_dir = crate_dir.join("engine");
     let target = Target {
         triple: env::var("TARGET").unwrap_or_default(),
+        host: env::var("HOST").unwrap_or_default(),
         os: env::var("CARGO_CFG_TARGET_OS").unwrap_or_default(),
         msvc: env::var("CARGO_CFG_TARGET_ENV").as_deref() == Ok("msvc"),
     };

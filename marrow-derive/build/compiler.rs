@@ -16,13 +16,15 @@ pub struct Compiler {
     pub args: Vec<String>,
     /// How to name it in messages, and the variable it came from.
     pub display: String,
+    /// The variable it came from; empty for a compiler found on PATH.
+    pub var: String,
     /// Takes MSVC's `/flag` options rather than GCC's `-flag` ones.
     pub cl_style: bool,
     clang: Cell<Option<bool>>,
 }
 
 impl Compiler {
-    fn new(program: OsString, args: Vec<String>, display: String, target: &Target) -> Self {
+    fn new(program: OsString, args: Vec<String>, display: String, var: String, target: &Target) -> Self {
         // `CXX="sccache cl"` is cl-style too; with the MSVC target, any
         // compiler that is not a `...++` driver is taken for cl.
         let (mut cl, mut plus_plus) = (false, false);
@@ -36,6 +38,7 @@ impl Compiler {
             program,
             args,
             display,
+            var,
             cl_style,
             clang: Cell::new(None),
         }
@@ -165,14 +168,14 @@ pub fn find_compilers(named: Option<(String, String)>, target: &Target) -> Resul
             ));
         };
         let display = format!("`{value}` (from {var})");
-        return Ok(vec![Compiler::new(path.into(), words, display, target)]);
+        return Ok(vec![Compiler::new(path.into(), words, display, var, target)]);
     }
     let fallbacks = fallbacks(target);
     let mut found = Vec::new();
     for name in fallbacks {
         if let Some(path) = find_program(name) {
             let display = format!("`{name}`");
-            found.push(Compiler::new(path.into(), Vec::new(), display, target));
+            found.push(Compiler::new(path.into(), Vec::new(), display, String::new(), target));
         }
     }
     if found.is_empty() {

@@ -27,7 +27,7 @@ pub fn diagnose(
     out_dir: &Path,
     failure: Failure,
     shown_lines: usize,
-    _target: &Target,
+    target: &Target,
 ) -> (String, String) {
     let output = match failure {
         Failure::Output(output) => output,
@@ -36,7 +36,14 @@ pub fn diagnose(
     let mut text = String::from_utf8_lossy(&output.stdout).into_owned();
     text.push_str(&String::from_utf8_lossy(&output.stderr));
     let shown = flags.join(" ");
-    let sentence = if compiles_cxx17(compiler, flags, out_dir) {
+    let sentence = if text.contains("cc1plus") {
+        // GCC's driver runs cc1plus for C++: without it, `gcc` is a C compiler only.
+        format!(
+            "{} is a C compiler without its C++ front end (it cannot run `cc1plus`); {}",
+            compiler.display,
+            install_advice(target)
+        )
+    } else if compiles_cxx17(compiler, flags, out_dir) {
         format!("{} failed to compile the engine with `{shown}` ({})", compiler.display, output.status)
     } else {
         format!("{} cannot compile C++17 with `{shown}`, and the engine is C++17", compiler.display)
@@ -111,11 +118,31 @@ pub fn no_compiler(tried: &[&str], target: &Target) -> String {
     format!(
         "marrow-derive: no C++ compiler found (tried `{}`); {}",
         tried.join("`, `"),
-        set_advice(target)
+        install_advice(target)
     )
 }
 
-/// What to set to name the compiler (the host's, when cross-compiling).
+/// What to install on the target's usual systems, then which variable names a compiler.
+fn install_advice(target: &Target) -> String {
+    let install = match target.os.as_str() {
+        "linux" => "install one (`g++` on Debian, Ubuntu and Alpine, `gcc-c++` on Fedora, `gcc` on Arch)",
+        "macos" => "install Xcode's command line tools (`xcode-select --install`)",
+        "windows" if target.msvc => {
+            "install the C++ build tools of Visual Studio and build from its developer prompt"
+        }
+        "windows" => "install MinGW-w64's `g++`",
+        _ => "install `g++` or `clang++`",
+    };
+    format!("{install}, or {}", set_advice(target))
+}
+
+/// The variable that names the compiler: `CXX`, and when cross-compiling the host's own.
 fn set_advice(target: &Target) -> String {
-    format!("set HOST_CXX (or CXX_{}) to a C++17 compiler", crate::underscored(&target.triple))
+    if target.triple == target.host {
+        return "set CXX to a C++17 compiler".to_owned();
+    }
+    format!(
+        "set CXX to a C++17 compiler (cross-compiling: HOST_CXX, or CXX_{}, for the host's)",
+        crate::underscored(&target.host)
+    )
 }
