@@ -161,10 +161,12 @@ fn build_with<'a>(
     sources: &Sources,
     cargo: &mut String,
 ) -> Result<(&'a Compiler, Vec<PathBuf>), String> {
-    let jobs = match env::var("NUM_JOBS").ok().and_then(|j| j.parse::<usize>().ok()) {
-        Some(jobs) => jobs.max(1),
-        None => 1,
-    };
+    let mut jobs = 1;
+    if let Ok(value) = env::var("NUM_JOBS") {
+        if let Ok(n) = value.parse::<usize>() {
+            jobs = n.max(1);
+        }
+    }
     let units = compile::unit_count(sources.units.len(), jobs)?;
     let unit_files = compile::write_units(out_dir, engine_dir, &sources.units, units)?;
     let mut failures = Vec::new();

@@ -72,7 +72,10 @@ pub fn archive(
 fn lib_tool(compiler: &Compiler) -> String {
     for word in words_of(&compiler.program, &compiler.args) {
         let path = Path::new(word);
-        let Some(name) = path.file_name().and_then(|n| n.to_str()) else {
+        let Some(name) = path.file_name() else {
+            continue;
+        };
+        let Some(name) = name.to_str() else {
             continue;
         };
         if let Some(suffix) = name.strip_prefix("clang-cl") {

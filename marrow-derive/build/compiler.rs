@@ -91,9 +91,11 @@ impl Compiler {
             return None;
         }
         let mut asked = None;
-        for flag in self.args.iter().chain(extra) {
-            if let Some(lib) = flag.strip_prefix("-stdlib=") {
-                asked = Some(lib);
+        for flags in [&self.args[..], extra] {
+            for flag in flags {
+                if let Some(lib) = flag.strip_prefix("-stdlib=") {
+                    asked = Some(lib);
+                }
             }
         }
         const LIBCXX_BY_DEFAULT: &[&str] =

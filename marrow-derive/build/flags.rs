@@ -36,8 +36,13 @@ pub fn unit_flags(
     }
     if compiler.cl_style {
         let features = std::env::var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
-        let crt_static = features.split(',').any(|f| f == "crt-static");
-        flags.push(if crt_static { "/MT" } else { "/MD" }.to_owned());
+        let mut crt = "/MD";
+        for feature in features.split(',') {
+            if feature == "crt-static" {
+                crt = "/MT";
+            }
+        }
+        flags.push(crt.to_owned());
     } else {
         // Windows code is position-independent without it.
         if target.os != "windows" {

@@ -10,7 +10,6 @@
 use std::env;
 use std::ffi::OsString;
 use std::fs;
-use std::io::Read;
 use std::path::PathBuf;
 use std::process::{Child, Command, Stdio};
 
@@ -85,11 +84,19 @@ impl Probe {
             command.arg(target);
         }
         // Flags such as `-Zallow-features=...` decide whether the feature is usable at all.
+        // They are separated by 0x1f, an ASCII byte, so that every cut is at a character.
         if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
-            for flag in flags.split('\x1f') {
-                if !flag.is_empty() {
-                    command.arg(flag);
+            let mut start = 0;
+            for (i, byte) in flags.bytes().enumerate() {
+                if byte == 0x1f {
+                    if i > start {
+                        command.arg(&flags[start..i]);
+                    }
+                    start = i + 1;
                 }
+            }
+            if flags.len() > start {
+                command.arg(&flags[start..]);
             }
         }
         command.stdin(Stdio::null());
@@ -134,7 +141,7 @@ fn may_accept_features(version: &Option<String>) -> bool {
     let Some(version) = version else {
         return true;
     };
-    if version.contains("-nightly") || version.contains("-dev") {
+    if contains(version.as_bytes(), b"-nightly") || contains(version.as_bytes(), b"-dev") {
         return true;
     }
     match env::var_os("RUSTC_BOOTSTRAP") {
@@ -147,23 +154,37 @@ fn rustc_version() -> Option<String> {
     let mut command = rustc_command();
     command.arg("-V");
     command.stdin(Stdio::null());
-    command.stdout(Stdio::piped());
     command.stderr(Stdio::null());
-    let mut child = command.spawn().ok()?;
-    let mut text = String::new();
-    let read = match child.stdout.take() {
-        Some(mut stdout) => stdout.read_to_string(&mut text).is_ok(),
-        None => false,
-    };
-    let ok = match child.wait() {
-        Ok(status) => status.success(),
-        Err(_) => false,
-    };
-    let line = text.lines().next().unwrap_or("").trim();
-    if !read || !ok || line.is_empty() {
+    let output = command.output().ok()?;
+    if !output.status.success() {
         return None;
     }
-    Some(line.to_owned())
+    let mut line = output.stdout;
+    for (i, byte) in line.iter().enumerate() {
+        if *byte == b'\n' {
+            line.truncate(i);
+            break;
+        }
+    }
+    while line.last().is_some_and(u8::is_ascii_whitespace) {
+        line.pop();
+    }
+    match String::from_utf8(line) {
+        Ok(line) if !line.is_empty() => Some(line),
+        _ => None,
+    }
+}
+
+/// Whether `needle` occurs in `haystack` (a plain loop: cheaper to compile than a str pattern).
+fn contains(haystack: &[u8], needle: &[u8]) -> bool {
+    let mut i = 0;
+    while i + needle.len() <= haystack.len() {
+        if &haystack[i..i + needle.len()] == needle {
+            return true;
+        }
+        i += 1;
+    }
+    false
 }
 
 /// The compiler cargo builds this package with, behind its wrapper when one is set.
