@@ -96,7 +96,11 @@ pub struct Target {
 
 /// `NAME_<target>` with `-` and `.` as `_`.
 fn underscored(triple: &str) -> String {
-    triple.replace(['-', '.'], "_")
+    let mut name = String::with_capacity(triple.len());
+    for c in triple.chars() {
+        name.push(if c == '-' || c == '.' { '_' } else { c });
+    }
+    name
 }
 
 /// Builds the engine; returns the lines for cargo.

@@ -71,9 +71,20 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
             }
         }
     }
-    units.sort();
-    watched.sort();
+    sort(&mut units);
+    sort(&mut watched);
     Ok(Sources { units, watched })
+}
+
+/// An insertion sort: a few dozen names, and far less code to compile than the slice sorts.
+fn sort(names: &mut [String]) {
+    for i in 1..names.len() {
+        let mut j = i;
+        while j > 0 && names[j - 1] > names[j] {
+            names.swap(j - 1, j);
+            j -= 1;
+        }
+    }
 }
 
 /// How many units: `MARROW_ENGINE_UNITS`, else two when cargo allows two jobs; never more than
@@ -98,27 +109,27 @@ pub fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
 /// Sources are dealt out largest first to the lightest unit, so the units
 /// cost about the same; inside a unit they keep their sorted order.
 pub fn write_units(out_dir: &Path, engine_dir: &Path, sources: &[String], units: usize) -> Result<Vec<PathBuf>, String> {
-    let mut by_size: Vec<(u64, usize)> = Vec::with_capacity(sources.len());
-    for (i, source) in sources.iter().enumerate() {
+    let mut sizes = Vec::with_capacity(sources.len());
+    for source in sources {
         let size = match fs::metadata(engine_dir.join(source)) {
             Ok(meta) => meta.len(),
             Err(_) => 0,
         };
-        // Largest first, and in sorted order among equals.
-        by_size.push((u64::MAX - size, i));
+        sizes.push(Some(size));
     }
-    by_size.sort_unstable();
     let mut members = vec![vec![false; sources.len()]; units];
     let mut weight = vec![0u64; units];
-    for (size, i) in by_size {
+    // Largest first, and in sorted order among equals.
+    while let Some(i) = largest(&sizes) {
         let mut lightest = 0;
         for u in 1..units {
             if weight[u] < weight[lightest] {
                 lightest = u;
             }
         }
-        weight[lightest] += u64::MAX - size;
+        weight[lightest] += sizes[i].unwrap_or(0);
         members[lightest][i] = true;
+        sizes[i] = None;
     }
     let mut files = Vec::with_capacity(units);
     for u in 0..units {
@@ -135,6 +146,20 @@ pub fn write_units(out_dir: &Path, engine_dir: &Path, sources: &[String], units:
         files.push(file);
     }
     Ok(files)
+}
+
+/// The first of the largest sizes not yet dealt out.
+fn largest(sizes: &[Option<u64>]) -> Option<usize> {
+    let mut found: Option<usize> = None;
+    for (i, size) in sizes.iter().enumerate() {
+        if let Some(size) = size {
+            match found {
+                Some(f) if sizes[f] >= Some(*size) => {}
+                _ => found = Some(i),
+            }
+        }
+    }
+    found
 }
 
 /// Why a compile failed: the compiler's output, or a sentence when it could not run.
