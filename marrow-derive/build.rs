@@ -128,16 +128,29 @@ fn build() -> Result<String, String> {
     }
     cargo.push_str("cargo:rerun-if-env-changed=MARROW_ENGINE_UNITS\n");
     let named = compiler::tool_var(&mut cargo, &target.triple, "CXX");
-    let (extra_var, extra_flags) = match compiler::tool_var(&mut cargo, &target.triple, "CXXFLAGS") {
+    let (extra_var, extra_flags) = match compiler::tool_var(&mut cargo, &target.triple, "CXXFLAGS")
+    {
         Some((var, flags)) => (var, compiler::split_words(&flags)),
         None => (String::new(), Vec::new()),
     };
     let named_ar = compiler::tool_var(&mut cargo, &target.triple, "AR");
 
     let candidates = compiler::find_compilers(named, &target)?;
-    let (compiler, objects) =
-        build_with(&candidates, &target, &extra_flags, &extra_var, &engine_dir, &out_dir, &sources, &mut cargo)?;
-    let lib_name = if target.msvc { "marrow_engine.lib" } else { "libmarrow_engine.a" };
+    let (compiler, objects) = build_with(
+        &candidates,
+        &target,
+        &extra_flags,
+        &extra_var,
+        &engine_dir,
+        &out_dir,
+        &sources,
+        &mut cargo,
+    )?;
+    let lib_name = if target.msvc {
+        "marrow_engine.lib"
+    } else {
+        "libmarrow_engine.a"
+    };
     archive::archive(named_ar, compiler, &out_dir.join(lib_name), &objects)?;
     cargo.push_str(provide_probe.finish());
 
@@ -191,12 +204,17 @@ fn build_with<'a>(
                 return Ok((compiler, objects));
             }
             Err(failure) => {
-                let diagnosis = diagnose::diagnose(compiler, &flags, out_dir, failure, shown_lines, target);
+                let diagnosis =
+                    diagnose::diagnose(compiler, &flags, out_dir, failure, shown_lines, target);
                 failures.push(diagnosis);
             }
         }
     }
-    Err(diagnose::failure_message(&failures, candidates.len(), target))
+    Err(diagnose::failure_message(
+        &failures,
+        candidates.len(),
+        target,
+    ))
 }
 
 /// `OUT_DIR` as cargo's instructions can name it: they are read line by line.
@@ -214,6 +232,8 @@ fn instruction_path(out_dir: &Path) -> Result<&str, String> {
 fn var_os(name: &str) -> Result<OsString, String> {
     match env::var_os(name) {
         Some(value) => Ok(value),
-        None => Err(format!("marrow-derive: {name} is not set (run through cargo)")),
+        None => Err(format!(
+            "marrow-derive: {name} is not set (run through cargo)"
+        )),
     }
 }

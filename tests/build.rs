@@ -5,5 +5,8 @@
 mod provide_probe;
 
 fn main() {
-    print!("cargo:rerun-if-changed=build.rs\n{}", provide_probe::Probe::start().finish());
+    print!(
+        "cargo:rerun-if-changed=build.rs\n{}",
+        provide_probe::Probe::start().finish()
+    );
 }

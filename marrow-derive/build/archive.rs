@@ -48,7 +48,11 @@ pub fn archive(
     cmd.args(objects);
     let output = match cmd.output() {
         Ok(output) => output,
-        Err(e) => return Err(format!("marrow-derive: cannot run {display} to archive the engine: {e}")),
+        Err(e) => {
+            return Err(format!(
+                "marrow-derive: cannot run {display} to archive the engine: {e}"
+            ))
+        }
     };
     if output.status.success() {
         return Ok(());

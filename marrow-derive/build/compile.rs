@@ -28,7 +28,12 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
     let list_path = engine_dir.join("sources.txt");
     let list = match fs::read_to_string(&list_path) {
         Ok(list) => list,
-        Err(e) => return Err(format!("marrow-derive: cannot read {}: {e}", list_path.display())),
+        Err(e) => {
+            return Err(format!(
+                "marrow-derive: cannot read {}: {e}",
+                list_path.display()
+            ))
+        }
     };
     let mut units = Vec::new();
     let mut dirs: Vec<&str> = Vec::new();
@@ -40,7 +45,9 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
         // The name is spelled in an `#include "..."` line.
         for b in line.bytes() {
             if !b.is_ascii_alphanumeric() && !b"_-./".contains(&b) {
-                return Err(format!("marrow-derive: {SOURCE_LIST}: not a plain file name: `{line}`"));
+                return Err(format!(
+                    "marrow-derive: {SOURCE_LIST}: not a plain file name: `{line}`"
+                ));
             }
         }
         let dir = match line.rfind('/') {
@@ -58,22 +65,33 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
     let mut watched = units.clone();
     watched.push("sources.txt".to_owned());
     for dir in dirs {
-        let path = engine_dir.join(dir);
-        let entries = match fs::read_dir(&path) {
-            Ok(entries) => entries,
-            Err(e) => return Err(format!("marrow-derive: cannot read {}: {e}", path.display())),
-        };
-        for entry in entries.flatten() {
-            if let Some(name) = entry.file_name().to_str() {
-                if name.ends_with(".hpp") {
-                    watched.push(format!("{dir}{name}"));
-                }
-            }
-        }
+        headers_of(engine_dir, dir, &mut watched)?;
     }
     sort(&mut units);
     sort(&mut watched);
     Ok(Sources { units, watched })
+}
+
+/// Adds the `.hpp` files of `dir` (under `engine/`, ending in `/` unless empty) to `watched`.
+fn headers_of(engine_dir: &Path, dir: &str, watched: &mut Vec<String>) -> Result<(), String> {
+    let path = engine_dir.join(dir);
+    let entries = match fs::read_dir(&path) {
+        Ok(entries) => entries,
+        Err(e) => {
+            return Err(format!(
+                "marrow-derive: cannot read {}: {e}",
+                path.display()
+            ))
+        }
+    };
+    for entry in entries.flatten() {
+        if let Some(name) = entry.file_name().to_str() {
+            if name.ends_with(".hpp") {
+                watched.push(format!("{dir}{name}"));
+            }
+        }
+    }
+    Ok(())
 }
 
 /// An insertion sort: a few dozen names, and far less code to compile than the slice sorts.
@@ -108,7 +126,12 @@ pub fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
 /// sources (by their names under `engine/`, which is on the include path).
 /// Sources are dealt out largest first to the lightest unit, so the units
 /// cost about the same; inside a unit they keep their sorted order.
-pub fn write_units(out_dir: &Path, engine_dir: &Path, sources: &[String], units: usize) -> Result<Vec<PathBuf>, String> {
+pub fn write_units(
+    out_dir: &Path,
+    engine_dir: &Path,
+    sources: &[String],
+    units: usize,
+) -> Result<Vec<PathBuf>, String> {
     let mut sizes = Vec::with_capacity(sources.len());
     for source in sources {
         let size = match fs::metadata(engine_dir.join(source)) {
@@ -141,7 +164,10 @@ pub fn write_units(out_dir: &Path, engine_dir: &Path, sources: &[String], units:
         }
         let file = out_dir.join(format!("unit{u}.cpp"));
         if let Err(e) = fs::write(&file, text.as_bytes()) {
-            return Err(format!("marrow-derive: cannot write {}: {e}", file.display()));
+            return Err(format!(
+                "marrow-derive: cannot write {}: {e}",
+                file.display()
+            ));
         }
         files.push(file);
     }
@@ -188,7 +214,11 @@ pub fn compile_all(
         let end = units.len().min(wave + jobs);
         let mut running: Vec<std::io::Result<Child>> = Vec::with_capacity(jobs);
         for i in wave..end {
-            running.push(compiler.compile(flags, include, &units[i], &objects[i]).spawn());
+            running.push(
+                compiler
+                    .compile(flags, include, &units[i], &objects[i])
+                    .spawn(),
+            );
         }
         // Each child's pipes are drained in turn: a child that fills its pipe
         // waits for its turn, and no child waits on another.

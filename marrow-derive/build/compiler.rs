@@ -24,7 +24,13 @@ pub struct Compiler {
 }
 
 impl Compiler {
-    fn new(program: OsString, args: Vec<String>, display: String, var: String, target: &Target) -> Self {
+    fn new(
+        program: OsString,
+        args: Vec<String>,
+        display: String,
+        var: String,
+        target: &Target,
+    ) -> Self {
         // `CXX="sccache cl"` is cl-style too; with the MSVC target, any
         // compiler that is not a `...++` driver is taken for cl.
         let (mut cl, mut plus_plus) = (false, false);
@@ -57,7 +63,10 @@ impl Compiler {
             return known;
         }
         let mut command = self.command();
-        command.arg("--version").stdin(Stdio::null()).stderr(Stdio::null());
+        command
+            .arg("--version")
+            .stdin(Stdio::null())
+            .stderr(Stdio::null());
         let clang = match command.output() {
             Ok(out) => String::from_utf8_lossy(&out.stdout).contains("clang"),
             Err(_) => false,
@@ -67,7 +76,13 @@ impl Compiler {
     }
 
     /// The command compiling `source` into `object`, found through `include`.
-    pub fn compile(&self, flags: &[String], include: &Path, source: &Path, object: &Path) -> Command {
+    pub fn compile(
+        &self,
+        flags: &[String],
+        include: &Path,
+        source: &Path,
+        object: &Path,
+    ) -> Command {
         let mut cmd = self.command();
         cmd.args(flags);
         if self.cl_style {
@@ -77,9 +92,16 @@ impl Compiler {
             object_flag.push(object);
             cmd.arg(include_flag).arg("/c").arg(object_flag).arg(source);
         } else {
-            cmd.arg("-I").arg(include).arg("-c").arg(source).arg("-o").arg(object);
+            cmd.arg("-I")
+                .arg(include)
+                .arg("-c")
+                .arg(source)
+                .arg("-o")
+                .arg(object);
         }
-        cmd.stdin(Stdio::null()).stdout(Stdio::piped()).stderr(Stdio::piped());
+        cmd.stdin(Stdio::null())
+            .stdout(Stdio::piped())
+            .stderr(Stdio::piped());
         cmd
     }
 
@@ -98,8 +120,9 @@ impl Compiler {
                 }
             }
         }
-        const LIBCXX_BY_DEFAULT: &[&str] =
-            &["macos", "ios", "tvos", "watchos", "visionos", "freebsd", "openbsd"];
+        const LIBCXX_BY_DEFAULT: &[&str] = &[
+            "macos", "ios", "tvos", "watchos", "visionos", "freebsd", "openbsd",
+        ];
         let libcxx = match asked {
             Some(lib) => lib == "libc++",
             None => LIBCXX_BY_DEFAULT.contains(&target.os.as_str()) && self.is_clang(),
@@ -159,7 +182,10 @@ pub fn tool_var(cargo: &mut String, triple: &str, name: &str) -> Option<(String,
 /// compilers found on PATH, in order (clang++ first for its faster build,
 /// see the top of build.rs; `g++` first for MinGW, where a clang++ may
 /// build for MSVC).
-pub fn find_compilers(named: Option<(String, String)>, target: &Target) -> Result<Vec<Compiler>, String> {
+pub fn find_compilers(
+    named: Option<(String, String)>,
+    target: &Target,
+) -> Result<Vec<Compiler>, String> {
     if let Some((var, value)) = named {
         let mut words = split_words(&value);
         let program = words.remove(0);
@@ -170,14 +196,26 @@ pub fn find_compilers(named: Option<(String, String)>, target: &Target) -> Resul
             ));
         };
         let display = format!("`{value}` (from {var})");
-        return Ok(vec![Compiler::new(path.into(), words, display, var, target)]);
+        return Ok(vec![Compiler::new(
+            path.into(),
+            words,
+            display,
+            var,
+            target,
+        )]);
     }
     let fallbacks = fallbacks(target);
     let mut found = Vec::new();
     for name in fallbacks {
         if let Some(path) = find_program(name) {
             let display = format!("`{name}`");
-            found.push(Compiler::new(path.into(), Vec::new(), display, String::new(), target));
+            found.push(Compiler::new(
+                path.into(),
+                Vec::new(),
+                display,
+                String::new(),
+                target,
+            ));
         }
     }
     if found.is_empty() {

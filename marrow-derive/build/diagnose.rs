@@ -44,18 +44,31 @@ pub fn diagnose(
             install_advice(target)
         )
     } else if compiles_cxx17(compiler, flags, out_dir) {
-        format!("{} failed to compile the engine with `{shown}` ({})", compiler.display, output.status)
+        format!(
+            "{} failed to compile the engine with `{shown}` ({})",
+            compiler.display, output.status
+        )
     } else {
-        format!("{} cannot compile C++17 with `{shown}`, and the engine is C++17", compiler.display)
+        format!(
+            "{} cannot compile C++17 with `{shown}`, and the engine is C++17",
+            compiler.display
+        )
     };
-    let log = out_dir.join(format!("{}.log", tool_name(&compiler.program.to_string_lossy())));
+    let log = out_dir.join(format!(
+        "{}.log",
+        tool_name(&compiler.program.to_string_lossy())
+    ));
     let _ = fs::write(&log, &text);
     (sentence, excerpt(&text, &log, shown_lines))
 }
 
 fn compiles_cxx17(compiler: &Compiler, flags: &[String], out_dir: &Path) -> bool {
     let probe = out_dir.join("cxx17_probe.cpp");
-    let object = out_dir.join(if compiler.cl_style { "cxx17_probe.obj" } else { "cxx17_probe.o" });
+    let object = out_dir.join(if compiler.cl_style {
+        "cxx17_probe.obj"
+    } else {
+        "cxx17_probe.o"
+    });
     if fs::write(&probe, CXX17_PROBE).is_err() {
         return false;
     }
@@ -92,7 +105,11 @@ fn excerpt(text: &str, log: &Path, limit: usize) -> String {
 
 /// The message when no compiler built the engine: the first compiler's
 /// output, a sentence per compiler, the advice last.
-pub fn failure_message(failures: &[(String, String)], candidates: usize, target: &Target) -> String {
+pub fn failure_message(
+    failures: &[(String, String)],
+    candidates: usize,
+    target: &Target,
+) -> String {
     let mut message = match failures.first() {
         Some((_, output)) => output.clone(),
         None => String::new(),
@@ -125,7 +142,9 @@ pub fn no_compiler(tried: &[&str], target: &Target) -> String {
 /// What to install on the target's usual systems, then which variable names a compiler.
 fn install_advice(target: &Target) -> String {
     let install = match target.os.as_str() {
-        "linux" => "install one (`g++` on Debian, Ubuntu and Alpine, `gcc-c++` on Fedora, `gcc` on Arch)",
+        "linux" => {
+            "install one (`g++` on Debian, Ubuntu and Alpine, `gcc-c++` on Fedora, `gcc` on Arch)"
+        }
         "macos" => "install Xcode's command line tools (`xcode-select --install`)",
         "windows" if target.msvc => {
             "install the C++ build tools of Visual Studio and build from its developer prompt"

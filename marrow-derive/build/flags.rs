@@ -110,12 +110,24 @@ fn unloadable(flag: &str) -> Option<&'static str> {
     const FLAGS: &[(&str, &str)] = &[
         ("-fsanitize=", "objects that need a sanitizer runtime"),
         ("/fsanitize=", "objects that need a sanitizer runtime"),
-        ("-fsanitize-coverage=", "objects that need a coverage runtime"),
+        (
+            "-fsanitize-coverage=",
+            "objects that need a coverage runtime",
+        ),
         ("--coverage", "objects that need the coverage runtime"),
         ("-fprofile-arcs", "objects that need the coverage runtime"),
-        ("-fprofile-generate", "objects that need a profiling runtime"),
-        ("-fprofile-instr-generate", "objects that need a profiling runtime"),
-        ("-fcs-profile-generate", "objects that need a profiling runtime"),
+        (
+            "-fprofile-generate",
+            "objects that need a profiling runtime",
+        ),
+        (
+            "-fprofile-instr-generate",
+            "objects that need a profiling runtime",
+        ),
+        (
+            "-fcs-profile-generate",
+            "objects that need a profiling runtime",
+        ),
         ("-emit-llvm", "LLVM bitcode instead of machine code"),
     ];
     for (prefix, what) in FLAGS {
