@@ -5,7 +5,9 @@
 //! this probe succeeds for it: the two answers must agree, so both build scripts (and the tests
 //! crate's) run this one file. Each package carries its own copy, `build/provide_probe.rs` in
 //! `marrow` and in `marrow-derive`; `tests/tests/probe_copies.rs` checks that they are the same.
-//! Written for a cheap debug compile: no closures, no generic helpers.
+//! The answer is not handed from one script to the other: that would take a `links` key, and
+//! with it the freedom of a build to hold two major versions of marrow. Written for a cheap debug
+//! compile: no closures, no generic helpers, no str patterns.
 
 use std::env;
 use std::ffi::OsString;
