@@ -27,6 +27,13 @@ pub fn unit_flags(
     extra: &[String],
     extra_var: &str,
 ) -> Result<Vec<String>, String> {
+    let mut undo = Undo::default();
+    for flag in &compiler.args {
+        undo.read(flag, compiler.cl_style, &compiler.var)?;
+    }
+    for flag in extra {
+        undo.read(flag, compiler.cl_style, extra_var)?;
+    }
     let mut flags = Vec::with_capacity(FLAGS.len() + extra.len() + 4);
     for (gnu, cl) in FLAGS {
         let flag = if compiler.cl_style { *cl } else { *gnu };
@@ -51,13 +58,6 @@ pub fn unit_flags(
         flags.push(if compiler.is_clang() { "-O0" } else { "-Og" }.to_owned());
     }
     flags.extend_from_slice(extra);
-    let mut undo = Undo::default();
-    for flag in &compiler.args {
-        undo.read(flag, compiler.cl_style, &compiler.var)?;
-    }
-    for flag in extra {
-        undo.read(flag, compiler.cl_style, extra_var)?;
-    }
     undo.append(&mut flags, compiler.cl_style);
     Ok(flags)
 }
@@ -83,9 +83,15 @@ impl Undo {
             // Instrumented code calls a sanitizer runtime that a proc macro does not link.
             self.sanitizer = true;
         } else if let Some(what) = unloadable(flag) {
+            // HOST_CXXFLAGS is read before CXXFLAGS, so it can keep the target's flags apart.
+            let fix = if var == "CXXFLAGS" {
+                "remove it, or set HOST_CXXFLAGS for the engine's compile".to_owned()
+            } else {
+                format!("remove it from {var}")
+            };
             return Err(format!(
                 "marrow-derive: `{flag}` (from {var}) makes {what}, which rustc cannot load into \
-                 a proc macro; build without it, or set HOST_CXXFLAGS for the engine's compile"
+                 a proc macro; {fix}"
             ));
         }
         Ok(())
