@@ -186,7 +186,9 @@ size_t make_invisible(uint8_t* data, size_t size, unsigned pick) {
   const std::vector<Record> rs = records(data, size);
   std::vector<size_t> delims;  // byte offsets of visible delimiters
   for (const Record& r : rs) {
-    if (r.kind == RecordKind::Open && data[r.begin + 1] != DELIM_NONE) delims.push_back(r.begin + 1);
+    if (r.kind == RecordKind::Open && data[r.begin + 1] != DELIM_NONE) {
+      delims.push_back(r.begin + 1);
+    }
   }
   if (delims.empty()) return 0;
   data[delims[pick % delims.size()]] = DELIM_NONE;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry/wire.hpp"
@@ -52,8 +54,8 @@ std::vector<std::pair<std::string, std::string>> seeds() {
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& entry : std::filesystem::directory_iterator(MARROW_WIRE_CORPUS)) {
     std::ifstream in(entry.path(), std::ios::binary);
-    out.emplace_back(entry.path().filename().string(),
-                     std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    out.emplace_back(entry.path().filename().string(), std::move(bytes));
   }
   return out;
 }

@@ -57,7 +57,9 @@ TEST(FindDerives, ItemsAndMacroDefinitions) {
        {"1:21", "2:19"}},
       // Only derives of Error are named; a derive of another crate's Error
       // in a template is not one.
-      {"macro_rules! k { () => { #[derive(Debug)] #[other::Error] #[derive(other::Error)] struct I; } }\n",
+      {"macro_rules! k {\n"
+       "    () => { #[derive(Debug)] #[other::Error] #[derive(other::Error)] struct I; }\n"
+       "}\n",
        {},
        {}},
       // A macro call is not a definition: its derives are found as before.
