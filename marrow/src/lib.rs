@@ -63,6 +63,7 @@
 //! - [Backtraces: `#[backtrace]` (nightly)](#backtraces-backtrace-nightly)
 //! - [Generic types](#generic-types)
 //! - [`#![no_std]` crates](#no_std-crates)
+//! - [Macros: `macro_rules!`](#macros-macro_rules)
 //! - [Compile errors](#compile-errors)
 //! - [Build requirements](#build-requirements)
 //! - [Limits](#limits)
@@ -572,6 +573,121 @@
 //! A backtrace field in a `#![no_std]` crate is an error in every build, but when another crate
 //! has turned `std` on, the error is the compiler's (`std` cannot be found, or the nightly
 //! toolchain message on stable) rather than the one above.
+//! # Macros: `macro_rules!`
+//!
+//! Error types can be declared by a `macro_rules!` macro. rustc hands each fragment of the
+//! macro (`$lt:lifetime`, `$p:path`, `$t:ty`, `$i:ident`, `$l:literal`, `$v:vis`, `$tt:tt`) to
+//! the derive wrapped in an invisible group, and the derive takes such a group wherever the
+//! grammar allows the token it holds: a name, a visibility, generic parameters and their
+//! bounds, field types, a message, the arguments of a message.
+//!
+//! ```
+//! # use marrow::Error;
+//! macro_rules! not_found {
+//!     ($vis:vis $name:ident<$lt:lifetime>, $what:ty, $msg:literal) => {
+//!         #[derive(Debug, Error)]
+//!         #[error($msg, .key.len())]
+//!         $vis struct $name<$lt> {
+//!             key: &$lt $what,
+//!         }
+//!     };
+//! }
+//!
+//! not_found!(pub MissingKey<'a>, str, "key of {} bytes not found");
+//!
+//! assert_eq!(MissingKey { key: "port" }.to_string(), "key of 4 bytes not found");
+//! ```
+//!
+//! The message can come from the macro's caller while the fields are written in the macro's
+//! body (or the other way round): a `{field}` in the caller's message names the field of the
+//! body, and the generated code refers to each field where its binding was made.
+//!
+// Not run as a test until the reference to a field from the caller's message
+// resolves where the macro's body bound it.
+//! ```ignore
+//! # use marrow::Error;
+//! macro_rules! bad_value {
+//!     ($msg:literal) => {
+//!         #[derive(Debug, Error)]
+//!         #[error($msg)]
+//!         pub struct BadValue {
+//!             value: i32,
+//!         }
+//!     };
+//! }
+//!
+//! bad_value!("bad value {value}");
+//!
+//! assert_eq!(BadValue { value: 7 }.to_string(), "bad value 7");
+//! ```
+//!
+//! What does not work:
+//!
+//! - A field type passed as `$t:ty` stays one opaque type inside its invisible group: the derive
+//!   cannot see that it is an `Option` (an optional source) or a backtrace. With
+//!   `$t = Option<std::io::Error>`, a `#[source] source: $t` is taken as a source of type
+//!   `Option<std::io::Error>`, which is no error type, and fails with E0599 (`as_dyn_error`
+//!   exists for `Option<std::io::Error>`, but its trait bounds were not satisfied):
+//!
+//!   ```compile_fail,E0599
+//!   # use marrow::Error;
+//!   macro_rules! wrapper {
+//!       ($t:ty) => {
+//!           #[derive(Debug, Error)]
+//!           #[error("wrapped")]
+//!           pub struct Wrapped {
+//!               #[source]
+//!               source: $t,
+//!           }
+//!       };
+//!   }
+//!
+//!   wrapper!(Option<std::io::Error>);
+//!   ```
+//!
+//!   Write the `Option` in the macro and pass the error type alone:
+//!
+//!   ```
+//!   # use marrow::Error;
+//!   # use std::error::Error as _;
+//!   macro_rules! wrapper {
+//!       ($t:ty) => {
+//!           #[derive(Debug, Error)]
+//!           #[error("wrapped")]
+//!           pub struct Wrapped {
+//!               #[source]
+//!               source: Option<$t>,
+//!           }
+//!       };
+//!   }
+//!
+//!   wrapper!(std::io::Error);
+//!
+//!   assert!(Wrapped { source: None }.source().is_none());
+//!   ```
+//!
+//! - Very deep nesting is refused with `nesting too deep`, before rustc would run out of
+//!   stack: a field type 512 levels deep (`Box<Box<...>>`, arrays, references) and a message
+//!   argument inside more than 256 nested parentheses, brackets or braces. Such input rarely
+//!   comes from a person; it can come from a recursive macro.
+//! - The generated code binds names of its own: `__formatter` in `Display::fmt`, and each field
+//!   (`_0`, `_1`, ... for a tuple field) in a pattern such as `let Self { source, .. } = self;`.
+//!   An item of the same name in scope takes the place of such a binding: with a lowercase
+//!   `const source` beside the type, the field `source` is matched against that constant
+//!   (E0308, `source` is interpreted as a constant, not a new binding). Name constants in
+//!   upper case, as is usual, or move them out of the type's module.
+//!
+//!   ```compile_fail,E0308
+//!   # use marrow::Error;
+//!   #[allow(non_upper_case_globals)]
+//!   const source: i32 = 0;
+//!
+//!   #[derive(Debug, Error)]
+//!   #[error("failed")]
+//!   pub struct Failed {
+//!       source: std::io::Error,
+//!   }
+//!   ```
 //!
 //! # Compile errors
 //!
@@ -733,9 +849,22 @@
 //!
 //! # Limits
 //!
-//! - The generated code names this crate as `marrow`: depend on it under that name (a renamed
-//!   dependency, `errors = { package = "marrow", ... }`, does not work), and do not define an
-//!   item named `marrow` or `std` where the derive is used.
+//! - The generated code names this crate as `marrow`: depend on it under that name, and do not
+//!   define an item named `marrow` or `std` where the derive is used. Under a renamed
+//!   dependency (`errors = { package = "marrow", ... }` in `Cargo.toml`) every derive fails:
+//!
+//!   ```text
+//!   error[E0433]: cannot find module or crate `marrow` in this scope
+//!    --> src/lib.rs:3:17
+//!     |
+//!   3 | #[derive(Debug, Error)]
+//!     |                 ^^^^^ use of unresolved module or unlinked crate `marrow`
+//!   ```
+//!
+//!   followed by an E0599 (no method named `as_display`) for each field a message names. If
+//!   the other name must stay, give the crate its own name back at the root of yours with
+//!   `extern crate errors as marrow;`.
+//! - Derives inside macros have the limits given in [Macros](#macros-macro_rules).
 //! - `#[derive(Error)]` works on structs and enums, not on unions.
 
 #![doc(test(attr(deny(warnings), allow(dead_code))))]

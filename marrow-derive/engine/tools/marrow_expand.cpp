@@ -16,6 +16,10 @@
 //           by the `builtin` layout, or `auto` (the default): rustfmt when it
 //           runs and succeeds, else the built-in layout
 //
+// A derive inside a macro definition (`macro_rules!`) is not expanded: the
+// body is a template, whose `$name` fragments only a call fills in. Each one
+// skipped is named on stderr as FILE:LINE:COLUMN.
+//
 // Several files are expanded in turn, as one would be. Exit status: 0 when
 // every derive expanded, 1 when any failed, 2 on a usage or read error, or when
 // --layout=rustfmt could not format.
@@ -125,7 +129,15 @@ int expand_file(const std::string& file, bool model, marrow::check::Toolchain to
     return 1;
   }
   int status = 0;
-  for (marrow::tools::Derive& d : marrow::tools::find_derives(*lexed, map)) {
+  std::vector<marrow::tools::SkippedDerive> skipped;
+  std::vector<marrow::tools::Derive> derives = marrow::tools::find_derives(*lexed, map, &skipped);
+  for (const marrow::tools::SkippedDerive& s : skipped) {
+    marrow::source::LineCol lc = map.line_col(s.at);
+    std::cerr << file << ":" << lc.line << ":" << lc.column
+              << ": note: derive inside a macro definition skipped (its body is a template, "
+                 "not an item)\n";
+  }
+  for (marrow::tools::Derive& d : derives) {
     map.set_call_site(d.call_begin, d.call_end);
     if (model) {
       if (!printer.flush()) return 2;
