@@ -11,6 +11,8 @@ pub const PUNCT: u8 = 1;
 pub const LITERAL: u8 = 2;
 pub const OPEN: u8 = 3;
 pub const CLOSE: u8 = 4;
+/// An identifier located at one span that resolves names at another.
+pub const RESOLVED_IDENT: u8 = 5;
 
 /// The characters of a punctuation record: those `Punct::new` accepts.
 pub const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
@@ -71,7 +73,8 @@ mod tests {
     fn codes_agree_with_the_engine() {
         let kinds = between(WIRE_HPP, "enum class RecordKind : uint8_t {", "}");
         let expected = format!(
-            "Ident = {IDENT}, Punct = {PUNCT}, Literal = {LITERAL}, Open = {OPEN}, Close = {CLOSE}"
+            "Ident = {IDENT}, Punct = {PUNCT}, Literal = {LITERAL}, Open = {OPEN}, Close = {CLOSE}, \
+             ResolvedIdent = {RESOLVED_IDENT}"
         );
         assert_eq!(kinds, expected);
         assert_eq!(constant(WIRE_HPP, "INPUT_HEADER"), INPUT_HEADER.to_string());

@@ -33,6 +33,9 @@ enum class Delimiter : uint8_t { Parenthesis, Brace, Bracket, None };
 // Token::flags bits.
 inline constexpr uint8_t JOINT = 1;  // Punct: joined to the next token
 inline constexpr uint8_t RAW = 2;    // Ident: written `r#name` (the text keeps `r#`)
+// Ident: located at its span, resolves names as the span id in its payload
+// does (see TokenStream::push_resolved_ident).
+inline constexpr uint8_t RESOLVED = 4;
 
 struct Token {
   TokenKind kind;
@@ -43,7 +46,8 @@ struct Token {
                   // Open, Close: the span id of the whole group.
   uint32_t len;   // Ident, Punct, Literal: length of the spelling
   SpanId span;    // Open: the opening delimiter; Close: the closing delimiter
-  uint32_t payload;  // Open: index of its Close; Close: index of its Open
+  uint32_t payload;  // Open: index of its Close; Close: index of its Open;
+                     // Ident with RESOLVED: the span id it resolves names at
 };
 static_assert(sizeof(Token) == 20, "Token is a 20-byte value");
 
@@ -92,11 +96,25 @@ class TokenStream {
   MARROW_HOT bool is_punct(uint32_t i, char c) const { return punct(i) == c; }
   bool is_ident(uint32_t i, std::string_view word) const;
   MARROW_HOT bool is_joint(uint32_t i) const { return (tokens_[i].flags & JOINT) != 0; }
+  // The span whose names an Ident resolves: its own unless it was resolved
+  // at another.
+  SpanId resolution(uint32_t i) const {
+    const Token& t = tokens_[i];
+    return (t.flags & RESOLVED) != 0 ? SpanId{t.payload} : t.span;
+  }
 
   // Building. An identifier whose text starts with `r#` is raw.
   void push_ident(std::string_view text, SpanId span);
   void push_punct(char c, bool joint, SpanId span);
   void push_literal(std::string_view text, SpanId span);
+  // An identifier located at `span` (where errors point) that resolves names
+  // as `resolution` does: generated code that refers to a binding the user's
+  // tokens made (a field's name) from tokens written elsewhere (a format
+  // literal), perhaps in another macro context. `resolution` is a span table
+  // index, never with CALL_SITE_RESOLUTION.
+  void push_resolved_ident(std::string_view text, SpanId span, SpanId resolution);
+  // Makes the Ident at `i` resolve names as `resolution` does, as above.
+  void resolve_at(uint32_t i, SpanId resolution);
   // Opens a group; every open must be matched by close(). The one-span form
   // gives the group, its opening and its closing delimiter the same span.
   void open(Delimiter d, SpanId whole, SpanId open_span, SpanId close_span);
