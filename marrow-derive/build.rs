@@ -317,8 +317,8 @@ fn tool_var(cargo: &mut String, triple: &str, name: &str) -> Option<(String, Str
     found
 }
 
-/// The `.cpp` files the crate compiles, and those with the `.hpp` files of
-/// their folders (watched), all relative to `engine/`, sorted.
+/// The `.cpp` files the crate compiles, and those with the `.hpp` and `.inc`
+/// files of their folders (watched), all relative to `engine/`, sorted.
 fn engine_files(engine_dir: &Path) -> Result<(Vec<String>, Vec<String>), String> {
     let list_path = engine_dir.join("sources.txt");
     let list = fs::read_to_string(&list_path)
@@ -354,7 +354,8 @@ fn engine_files(engine_dir: &Path) -> Result<(Vec<String>, Vec<String>), String>
         let entries = fs::read_dir(&path)
             .map_err(|e| format!("marrow-derive: cannot read {}: {e}", path.display()))?;
         for entry in entries.flatten() {
-            if let Some(name) = entry.file_name().to_str().filter(|n| n.ends_with(".hpp")) {
+            let included = |n: &&str| n.ends_with(".hpp") || n.ends_with(".inc");
+            if let Some(name) = entry.file_name().to_str().filter(included) {
                 watched.push(format!("{dir}{name}"));
             }
         }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "lex/unicode.hpp"
+
 namespace marrow::lex {
 
 namespace {
@@ -247,27 +249,6 @@ void append_utf8(std::string& out, uint32_t c) {
   }
 }
 
-// The code point at t[i] and its length in bytes; length 0 when the bytes
-// there are not UTF-8.
-struct CodePoint {
-  uint32_t value;
-  uint32_t len;
-};
-
-CodePoint decode_at(std::string_view t, size_t i) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
-  const unsigned char c = b(i);
-  if (c < 0x80) return {c, 1};
-  uint32_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-  if (len == 0 || i + len > t.size()) return {0, 0};
-  uint32_t v = c & (0x3F >> (len - 1));
-  for (uint32_t k = 1; k < len; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return {0, 0};
-    v = (v << 6) | (b(i + k) & 0x3F);
-  }
-  return {v, len};
-}
-
 // `\u{...}` at b[i] (just after the `u`).
 const char* unicode_escape(std::string_view b, size_t& i, uint32_t& value) {
   if (i >= b.size() || b[i] != '{') return E_UNICODE_BRACE;
@@ -372,7 +353,7 @@ const char* unescape(const Quoted& q, std::string* out) {
       i += 2;
       if (single) return E_MUST_ESCAPE;
     } else {
-      const CodePoint c = decode_at(b, i);
+      const CodePoint c = decode_utf8(b, i);
       if (c.len == 0) return E_BAD_UTF8;
       value = c.value;
       i += c.len;

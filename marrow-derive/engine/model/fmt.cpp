@@ -17,6 +17,7 @@
 #include "attr/attr.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
+#include "lex/unicode.hpp"
 #include "parse/scan_expr.hpp"
 
 namespace marrow::model {
@@ -29,7 +30,25 @@ using lex::TokenStream;
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ident_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
+
+// Identifier characters as rustc reads a placeholder's name: `_` and XID_Start
+// begin one, XID_Continue goes on. Each returns the character's length in
+// bytes at text[at] (text is a string literal's value, so UTF-8), 0 when it
+// does not qualify.
+uint32_t ident_start_len(std::string_view text, size_t at) {
+  const char c = text[at];
+  if (is_ascii_letter(c) || c == '_') return 1;
+  if (static_cast<unsigned char>(c) < 0x80) return 0;
+  const lex::CodePoint cp = lex::decode_utf8(text, at);
+  return lex::is_xid_start(cp.value) ? cp.len : 0;
+}
+uint32_t ident_continue_len(std::string_view text, size_t at) {
+  const char c = text[at];
+  if (is_ascii_letter(c) || is_ascii_digit(c) || c == '_') return 1;
+  if (static_cast<unsigned char>(c) < 0x80) return 0;
+  const lex::CodePoint cp = lex::decode_utf8(text, at);
+  return lex::is_xid_continue(cp.value) ? cp.len : 0;
+}
 
 // The last character of a placeholder's format options picks the trait.
 struct TraitSuffix {
@@ -55,7 +74,7 @@ Trait trait_of_options(std::string_view options) {
 bool is_valid_identifier(std::string_view text) {
   if (text.size() < 2 || text[0] != 'r' || text[1] != '#') return !text.empty();
   std::string_view word = text.substr(2);
-  if (word.empty() || is_ascii_digit(word[0])) return false;
+  if (word.empty() || ident_start_len(word, 0) == 0) return false;
   return lex::can_be_raw(word);
 }
 
@@ -168,7 +187,7 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
       w.out.append(digits);
       return true;
     }
-  } else if (is_ascii_letter(rest[0]) || rest[0] == '_') {
+  } else if (ident_start_len(rest, 0) != 0) {
     member.kind = FieldMember::Kind::Named;
     member.name = take_ident(rest, w.span);
     if (!is_valid_identifier(member.name.text)) return false;
@@ -209,7 +228,11 @@ std::string_view take_int(std::string_view& rest) {
 
 lex::Ident take_ident(std::string_view& rest, SpanId span) {
   std::size_t n = rest.size() >= 2 && rest[0] == 'r' && rest[1] == '#' ? 2 : 0;
-  while (n < rest.size() && is_ident_char(rest[n])) ++n;
+  while (n < rest.size()) {
+    const uint32_t len = ident_continue_len(rest, n);
+    if (len == 0) break;
+    n += len;
+  }
   lex::Ident id{std::string(rest.substr(0, n)), span};
   rest.remove_prefix(n);
   return id;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "source/unicode.hpp"
+#include "lex/unicode.hpp"
 #include "lex/char_class.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
@@ -45,20 +45,12 @@ bool is_unicode_space(uint32_t c) {
   return c == 0x85 || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029;
 }
 
-struct CodePoint {
-  uint32_t value;
-  uint32_t len;
-};
+using lex::CodePoint;
+using lex::is_xid_continue;
+using lex::is_xid_start;
 
 // The character at s[at], in text already checked to be UTF-8.
-CodePoint decode(std::string_view s, uint32_t at) {
-  const auto b = [&](uint32_t k) { return static_cast<unsigned char>(s[at + k]); };
-  const unsigned char c = b(0);
-  if (c < 0x80) return {c, 1};
-  if (c < 0xE0) return {(c & 0x1Fu) << 6 | (b(1) & 0x3Fu), 2};
-  if (c < 0xF0) return {(c & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu), 3};
-  return {(c & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3Fu), 4};
-}
+CodePoint decode(std::string_view s, uint32_t at) { return lex::decode_utf8(s, at); }
 
 // Offset of the first byte that does not begin a well-formed UTF-8 character
 // (no overlong forms, no surrogates, nothing above U+10FFFF); s.size() when

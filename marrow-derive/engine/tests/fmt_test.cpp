@@ -132,7 +132,8 @@ TEST(ExpandShorthand, RewritesPlaceholdersThatNameFields) {
       {"a", R"("plain text", x)", "plain text", ", x", "write", ""},
       {"a", R"("a}}b")", "a}}b", "", "write", ""},
       {"name", R"("{{name}}")", "{{name}}", "", "write", ""},
-      {"a", R"("{} {:?} { a} {é}")", "{} {:?} { a} {é}", "", "write", ""},
+      // `·` continues a name but cannot begin one.
+      {"a", R"("{} {:?} { a} {·a}")", "{} {:?} { a} {·a}", "", "write", ""},
       {"a", R"("{0}")", "{0}", "", "write", ""},
       {"a", R"("{4294967295}")", "{4294967295}", "", "write", ""},
       // One binding per argument name, in order of first use; a pair per
@@ -168,6 +169,18 @@ TEST(ExpandShorthand, RewritesPlaceholdersThatNameFields) {
        "write as_display", "0:Display"},
       {"r#type r_type", R"("{r#type} {r_type}")", "{r_type} {r_type}",
        ", r_type = r#type.as_display()", "write as_display", "0:Display 1:Display"},
+      // Names are read as rustc reads identifiers, in every script: to the
+      // last identifier character, never to the end of an ASCII prefix.
+      {"größe gr", R"("{größe} {gr}")", "{größe} {gr}",
+       ", größe = größe.as_display(), gr = gr.as_display()", "write as_display",
+       "0:Display 1:Display"},
+      {"gr", R"("{größe}")", "{größe}", ", größe = größe", "write", ""},
+      {"名前 _ü", R"("{名前:?} {_ü:>4}")", "{名前:?} {_ü:>4}", ", 名前 = 名前, _ü = _ü", "write",
+       "0:Debug 1:Display"},
+      {"a", R"("{é}")", "{é}", ", é = é", "write", ""},
+      {"r#größe", R"("{r#größe}")", "{r_größe}", ", r_größe = r#größe.as_display()",
+       "write as_display", "0:Display"},
+      {"a·b", R"("{a·b}")", "{a·b}", ", a·b = a·b.as_display()", "write as_display", "0:Display"},
       // The value is rewritten, escapes resolved; raw strings come back as
       // ordinary literals.
       {"a", R"("\x7ba}")", "{a}", ", a = a.as_display()", "write as_display", "0:Display"},
@@ -206,6 +219,7 @@ TEST(ExpandShorthand, AbandonsPlaceholdersItCannotHandle) {
       {"a", R"("{r#crate}")"},
       {"a", R"("{r#Self}")"},
       {"a", R"("{r#_}")"},
+      {"a", R"("{r#·}")"},
   };
   for (const Abandoned& c : cases) {
     SCOPED_TRACE(std::string("fields `") + c.fields + "`, code " + c.code);
@@ -316,6 +330,10 @@ TEST(TakeIntAndIdent, RemoveTheLongestRunFromTheFront) {
   const Taken idents[] = {
       {"r#type:?}", "r#type", ":?}"}, {"a_b1-c", "a_b1", "-c"}, {"r#", "r#", ""},
       {"r", "r", ""},                 {"rx#y", "rx", "#y"},     {"_0}", "_0", "}"},
+      // Identifier characters of every script; others end the name.
+      {"größe:>5}", "größe", ":>5}"}, {"名前}", "名前", "}"},   {"a·b€c", "a·b", "€c"},
+      {"r#größe}", "r#größe", "}"},   {"é", "é", ""},
+      {"x\xcc\x81}", "x\xcc\x81", "}"},  // a combining mark
   };
   for (const Taken& c : idents) {
     std::string_view rest = c.text;
