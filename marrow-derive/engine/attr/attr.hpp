@@ -25,6 +25,9 @@ struct Display {
   const parse::AttributeNode* attribute = nullptr;
   parse::StringLit format;
   lex::TokenStream args;  // begins with its own comma when not empty
+  // The identifiers of `args` that the collector made of `.name` and `.N`
+  // (as `name` and `_N`), by index: references to fields' bindings.
+  Vec<uint32_t> member_refs;
   bool needs_write_macro = false;
   bool uses_as_display = false;
   PlaceholderTraits placeholder_traits;
@@ -69,7 +72,9 @@ inline constexpr std::string_view TRANSPARENT_DISPLAY = "`transparent`";
 
 // Collects the tokens after the format string, rewriting `.name` and `.0` at
 // the start of an expression into the fields' binding names. Consumes every
-// remaining token.
-Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_start);
+// remaining token. `member_refs`, when given, receives the indices of those
+// binding names in the result.
+Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_start,
+                                          Vec<uint32_t>* member_refs = nullptr);
 
 }  // namespace marrow::attr

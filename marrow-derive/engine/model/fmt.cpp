@@ -92,7 +92,7 @@ bool peek_single_eq(const TokenCursor& c, uint32_t n) {
 // spells); the first field in declaration order wins.
 class FieldIndex {
  public:
-  explicit FieldIndex(const Vec<Field>& fields) {
+  explicit FieldIndex(const Vec<Field>& fields) : fields_(fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (members_.insert(key(fields[i].selector)).added) {
         field_of_slot_.push_back(static_cast<uint32_t>(i));
@@ -107,11 +107,28 @@ class FieldIndex {
     return field_of_slot_[slot];
   }
 
+  // The field whose binding name (FieldMember::binding) is `binding`: a name,
+  // or `_N` for position N.
+  Maybe<uint32_t> find_binding(std::string_view binding) const {
+    uint32_t slot = members_.find(binding);
+    if (slot == TextSet::NO_SLOT && binding.size() > 1 && binding[0] == '_') {
+      std::string_view rest = binding.substr(1);
+      const std::string_view digits = take_int(rest);
+      if (rest.empty()) slot = members_.find(digits);  // a position's key
+    }
+    if (slot == TextSet::NO_SLOT) return NOTHING;
+    return field_of_slot_[slot];
+  }
+
+  // Where the field's binding is made.
+  SpanId binding_span(uint32_t field) const { return fields_[field].selector.binding_span(); }
+
  private:
   static std::string key(const FieldMember& member) {
     return member.is_named() ? member.name.text : lex::decimal(member.index);
   }
 
+  const Vec<Field>& fields_;
   TextSet members_;
   Vec<uint32_t> field_of_slot_;
 };
@@ -124,12 +141,21 @@ lex::Ident argument_name(const lex::Ident& local, SpanId span) {
 }
 
 // `, name = local` or `, name = local.as_display()`, every token with `span`.
+// A local that is a field's binding resolves where the binding is made
+// (`binding_span`), which may be another macro context than the literal's:
+// the names of a format string's arguments are matched by text, the local
+// as a variable.
 void append_binding(TokenStream& out, bool leading_comma, const lex::Ident& name,
-                    const lex::Ident& local, bool as_display, SpanId span) {
+                    const lex::Ident& local, Maybe<SpanId> binding_span, bool as_display,
+                    SpanId span) {
   if (leading_comma) out.push_punct(',', false, span);
   out.push_ident(name.text, span);
   out.push_punct('=', false, span);
-  out.push_ident(local.text, span);
+  if (binding_span) {
+    out.push_resolved_ident(local.text, span, *binding_span);
+  } else {
+    out.push_ident(local.text, span);
+  }
   if (!as_display) return;
   out.push_punct('.', false, span);
   out.push_ident("as_display", span);
@@ -210,10 +236,23 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
   if (!w.named.insert(name.text).added) return true;
 
   const bool as_display = field && !rest.empty() && rest[0] == '}';
-  append_binding(w.bindings, !w.trailing_comma, name, local, as_display, w.span);
+  Maybe<SpanId> binding_span;
+  if (field) binding_span = fields.binding_span(*field);
+  append_binding(w.bindings, !w.trailing_comma, name, local, binding_span, as_display, w.span);
   w.as_display = w.as_display || as_display;
   w.trailing_comma = false;
   return true;
+}
+
+// The `.name` and `.N` arguments that name fields resolve where the fields'
+// bindings are made: the user may have written them in another macro context
+// than the fields.
+void resolve_member_refs(TokenStream& args, const Vec<uint32_t>& member_refs,
+                         const FieldIndex& fields) {
+  for (uint32_t i : member_refs) {
+    Maybe<uint32_t> field = fields.find_binding(args.text(i));
+    if (field) args.resolve_at(i, fields.binding_span(*field));
+  }
 }
 
 }  // namespace
@@ -294,6 +333,7 @@ void expand_shorthand(attr::Display& display, const Vec<Field>& fields) {
   w.trailing_comma = ends_with_comma(display.args);
 
   const FieldIndex index(fields);
+  resolve_member_refs(w.bindings, display.member_refs, index);
   w.traits_by_field.assign(fields.size(), 0);
   std::string_view rest = display.format.value;
   if (!display.needs_write_macro) {

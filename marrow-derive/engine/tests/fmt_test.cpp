@@ -268,6 +268,74 @@ TEST(ExpandShorthand, GeneratedTokensCarryTheFormatLiteralsSpan) {
   EXPECT_EQ(r->src->at(lit), "1:1");
 }
 
+// As display_of, with the argument tokens collected as the attribute reader
+// collects them: `.name` and `.N` rewritten, and their indices kept.
+std::unique_ptr<Shorthand> collected_display_of(std::string_view code) {
+  auto r = display_of(code);
+  parse::TokenCursor c(r->src->tokens, 1, r->src->tokens.size());
+  Result<TokenStream> args = attr::parse_token_expr(c, false, &r->display.member_refs);
+  EXPECT_TRUE(args.ok()) << code;
+  if (args.ok()) r->display.args = args.take();
+  r->original_args = r->display.args.size();
+  return r;
+}
+
+// The identifiers of `args` that resolve names at another span than their
+// own: `text@lit>i` for one located at the format literal `lit` and resolved
+// at field i's binding (span id 100 + i), `text@arg>i` for one located
+// elsewhere (the user's own token).
+std::string resolved_of(const TokenStream& args, SpanId lit) {
+  std::string out;
+  for (uint32_t i = 0; i < args.size(); ++i) {
+    if (args[i].kind != lex::TokenKind::Ident || args.resolution(i) == args[i].span) continue;
+    if (!out.empty()) out += ' ';
+    out += std::string(args.text(i)) + (args[i].span == lit ? "@lit>" : "@arg>") +
+           std::to_string(args.resolution(i).v - 100);
+  }
+  return out;
+}
+
+// A reference to a field's binding stays located where the user wrote it
+// (the literal for a placeholder, the token of a `.name` argument) and
+// resolves where fields_pat makes the binding: the field's name, or the span
+// of its position. Names that are no field's binding resolve as written.
+TEST(ExpandShorthand, ReferencesToFieldsResolveWhereTheBindingsAreMade) {
+  struct Case {
+    const char* fields;
+    const char* code;
+    const char* args;      // afterwards, as Rust source
+    const char* resolved;  // as resolved_of writes them
+  };
+  const Case cases[] = {
+      {"a b", R"("{a} {b:?} {x} {a}", .a, y = .b, .c, z = a)",
+       ", a, y = b, c, z = a, a = a.as_display(), b = b, x = x",
+       "a@arg>0 b@arg>1 a@lit>0 b@lit>1"},
+      {"0 1", R"("{0} {}", .1, .0.1)", ", _1, _0.1, _0 = _0.as_display()",
+       "_1@arg>1 _0@arg>0 _0@lit>0"},
+      {"r#type", R"("{r#type}", .r#type)", ", r#type, r_type = r#type.as_display()",
+       "r#type@arg>0 r#type@lit>0"},
+      {"größe", R"("{größe:>3}")", ", größe = größe", "größe@lit>0"},
+      // An explicit argument takes the place of the binding; a member in it
+      // still resolves.
+      {"code", R"("{code}", code = .code + 1)", ", code = code + 1", "code@arg>0"},
+      // A named field may be called `_0`; `_1` and `_x` name no position and
+      // no field here.
+      {"_0 x", R"("{}{}{}", ._0, ._1, ._x)", ", _0, _1, _x", "_0@arg>0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("fields `") + c.fields + "`, code " + c.code);
+    auto r = collected_display_of(c.code);
+    Vec<model::Field> fields = fields_of(c.fields);
+    for (uint32_t i = 0; i < fields.size(); ++i) {
+      model::FieldMember& m = fields[i].selector;
+      (m.is_named() ? m.name.span : m.span) = SpanId{100 + i};
+    }
+    model::expand_shorthand(r->display, fields);
+    EXPECT_EQ(lex::text_form(r->display.args), text_of_rust(c.args));
+    EXPECT_EQ(resolved_of(r->display.args, r->original_format.span), c.resolved);
+  }
+}
+
 // ---- the pieces --------------------------------------------------------------
 
 TEST(ExplicitNamedArgs, FindsTheArgumentsGivenAsNameEqualsValue) {
