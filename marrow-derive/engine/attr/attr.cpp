@@ -14,6 +14,8 @@
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
 #include "lex/quote.hpp"
+#include "attr/diagnostics.hpp"
+#include "parse/diagnostics.hpp"
 
 namespace marrow::attr {
 namespace {
@@ -24,20 +26,6 @@ using lex::Delimiter;
 using parse::TokenCursor;
 using lex::TokenKind;
 using lex::TokenStream;
-
-// ---- messages ----------------------------------------------------------------
-
-constexpr std::string_view DUPLICATE_TRANSPARENT_MESSAGE = "duplicate #[error(transparent)] attribute";
-constexpr std::string_view ONLY_ONE_DISPLAY_MESSAGE = "only one #[error(...)] attribute is allowed";
-constexpr std::string_view DUPLICATE_SOURCE_MESSAGE = "duplicate #[source] attribute";
-constexpr std::string_view DUPLICATE_BACKTRACE_MESSAGE = "duplicate #[backtrace] attribute";
-constexpr std::string_view DUPLICATE_FROM_MESSAGE = "duplicate #[from] attribute";
-constexpr std::string_view UNEXPECTED_IN_ATTRIBUTE_MESSAGE = "unexpected token in attribute";
-constexpr std::string_view EXPECTED_ERROR_LIST_MESSAGE =
-    "expected attribute arguments in parentheses: #[error(...)]";
-constexpr std::string_view EXPECTED_ERROR_PARENS_MESSAGE = "expected parentheses: #[error(...)]";
-constexpr std::string_view SUFFIXED_INDEX_MESSAGE = "expected unsuffixed integer";
-constexpr std::string_view INDEX_TOO_LARGE_MESSAGE = "number too large to fit in target type";
 
 // ---- names -------------------------------------------------------------------
 
@@ -67,12 +55,12 @@ static_assert(std::size(TRAIT_NAMES) == static_cast<std::size_t>(Trait::UpperExp
 // their first token: the opening delimiter of `(...)` (its span alone, not the
 // group's), or the `=`.
 Status read_marker(const AttributeNode& attribute, const AttributeNode*& slot,
-                   std::string_view duplicate_message) {
+                   Diagnostic duplicate) {
   if (attribute.args_kind != AttrArgs::None) {
     const TokenStream& s = *attribute.tokens.stream;
-    return error_at(s[attribute.args].span, std::string(UNEXPECTED_IN_ATTRIBUTE_MESSAGE));
+    return error_at(s[attribute.args].span, UNEXPECTED_IN_ATTRIBUTE);
   }
-  if (slot) return lex::error_spanning(attribute.tokens, std::string(duplicate_message));
+  if (slot) return lex::error_spanning(attribute.tokens, duplicate);
   slot = &attribute;
   return {};
 }
@@ -81,7 +69,7 @@ Status read_marker(const AttributeNode& attribute, const AttributeNode*& slot,
 // are left alone.
 Status read_from(const AttributeNode& attribute, Attrs& attrs) {
   if (attribute.args_kind != AttrArgs::None) return {};
-  if (attrs.from) return lex::error_spanning(attribute.tokens, std::string(DUPLICATE_FROM_MESSAGE));
+  if (attrs.from) return lex::error_spanning(attribute.tokens, DUPLICATE_FROM);
   attrs.from = &attribute;
   return {};
 }
@@ -89,9 +77,9 @@ Status read_from(const AttributeNode& attribute, Attrs& attrs) {
 Status read_attribute(const AttributeNode& attribute, Attrs& attrs) {
   std::string_view name = attribute.name();
   if (name == ERROR_ATTR) return parse_error_attribute(attrs, attribute);
-  if (name == SOURCE_ATTR) return read_marker(attribute, attrs.source, DUPLICATE_SOURCE_MESSAGE);
+  if (name == SOURCE_ATTR) return read_marker(attribute, attrs.source, DUPLICATE_SOURCE);
   if (name == BACKTRACE_ATTR) {
-    return read_marker(attribute, attrs.backtrace, DUPLICATE_BACKTRACE_MESSAGE);
+    return read_marker(attribute, attrs.backtrace, DUPLICATE_BACKTRACE);
   }
   if (name == FROM_ATTR) return read_from(attribute, attrs);
   return {};
@@ -113,7 +101,7 @@ Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attr
   }
 
   if (attrs.display) {
-    return lex::error_spanning(attribute.tokens, std::string(ONLY_ONE_DISPLAY_MESSAGE));
+    return lex::error_spanning(attribute.tokens, ONLY_ONE_DISPLAY);
   }
   Display display;
   display.attribute = &attribute;
@@ -128,7 +116,7 @@ Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attr
 Status parse_transparent_marker(TokenCursor& c, const AttributeNode& attribute, Attrs& attrs) {
   MARROW_ASSIGN_OR_RETURN(SpanId keyword, parse_transparent(c));
   if (attrs.transparent) {
-    return lex::error_spanning(attribute.tokens, std::string(DUPLICATE_TRANSPARENT_MESSAGE));
+    return lex::error_spanning(attribute.tokens, DUPLICATE_TRANSPARENT);
   }
   attrs.transparent = Transparent{&attribute, keyword};
   return {};
@@ -142,7 +130,7 @@ Result<uint32_t> field_index(const TokenStream& s, uint32_t literal) {
   SpanId span = s[literal].span;
   Maybe<lex::IntLiteral> parts = lex::split_int_literal(s.text(literal));
   if (!parts || !parts->suffix.empty()) {
-    return error_at(span, std::string(SUFFIXED_INDEX_MESSAGE));
+    return error_at(span, SUFFIXED_INDEX);
   }
   uint64_t value = 0;
   for (char ch : parts->digits) {
@@ -150,9 +138,9 @@ Result<uint32_t> field_index(const TokenStream& s, uint32_t literal) {
                      : ch >= 'a' && ch <= 'f' ? static_cast<unsigned>(ch - 'a' + 10)
                      : ch >= 'A' && ch <= 'F' ? static_cast<unsigned>(ch - 'A' + 10)
                                               : parts->base;
-    if (digit >= parts->base) return error_at(span, std::string(SUFFIXED_INDEX_MESSAGE));
+    if (digit >= parts->base) return error_at(span, SUFFIXED_INDEX);
     value = value * parts->base + digit;
-    if (value > UINT32_MAX) return error_at(span, std::string(INDEX_TOO_LARGE_MESSAGE));
+    if (value > UINT32_MAX) return error_at(span, INDEX_TOO_LARGE);
   }
   return static_cast<uint32_t>(value);
 }
@@ -279,9 +267,9 @@ Status parse_error_attribute(Attrs& attrs, const parse::AttributeNode& attribute
   const TokenStream& s = *attribute.tokens.stream;
   switch (attribute.args_kind) {
     case AttrArgs::None:
-      return lex::error_spanning(attribute.path, std::string(EXPECTED_ERROR_LIST_MESSAGE));
+      return lex::error_spanning(attribute.path, EXPECTED_ERROR_LIST);
     case AttrArgs::NameValue:
-      return error_at(s[attribute.args].span, std::string(EXPECTED_ERROR_PARENS_MESSAGE));
+      return error_at(s[attribute.args].span, EXPECTED_ERROR_PARENS);
     case AttrArgs::List:
       break;
   }
@@ -305,7 +293,7 @@ Status parse_error_attribute(Attrs& attrs, const parse::AttributeNode& attribute
 bool peek_transparent(const parse::TokenCursor& c) { return c.peek_word(TRANSPARENT_KEYWORD); }
 
 Result<SpanId> parse_transparent(parse::TokenCursor& c) {
-  if (!peek_transparent(c)) return c.error("expected " + std::string(TRANSPARENT_DISPLAY));
+  if (!peek_transparent(c)) return c.error(parse::EXPECTED, std::string(TRANSPARENT_DISPLAY));
   return c.stream()[c.next_tree()].span;
 }
 

@@ -1,11 +1,13 @@
-// Failures as values: an Error blames a range of spans with a fixed message,
-// and a fallible step returns Result<T>, holding either a T or one Error.
+// Failures as values: an ExpansionError blames a range of spans with one of
+// the stages' diagnostics, and a fallible step returns Result<T>, holding
+// either a T or one ExpansionError.
 #pragma once
 
 #include <new>
 #include <string>
 #include <utility>
 
+#include "base/diagnostic.hpp"
 #include "base/span_id.hpp"
 
 namespace marrow {
@@ -13,12 +15,17 @@ namespace marrow {
 struct ExpansionError {
   SpanId start;
   SpanId end;
+  ErrorKind kind;
+  // The diagnostic's text, followed by its detail if it has one.
   std::string message;
 };
 
-inline ExpansionError error_at(SpanId span, std::string message) {
-  return ExpansionError{span, span, std::move(message)};
+inline ExpansionError error_at(SpanId span, Diagnostic d) {
+  return ExpansionError{span, span, d.kind, std::string(d.text, d.len)};
 }
+// A diagnostic whose text has a `{}` hole, with `detail` in the hole:
+// "expected {}" and "`>`" give "expected `>`".
+ExpansionError error_at(SpanId span, Diagnostic d, const std::string& detail);
 
 // The value lives in a union beside a flag rather than in a std::optional: a
 // Result is instantiated for some sixty types, and this form costs the compiler
@@ -143,7 +150,3 @@ using Status = Result<void>;
   auto tmp = (expr);                                  \
   if (!tmp) return std::move(tmp).error();            \
   lhs = tmp.take()
-
-namespace marrow {
-
-}  // namespace marrow

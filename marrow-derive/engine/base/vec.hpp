@@ -18,15 +18,16 @@
 
 namespace marrow {
 
-namespace vec_impl {
-// Grows a buffer of trivially copyable elements to hold at least `need`
-// elements of `elem` bytes: one function for every such element type.
-void* grow_bytes(void* data, size_t size, size_t& capacity, size_t need, size_t elem);
-// A new, uninitialised buffer for `capacity` elements of `elem` bytes.
-void* allocate(size_t capacity, size_t elem);
-void release(void* data);
-size_t next_capacity(size_t capacity, size_t need);
-}  // namespace vec_impl
+// The untyped half of Vec, compiled once in vec.cpp for every element type.
+struct VecStorage {
+  // Grows a buffer of trivially copyable elements to hold at least `need`
+  // elements of `elem` bytes: one function for every such element type.
+  static void* grow_bytes(void* data, size_t size, size_t& capacity, size_t need, size_t elem);
+  // A new, uninitialised buffer for `capacity` elements of `elem` bytes.
+  static void* allocate(size_t capacity, size_t elem);
+  static void release(void* data);
+  static size_t next_capacity(size_t capacity, size_t need);
+};
 
 template <class T>
 class Vec {
@@ -73,7 +74,7 @@ class Vec {
   ~Vec() {
     if (data_ == nullptr) return;
     clear();
-    vec_impl::release(data_);
+    VecStorage::release(data_);
   }
 
   // Written out: std::swap and std::move are calls of their own at -O0.
@@ -157,15 +158,15 @@ class Vec {
 
   void grow(size_t need) {
     if constexpr (TRIVIAL) {
-      data_ = static_cast<T*>(vec_impl::grow_bytes(data_, size_, capacity_, need, sizeof(T)));
+      data_ = static_cast<T*>(VecStorage::grow_bytes(data_, size_, capacity_, need, sizeof(T)));
     } else {
-      const size_t capacity = vec_impl::next_capacity(capacity_, need);
-      T* fresh = static_cast<T*>(vec_impl::allocate(capacity, sizeof(T)));
+      const size_t capacity = VecStorage::next_capacity(capacity_, need);
+      T* fresh = static_cast<T*>(VecStorage::allocate(capacity, sizeof(T)));
       for (size_t i = 0; i < size_; ++i) {
         ::new (static_cast<void*>(fresh + i)) T(std::move(data_[i]));
         data_[i].~T();
       }
-      vec_impl::release(data_);
+      VecStorage::release(data_);
       data_ = fresh;
       capacity_ = capacity;
     }

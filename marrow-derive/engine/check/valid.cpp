@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "attr/diagnostics.hpp"
 #include "base/text_set.hpp"
 #include "model/prop.hpp"
 
@@ -16,54 +17,54 @@ inline constexpr std::string_view STATIC_LIFETIME = "static";
 
 // ---- what a message blames ----
 
-ExpansionError blame_attribute(const parse::AttributeNode& attribute, const char* message) {
+ExpansionError blame_attribute(const parse::AttributeNode& attribute, Diagnostic message) {
   return lex::error_spanning(attribute.tokens, message);
 }
-ExpansionError blame_display(const attr::Display& display, const char* message) {
+ExpansionError blame_display(const attr::Display& display, Diagnostic message) {
   return blame_attribute(*display.attribute, message);
 }
-ExpansionError blame_transparent(const attr::Transparent& transparent, const char* message) {
+ExpansionError blame_transparent(const attr::Transparent& transparent, Diagnostic message) {
   return blame_attribute(*transparent.attribute, message);
 }
-ExpansionError blame_field(const model::Field& field, const char* message) {
+ExpansionError blame_field(const model::Field& field, Diagnostic message) {
   return lex::error_spanning(field.node->tokens, message);
 }
-ExpansionError blame_field_type(const model::Field& field, const char* message) {
+ExpansionError blame_field_type(const model::Field& field, Diagnostic message) {
   return lex::error_spanning(field.field_type->tokens, message);
 }
-ExpansionError blame_variant(const model::Variant& variant, const char* message) {
+ExpansionError blame_variant(const model::Variant& variant, Diagnostic message) {
   return lex::error_spanning(variant.node->tokens, message);
 }
 
 // ---- attributes of a struct, an enum or a variant ----
 
 // `#[from]` says which field converts, so it means nothing on the item itself.
-inline constexpr const char* FROM_NOT_EXPECTED =
-    "not expected here; the #[from] attribute belongs on a specific field";
+inline constexpr Diagnostic FROM_NOT_EXPECTED =
+    diagnostic("not expected here; the #[from] attribute belongs on a specific field");
 Status reject_item_from(const attr::Attrs& attrs) {
   if (!attrs.from) return {};
   return blame_attribute(*attrs.from, FROM_NOT_EXPECTED);
 }
 
 // `#[source]` marks the field holding the cause, not the item.
-inline constexpr const char* SOURCE_NOT_EXPECTED =
-    "not expected here; the #[source] attribute belongs on a specific field";
+inline constexpr Diagnostic SOURCE_NOT_EXPECTED =
+    diagnostic("not expected here; the #[source] attribute belongs on a specific field");
 Status reject_item_source(const attr::Attrs& attrs) {
   if (!attrs.source) return {};
   return blame_attribute(*attrs.source, SOURCE_NOT_EXPECTED);
 }
 
 // `#[backtrace]` marks the field holding the backtrace, not the item.
-inline constexpr const char* BACKTRACE_NOT_EXPECTED =
-    "not expected here; the #[backtrace] attribute belongs on a specific field";
+inline constexpr Diagnostic BACKTRACE_NOT_EXPECTED =
+    diagnostic("not expected here; the #[backtrace] attribute belongs on a specific field");
 Status reject_item_backtrace(const attr::Attrs& attrs) {
   if (!attrs.backtrace) return {};
   return blame_attribute(*attrs.backtrace, BACKTRACE_NOT_EXPECTED);
 }
 
 // A transparent item forwards its message, so it cannot also have its own.
-inline constexpr const char* TRANSPARENT_WITH_DISPLAY =
-    "cannot have both #[error(transparent)] and a display attribute";
+inline constexpr Diagnostic TRANSPARENT_WITH_DISPLAY =
+    diagnostic("cannot have both #[error(transparent)] and a display attribute");
 Status reject_display_with_transparent(const attr::Attrs& attrs) {
   if (!attrs.display || !attrs.transparent) return {};
   return blame_display(attrs.display, TRANSPARENT_WITH_DISPLAY);
@@ -79,36 +80,33 @@ struct FieldMarks {
 };
 
 // Only one field can be converted from.
-inline constexpr const char* DUPLICATE_FROM = "duplicate #[from] attribute";
 Status record_from(const model::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.from) return {};
-  if (marks.from) return blame_attribute(*field.helper_attrs.from, DUPLICATE_FROM);
+  if (marks.from) return blame_attribute(*field.helper_attrs.from, attr::DUPLICATE_FROM);
   marks.from = &field;
   return {};
 }
 
 // Only one field can be returned as the source.
-inline constexpr const char* DUPLICATE_SOURCE = "duplicate #[source] attribute";
 Status record_source(const model::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.source) return {};
-  if (marks.source) return blame_attribute(*field.helper_attrs.source, DUPLICATE_SOURCE);
+  if (marks.source) return blame_attribute(*field.helper_attrs.source, attr::DUPLICATE_SOURCE);
   marks.source = &field;
   return {};
 }
 
 // Only one field can be provided as the backtrace.
-inline constexpr const char* DUPLICATE_BACKTRACE = "duplicate #[backtrace] attribute";
 Status record_backtrace(const model::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.backtrace) return {};
-  if (marks.backtrace) return blame_attribute(*field.helper_attrs.backtrace, DUPLICATE_BACKTRACE);
+  if (marks.backtrace) return blame_attribute(*field.helper_attrs.backtrace, attr::DUPLICATE_BACKTRACE);
   marks.backtrace = &field;
   marks.holds_backtrace = true;
   return {};
 }
 
 // Transparency is a property of the whole struct or variant.
-inline constexpr const char* TRANSPARENT_ON_FIELD =
-    "#[error(transparent)] needs to go outside the enum or struct, not on an individual field";
+inline constexpr Diagnostic TRANSPARENT_ON_FIELD =
+    diagnostic("#[error(transparent)] needs to go outside the enum or struct, not on an individual field");
 Status reject_field_transparent(const model::Field& field) {
   if (!field.helper_attrs.transparent) return {};
   return blame_transparent(field.helper_attrs.transparent, TRANSPARENT_ON_FIELD);
@@ -119,16 +117,16 @@ void note_backtrace_type(const model::Field& field, FieldMarks& marks) {
 }
 
 // The converted value becomes the source, so it must be the source field.
-inline constexpr const char* FROM_NOT_SOURCE =
-    "#[from] is only supported on the source field, not any other field";
+inline constexpr Diagnostic FROM_NOT_SOURCE =
+    diagnostic("#[from] is only supported on the source field, not any other field");
 Status check_from_is_source(const FieldMarks& marks) {
   if (!marks.from || !marks.source || same_member(*marks.from, *marks.source)) return {};
   return blame_attribute(*marks.from->helper_attrs.from, FROM_NOT_SOURCE);
 }
 
 // A From conversion can fill only the source and a backtrace by itself.
-inline constexpr const char* FROM_WITH_OTHER_FIELDS =
-    "deriving From requires no fields other than source and backtrace";
+inline constexpr Diagnostic FROM_WITH_OTHER_FIELDS =
+    diagnostic("deriving From requires no fields other than source and backtrace");
 size_t fields_allowed_with_from(const FieldMarks& marks) {
   if (marks.backtrace) return same_member(*marks.backtrace, *marks.from) ? 1 : 2;
   return marks.holds_backtrace ? 2 : 1;
@@ -140,9 +138,9 @@ Status check_from_field_count(const Vec<model::Field>& fields,
 }
 
 // The source is handed out as `dyn Error + 'static`.
-inline constexpr const char* NON_STATIC_SOURCE =
-    "non-static lifetimes are not allowed in the source of an error, because "
-    "std::error::Error requires the source is dyn Error + 'static";
+inline constexpr Diagnostic NON_STATIC_SOURCE =
+    diagnostic("non-static lifetimes are not allowed in the source of an error, because "
+               "std::error::Error requires the source is dyn Error + 'static");
 Status check_source_lifetime(const FieldMarks& marks) {
   const model::Field* source = marks.source ? marks.source : marks.from;
   if (!source || !contains_non_static_lifetime(*source->field_type)) return {};
@@ -159,16 +157,16 @@ const model::Field* first_marked_source(const Vec<model::Field>& fields) {
 }
 
 // A transparent struct forwards to its one field.
-inline constexpr const char* TRANSPARENT_NEEDS_ONE_FIELD =
-    "#[error(transparent)] requires exactly one field";
+inline constexpr Diagnostic TRANSPARENT_NEEDS_ONE_FIELD =
+    diagnostic("#[error(transparent)] requires exactly one field");
 Status check_transparent_struct_arity(const model::Struct& s) {
   if (s.fields.size() == 1) return {};
   return blame_transparent(s.helper_attrs.transparent, TRANSPARENT_NEEDS_ONE_FIELD);
 }
 
 // A transparent struct's source is its field's own source, never the field.
-inline constexpr const char* TRANSPARENT_STRUCT_SOURCE =
-    "transparent error struct can't contain #[source]";
+inline constexpr Diagnostic TRANSPARENT_STRUCT_SOURCE =
+    diagnostic("transparent error struct can't contain #[source]");
 Status reject_transparent_struct_source(const model::Struct& s) {
   const model::Field* marked = first_marked_source(s.fields);
   if (!marked) return {};
@@ -182,8 +180,8 @@ Status check_transparent_variant_arity(const model::Variant& v) {
 }
 
 // A transparent variant's source is its field's own source, never the field.
-inline constexpr const char* TRANSPARENT_VARIANT_SOURCE =
-    "transparent variant can't contain #[source]";
+inline constexpr Diagnostic TRANSPARENT_VARIANT_SOURCE =
+    diagnostic("transparent variant can't contain #[source]");
 Status reject_transparent_variant_source(const model::Variant& v) {
   const model::Field* marked = first_marked_source(v.fields);
   if (!marked) return {};
@@ -191,8 +189,8 @@ Status reject_transparent_variant_source(const model::Variant& v) {
 }
 
 // A message belongs to a struct or a variant, never to one field.
-inline constexpr const char* DISPLAY_ON_FIELD =
-    "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant";
+inline constexpr Diagnostic DISPLAY_ON_FIELD =
+    diagnostic("not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant");
 Status reject_field_display(const model::Field& field) {
   if (!field.helper_attrs.display) return {};
   return blame_display(field.helper_attrs.display, DISPLAY_ON_FIELD);
@@ -206,15 +204,15 @@ Status validate_fields(const Vec<model::Field>& fields) {
 // ---- the variants of an enum ----
 
 // Once the enum displays, every variant needs a message or must forward one.
-inline constexpr const char* MISSING_DISPLAY = "missing #[error(\"...\")] display attribute";
+inline constexpr Diagnostic MISSING_DISPLAY = diagnostic("missing #[error(\"...\")] display attribute");
 Status check_variant_has_display(const model::Variant& v, bool enum_has_display) {
   if (!enum_has_display || v.helper_attrs.display || v.helper_attrs.transparent) return {};
   return blame_variant(v, MISSING_DISPLAY);
 }
 
 // Two From conversions from one type would be conflicting implementations.
-inline constexpr const char* DUPLICATE_FROM_TYPE =
-    "cannot derive From because another variant has the same source type";
+inline constexpr Diagnostic DUPLICATE_FROM_TYPE =
+    diagnostic("cannot derive From because another variant has the same source type");
 Status check_distinct_from_types(const Vec<model::Variant>& variants) {
   TextSet seen;
   for (const model::Variant& v : variants) {
@@ -294,9 +292,9 @@ Status validate(const model::Field& field) { return reject_field_display(field);
 // `std::error::Request` has; elsewhere the expansion could not compile, so the
 // first backtrace field is blamed: its #[backtrace] attribute, or the type that
 // makes it one.
-inline constexpr const char* BACKTRACE_NEEDS_NIGHTLY =
-    "backtrace fields need a nightly toolchain with "
-    "`#![feature(error_generic_member_access)]`";
+inline constexpr Diagnostic BACKTRACE_NEEDS_NIGHTLY =
+    diagnostic("backtrace fields need a nightly toolchain with "
+               "`#![feature(error_generic_member_access)]`");
 Status check_backtrace_supported(const model::Input& input, Toolchain toolchain) {
   if (toolchain.provide) return {};
   const model::Field* backtrace = nullptr;

@@ -9,6 +9,7 @@
 
 #include "expand/expand.hpp"
 #include "parse/parser.hpp"
+#include "entry/diagnostics.hpp"
 #include "entry/wire.hpp"
 
 namespace marrow::entry {
@@ -26,7 +27,7 @@ Expansion expand_input(const lex::TokenStream& input, check::Toolchain toolchain
 }
 
 Status encode_output(const lex::TokenStream& tokens, std::string& out) {
-  if (tokens.overflowed()) return error_at(CALL_SITE, "output too large");
+  if (tokens.overflowed()) return error_at(CALL_SITE, OUTPUT_TOO_LARGE);
   encode(tokens, out);
   return {};
 }

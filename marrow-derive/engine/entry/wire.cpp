@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/hot.hpp"
+#include "entry/diagnostics.hpp"
 #include "lex/literals.hpp"
 
 namespace marrow::entry {
@@ -56,12 +57,11 @@ class Reader {
   const uint8_t* end_;
 };
 
-ExpansionError failure(std::string_view what, size_t offset) {
-  std::string message = "malformed token input: ";
-  message += what;
-  message += " at byte ";
-  message += lex::decimal(offset);
-  return error_at(CALL_SITE, std::move(message));
+ExpansionError failure(Diagnostic why, size_t offset) {
+  std::string detail(why.text, why.len);
+  detail += " at byte ";
+  detail += lex::decimal(offset);
+  return error_at(CALL_SITE, MALFORMED_INPUT, detail);
 }
 
 // Decodes the records after the span count, checking each as it goes.
@@ -70,18 +70,23 @@ class Decoder {
   Decoder(const uint8_t* data, size_t len, uint32_t span_count)
       : start_(data), in_(data, len), span_count_(span_count) {}
 
-  // Returns nullptr on success, else the reason, with `at` the offset of the
-  // record that failed.
-  const char* run(TokenStream& out, size_t& at) {
+  // False when a record is malformed: why() says how, and `at` is the offset
+  // of the record that failed.
+  bool run(TokenStream& out, size_t& at) {
     while (!in_.done()) {
       at = in_.offset(start_);
-      if (const char* why = record(out)) return why;
+      if (!record(out)) return false;
     }
     at = in_.offset(start_);
-    return depth_ == 0 ? nullptr : "unclosed group";
+    return depth_ == 0 || fail(UNCLOSED_GROUP);
   }
+  Diagnostic why() const { return why_; }
 
  private:
+  bool fail(Diagnostic why) {
+    why_ = why;
+    return false;
+  }
   MARROW_HOT bool span(SpanId& s) {
     if (!in_.u32(s.v)) return false;
     if (s.v >= span_count_) {
@@ -90,61 +95,59 @@ class Decoder {
     }
     return true;
   }
-  const char* truncated_or_bad_span() const {
-    return bad_span_ ? "span id out of range" : "truncated record";
-  }
+  bool truncated_or_bad_span() { return fail(bad_span_ ? SPAN_OUT_OF_RANGE : TRUNCATED_RECORD); }
 
-  const char* text_record(TokenStream& out, TokenKind kind) {
+  bool text_record(TokenStream& out, TokenKind kind) {
     SpanId s;
     uint32_t len;
     std::string_view text;
     if (!span(s) || !in_.u32(len) || !in_.bytes(len, text)) return truncated_or_bad_span();
-    if (len == 0) return kind == TokenKind::Ident ? "empty identifier" : "empty literal";
+    if (len == 0) return fail(kind == TokenKind::Ident ? EMPTY_IDENT : EMPTY_LITERAL);
     if (kind == TokenKind::Ident) {
       out.push_ident(text, s);
     } else {
       out.push_literal(text, s);
     }
-    return nullptr;
+    return true;
   }
 
-  const char* punct_record(TokenStream& out) {
+  bool punct_record(TokenStream& out) {
     SpanId s;
     uint8_t c, joint;
     if (!span(s) || !in_.u8(c) || !in_.u8(joint)) return truncated_or_bad_span();
-    if (!PUNCT_TABLE[c]) return "bad punctuation character";
-    if (joint > 1) return "bad spacing flag";
+    if (!PUNCT_TABLE[c]) return fail(BAD_PUNCT);
+    if (joint > 1) return fail(BAD_SPACING);
     out.push_punct(static_cast<char>(c), joint == 1, s);
-    return nullptr;
+    return true;
   }
 
-  const char* open_record(TokenStream& out) {
+  bool open_record(TokenStream& out) {
     uint8_t d;
     SpanId whole, open, close;
-    if (!in_.u8(d)) return "truncated record";
-    if (d > static_cast<uint8_t>(Delimiter::None)) return "bad delimiter";
+    if (!in_.u8(d)) return fail(TRUNCATED_RECORD);
+    if (d > static_cast<uint8_t>(Delimiter::None)) return fail(BAD_DELIMITER);
     if (!span(whole) || !span(open) || !span(close)) return truncated_or_bad_span();
     out.open(static_cast<Delimiter>(d), whole, open, close);
     ++depth_;
-    return nullptr;
+    return true;
   }
 
-  const char* record(TokenStream& out) {
+  bool record(TokenStream& out) {
     uint8_t kind;
-    if (!in_.u8(kind)) return "truncated record";
+    if (!in_.u8(kind)) return fail(TRUNCATED_RECORD);
     switch (static_cast<RecordKind>(kind)) {
       case RecordKind::Ident: return text_record(out, TokenKind::Ident);
       case RecordKind::Punct: return punct_record(out);
       case RecordKind::Literal: return text_record(out, TokenKind::Literal);
       case RecordKind::Open: return open_record(out);
       case RecordKind::Close:
-        if (depth_ == 0) return "unbalanced group close";
+        if (depth_ == 0) return fail(UNBALANCED_CLOSE);
         --depth_;
         out.close();
-        return nullptr;
+        return true;
       case RecordKind::ResolvedIdent: break;  // output only
     }
-    return "unknown record kind";
+    return fail(UNKNOWN_RECORD);
   }
 
   const uint8_t* start_;
@@ -152,6 +155,7 @@ class Decoder {
   uint32_t span_count_;
   uint32_t depth_ = 0;
   bool bad_span_ = false;
+  Diagnostic why_ = TRUNCATED_RECORD;
 };
 
 // Output record sizes: kind, span, length, text / kind, span, resolution,
@@ -210,12 +214,12 @@ Result<Input> decode_input(const uint8_t* data, size_t len) {
   Reader header(data, len);
   uint32_t span_count;
   uint8_t flags;
-  if (!header.u32(span_count)) return failure("missing span count", 0);
-  if (span_count == 0) return failure("empty span table", 0);
-  if (!header.u8(flags)) return failure("missing flags", 4);
-  if ((flags & ~KNOWN_FLAGS) != 0) return failure("unknown flags", 4);
+  if (!header.u32(span_count)) return failure(MISSING_SPAN_COUNT, 0);
+  if (span_count == 0) return failure(EMPTY_SPAN_TABLE, 0);
+  if (!header.u8(flags)) return failure(MISSING_FLAGS, 4);
+  if ((flags & ~KNOWN_FLAGS) != 0) return failure(UNKNOWN_FLAGS, 4);
   // Token text offsets are 32-bit.
-  if (len > UINT32_MAX) return failure("input too large", 0);
+  if (len > UINT32_MAX) return failure(INPUT_TOO_LARGE, 0);
 
   Input in;
   in.flags = flags;
@@ -225,7 +229,7 @@ Result<Input> decode_input(const uint8_t* data, size_t len) {
   in.tokens.reserve(static_cast<uint32_t>(records / 8), static_cast<uint32_t>(records));
   Decoder decoder(header.position(), records, span_count);
   size_t at = 0;
-  if (const char* why = decoder.run(in.tokens, at)) return failure(why, at + INPUT_HEADER);
+  if (!decoder.run(in.tokens, at)) return failure(decoder.why(), at + INPUT_HEADER);
   return in;
 }
 

@@ -37,16 +37,19 @@ struct DriverTemplates {
         ::core::unreachable!()
     }
   )rs"};
+
+  // Lexed on first use, then shared.
+  static const DriverTemplates& instance();
 };
 
-const DriverTemplates& driver_templates() {
+const DriverTemplates& DriverTemplates::instance() {
   static const DriverTemplates templates;
   return templates;
 }
 
 // Each predicate of the user's where-clause followed by a comma, whether or
 // not the user wrote one after the last; spaced as `T: Iterator<Item = u8>,`.
-TokenStream fallback_predicates_with_commas(const parse::GenericParams& generics) {
+TokenStream predicates_with_commas(const parse::GenericParams& generics) {
   TokenStream out;
   for (const lex::TokenRange& predicate : generics.where_clause.predicates) {
     out.append(*predicate.stream, predicate.begin, predicate.end);
@@ -65,7 +68,7 @@ struct FallbackFromType {
 };
 
 // The from types of the fields marked `#[from]` whose attributes read.
-void fallback_collect_from_types(const parse::Fields& fields,
+void collect_from_types(const parse::Fields& fields,
                                  const model::ParamsInScope& params, TextSet& texts,
                                  Vec<FallbackFromType>& out) {
   for (const parse::FieldNode& field : fields.fields) {
@@ -86,23 +89,23 @@ void fallback_collect_from_types(const parse::Fields& fields,
 // error stands. A type written twice would give two conflicting impls, and
 // one whose attributes do not read is not known to be a from field: neither
 // gets one. Unions have no From impls.
-void fallback_from_impls(const parse::TypeDefinition& input, const ImplHeader& header,
+void standby_from_impls(const parse::TypeDefinition& input, const ImplHeader& header,
                          TokenStream& out) {
   if (input.kind == parse::BodyKind::Union) return;
   const model::ParamsInScope params(input.generics);
   TextSet texts;
   Vec<FallbackFromType> from_types;
   if (input.kind == parse::BodyKind::Struct) {
-    fallback_collect_from_types(input.fields, params, texts, from_types);
+    collect_from_types(input.fields, params, texts, from_types);
   } else {
     for (const parse::VariantNode& variant : input.variants) {
-      fallback_collect_from_types(variant.fields, params, texts, from_types);
+      collect_from_types(variant.fields, params, texts, from_types);
     }
   }
   Vec<uint32_t> uses;
   uses.assign(texts.size(), 0);
   for (const FallbackFromType& from : from_types) ++uses[from.slot];
-  const DriverTemplates& t = driver_templates();
+  const DriverTemplates& t = DriverTemplates::instance();
   for (const FallbackFromType& from : from_types) {
     if (uses[from.slot] != 1) continue;
     from_impl(header, from.tokens, t.STAND_BY_FROM_FN.fill({{"from_type", from.tokens}}), out);
@@ -129,7 +132,7 @@ Result<TokenStream> try_expand(const parse::TypeDefinition& input,
 }
 
 TokenStream compile_error_tokens(const ExpansionError& error) {
-  const DriverTemplates& t = driver_templates();
+  const DriverTemplates& t = DriverTemplates::instance();
   // Every token resolves names at the call site (so `::core` works in a
   // 2015 crate too); the literal takes the same context as the braces, or
   // rustc could not join the start and end spans into one range.
@@ -141,19 +144,19 @@ TokenStream compile_error_tokens(const ExpansionError& error) {
 }
 
 TokenStream fallback(const parse::TypeDefinition& input, ExpansionError error) {
-  const DriverTemplates& t = driver_templates();
+  const DriverTemplates& t = DriverTemplates::instance();
   const parse::GenericParams& generics = input.generics;
   const ImplHeader header(lex::ident_of(*input.stream, input.name), generics);
 
   TokenStream out = compile_error_tokens(error);
   TokenStream error_where = t.STAND_BY_ERROR_WHERE.fill({
-      {"user_predicates", fallback_predicates_with_commas(generics)},
+      {"user_predicates", predicates_with_commas(generics)},
       {"name", header.name},
       {"type_generics", header.type_generics},
   });
   error_impl(header, error_where, TokenStream(), out);
   display_impl(header, header.user_where_clause, TokenStream(), t.UNREACHABLE.fill({}), out);
-  fallback_from_impls(input, header, out);
+  standby_from_impls(input, header, out);
   return out;
 }
 

@@ -94,9 +94,12 @@ struct EnumTemplates {
 
   const Template VARIANT_PATH{R"rs(#enum_name::#variant_name)rs"};
   const Template SOURCE_BINDING{R"rs(source)rs"};
+
+  // Lexed on first use, then shared.
+  static const EnumTemplates& instance();
 };
 
-const EnumTemplates& enum_templates() {
+const EnumTemplates& EnumTemplates::instance() {
   static const EnumTemplates templates;
   return templates;
 }
@@ -110,13 +113,13 @@ struct EnumContext {
   TokenStream source_binding;
 
   explicit EnumContext(const model::Enum& e)
-      : input(e), t(enum_templates()), header(e.name, *e.generic_params),
+      : input(e), t(EnumTemplates::instance()), header(e.name, *e.generic_params),
         request(request_ident()), source_binding(t.SOURCE_BINDING.fill({})) {}
 
   const TokenStream& enum_name() const { return header.name; }
 };
 
-TokenStream enum_variant_name(const model::Variant& variant) {
+TokenStream variant_name_tokens(const model::Variant& variant) {
   TokenStream out;
   variant.name.to_tokens(out);
   return out;
@@ -124,20 +127,20 @@ TokenStream enum_variant_name(const model::Variant& variant) {
 
 // ---- source method ----
 
-void enum_transparent_source_arm(const EnumContext& cx, const model::Variant& variant,
+void transparent_source_arm(const EnumContext& cx, const model::Variant& variant,
                                  model::InferredBounds& error_bounds, TokenStream& arms) {
   const model::Field& only = variant.fields[0];
   insert_transparent_bound(only, error_bounds);
   TokenStream source = cx.t.TRANSPARENT_SOURCE.fill({}, variant.helper_attrs.transparent.span);
   cx.t.TRANSPARENT_SOURCE_ARM.fill_into(arms, {
       {"enum_name", cx.enum_name()},
-      {"variant_name", enum_variant_name(variant)},
+      {"variant_name", variant_name_tokens(variant)},
       {"member", member_tokens(only)},
       {"transparent_source", source},
   });
 }
 
-void enum_field_source_arm(const EnumContext& cx, const model::Variant& variant,
+void field_source_arm(const EnumContext& cx, const model::Variant& variant,
                            const model::Field& source, model::InferredBounds& error_bounds,
                            TokenStream& arms) {
   insert_source_bound(source, error_bounds);
@@ -146,24 +149,24 @@ void enum_field_source_arm(const EnumContext& cx, const model::Variant& variant,
       model::source_span(source));
   cx.t.FIELD_SOURCE_ARM.fill_into(arms, {
       {"enum_name", cx.enum_name()},
-      {"variant_name", enum_variant_name(variant)},
+      {"variant_name", variant_name_tokens(variant)},
       {"member", member_tokens(source)},
       {"source_access", access},
   });
 }
 
-TokenStream enum_source_method(const EnumContext& cx, model::InferredBounds& error_bounds) {
+TokenStream source_item(const EnumContext& cx, model::InferredBounds& error_bounds) {
   if (!model::has_source(cx.input)) return TokenStream();
   TokenStream arms;
   for (const model::Variant& variant : cx.input.variants) {
     if (variant.helper_attrs.transparent) {
-      enum_transparent_source_arm(cx, variant, error_bounds, arms);
+      transparent_source_arm(cx, variant, error_bounds, arms);
     } else if (const model::Field* source = model::source_field(variant)) {
-      enum_field_source_arm(cx, variant, *source, error_bounds, arms);
+      field_source_arm(cx, variant, *source, error_bounds, arms);
     } else {
       cx.t.NO_SOURCE_ARM.fill_into(arms, {
           {"enum_name", cx.enum_name()},
-          {"variant_name", enum_variant_name(variant)},
+          {"variant_name", variant_name_tokens(variant)},
       });
     }
   }
@@ -174,14 +177,14 @@ TokenStream enum_source_method(const EnumContext& cx, model::InferredBounds& err
 
 // The source statement of an arm whose source is bound as `source`, spanned
 // with `span`.
-TokenStream enum_source_statement(const EnumContext& cx, const model::Field& source,
+TokenStream source_statement(const EnumContext& cx, const model::Field& source,
                                   SpanId span) {
   const Template& statement =
       type_is_option(*source.field_type) ? cx.t.PROVIDE_OPTIONAL_SOURCE : cx.t.PROVIDE_SOURCE;
   return statement.fill({{"source", cx.source_binding}, {"request", cx.request}}, span);
 }
 
-TokenStream enum_backtrace_statement(const EnumContext& cx, const model::Field& backtrace) {
+TokenStream backtrace_statement(const EnumContext& cx, const model::Field& backtrace) {
   const Template& statement = type_is_option(*backtrace.field_type)
                                   ? cx.t.PROVIDE_OPTIONAL_BACKTRACE
                                   : cx.t.PROVIDE_BACKTRACE;
@@ -191,10 +194,10 @@ TokenStream enum_backtrace_statement(const EnumContext& cx, const model::Field& 
 // The first rule that applies: no backtrace; a backtrace found by its type
 // beside a source (both provide); the source is the backtrace; otherwise the
 // backtrace alone, so a #[backtrace] field beside a source hides the source's.
-void enum_provide_arm(const EnumContext& cx, const model::Variant& variant, TokenStream& arms) {
+void provide_arm(const EnumContext& cx, const model::Variant& variant, TokenStream& arms) {
   const model::Field* backtrace = model::backtrace_field(variant);
   const model::Field* source = model::source_field(variant);
-  TokenStream variant_name = enum_variant_name(variant);
+  TokenStream variant_name = variant_name_tokens(variant);
   if (backtrace == nullptr) {
     cx.t.NO_BACKTRACE_ARM.fill_into(arms, {
         {"enum_name", cx.enum_name()},
@@ -207,8 +210,8 @@ void enum_provide_arm(const EnumContext& cx, const model::Variant& variant, Toke
         {"backtrace_member", member_tokens(*backtrace)},
         {"source_member", member_tokens(*source)},
         {"source_statement",
-         enum_source_statement(cx, *source, model::member_span(source->selector))},
-        {"backtrace_statement", enum_backtrace_statement(cx, *backtrace)},
+         source_statement(cx, *source, model::member_span(source->selector))},
+        {"backtrace_statement", backtrace_statement(cx, *backtrace)},
     });
   } else if (source != nullptr && backtrace->selector == source->selector) {
     cx.t.SOURCE_IS_BACKTRACE_ARM.fill_into(arms, {
@@ -216,28 +219,28 @@ void enum_provide_arm(const EnumContext& cx, const model::Variant& variant, Toke
         {"variant_name", variant_name},
         {"backtrace_member", member_tokens(*backtrace)},
         {"source_statement",
-         enum_source_statement(cx, *source, model::member_span(backtrace->selector))},
+         source_statement(cx, *source, model::member_span(backtrace->selector))},
     });
   } else {
     cx.t.BACKTRACE_ONLY_ARM.fill_into(arms, {
         {"enum_name", cx.enum_name()},
         {"variant_name", variant_name},
         {"backtrace_member", member_tokens(*backtrace)},
-        {"backtrace_statement", enum_backtrace_statement(cx, *backtrace)},
+        {"backtrace_statement", backtrace_statement(cx, *backtrace)},
     });
   }
 }
 
-TokenStream enum_provide_method(const EnumContext& cx) {
+TokenStream provide_item(const EnumContext& cx) {
   if (!model::has_backtrace(cx.input)) return TokenStream();
   TokenStream arms;
-  for (const model::Variant& variant : cx.input.variants) enum_provide_arm(cx, variant, arms);
+  for (const model::Variant& variant : cx.input.variants) provide_arm(cx, variant, arms);
   return provide_method(cx.request, cx.t.MATCH_SELF.fill({{"arms", arms}}));
 }
 
 // ---- display impl ----
 
-void enum_display_arm(const EnumContext& cx, const model::Variant& variant,
+void display_arm(const EnumContext& cx, const model::Variant& variant,
                       model::InferredBounds& display_bounds, TokenStream& arms) {
   const attr::Attrs& attrs = variant.helper_attrs;
   attr::PlaceholderTraits pairs;
@@ -256,13 +259,13 @@ void enum_display_arm(const EnumContext& cx, const model::Variant& variant,
   insert_display_bounds(pairs, variant.fields, display_bounds);
   cx.t.DISPLAY_ARM.fill_into(arms, {
       {"enum_name", cx.enum_name()},
-      {"variant_name", enum_variant_name(variant)},
+      {"variant_name", variant_name_tokens(variant)},
       {"fields_pattern", fields_pat(variant.fields)},
       {"display_statement", statement},
   });
 }
 
-void enum_display_impl(const EnumContext& cx, TokenStream& out) {
+void write_display_impl(const EnumContext& cx, TokenStream& out) {
   if (!model::has_display(cx.input)) return;
   bool needs_as_display = false;
   for (const model::Variant& variant : cx.input.variants) {
@@ -278,7 +281,7 @@ void enum_display_impl(const EnumContext& cx, TokenStream& out) {
   model::InferredBounds display_bounds;
   TokenStream arms;
   for (const model::Variant& variant : cx.input.variants) {
-    enum_display_arm(cx, variant, display_bounds, arms);
+    display_arm(cx, variant, display_bounds, arms);
   }
   TokenStream body = cx.t.DISPLAY_BODY.fill({
       {"as_display_import", import},
@@ -291,14 +294,14 @@ void enum_display_impl(const EnumContext& cx, TokenStream& out) {
 
 // ---- From impls ----
 
-void enum_from_impls(const EnumContext& cx, TokenStream& out) {
+void write_from_impls(const EnumContext& cx, TokenStream& out) {
   for (const model::Variant& variant : cx.input.variants) {
     const model::Field* from = model::from_field(variant);
     if (from == nullptr) continue;
     TokenStream from_type = unoptional_type(*from->field_type);
     TokenStream constructor = cx.t.VARIANT_PATH.fill({
         {"enum_name", cx.enum_name()},
-        {"variant_name", enum_variant_name(variant)},
+        {"variant_name", variant_name_tokens(variant)},
     });
     TokenStream initializer = from_initializer(*from, model::distinct_backtrace_field(variant));
     from_impl(cx.header, from_type, from_fn(from_type, constructor, initializer), out);
@@ -311,12 +314,12 @@ TokenStream impl_enum(model::Enum&& input) {
   const model::Enum e = std::move(input);
   const EnumContext cx(e);
   model::InferredBounds error_bounds;
-  TokenStream items = enum_source_method(cx, error_bounds);
-  items.append(enum_provide_method(cx));
+  TokenStream items = source_item(cx, error_bounds);
+  items.append(provide_item(cx));
   TokenStream out;
   error_impl(cx.header, *e.generic_params, error_bounds, items, out);
-  enum_display_impl(cx, out);
-  enum_from_impls(cx, out);
+  write_display_impl(cx, out);
+  write_from_impls(cx, out);
   return out;
 }
 

@@ -53,9 +53,12 @@ struct StructTemplates {
     let Self #fields_pattern = self;
     #display_statement
   )rs"};
+
+  // Lexed on first use, then shared.
+  static const StructTemplates& instance();
 };
 
-const StructTemplates& struct_templates() {
+const StructTemplates& StructTemplates::instance() {
   static const StructTemplates templates;
   return templates;
 }
@@ -68,13 +71,13 @@ struct StructContext {
   TokenStream request;
 
   explicit StructContext(const model::Struct& s)
-      : input(s), t(struct_templates()), header(s.name, *s.generic_params),
+      : input(s), t(StructTemplates::instance()), header(s.name, *s.generic_params),
         request(request_ident()) {}
 };
 
 // ---- error impl ----
 
-TokenStream struct_transparent_source(const StructContext& cx,
+TokenStream transparent_source(const StructContext& cx,
                                       model::InferredBounds& error_bounds) {
   const model::Field& only = cx.input.fields[0];
   insert_transparent_bound(only, error_bounds);
@@ -82,7 +85,7 @@ TokenStream struct_transparent_source(const StructContext& cx,
                                       cx.input.helper_attrs.transparent.span);
 }
 
-TokenStream struct_field_source(const StructContext& cx, const model::Field& source,
+TokenStream field_source(const StructContext& cx, const model::Field& source,
                                 model::InferredBounds& error_bounds) {
   insert_source_bound(source, error_bounds);
   TokenStream access = cx.t.SOURCE_ACCESS.fill(
@@ -91,31 +94,31 @@ TokenStream struct_field_source(const StructContext& cx, const model::Field& sou
   return cx.t.SOME_SOURCE.fill({{"source_access", access}});
 }
 
-TokenStream struct_source_method(const StructContext& cx, model::InferredBounds& error_bounds) {
+TokenStream source_item(const StructContext& cx, model::InferredBounds& error_bounds) {
   if (cx.input.helper_attrs.transparent) {
-    return source_method(struct_transparent_source(cx, error_bounds));
+    return source_method(transparent_source(cx, error_bounds));
   }
   if (const model::Field* source = model::source_field(cx.input)) {
-    return source_method(struct_field_source(cx, *source, error_bounds));
+    return source_method(field_source(cx, *source, error_bounds));
   }
   return TokenStream();
 }
 
-TokenStream struct_backtrace_statement(const StructContext& cx, const model::Field& backtrace) {
+TokenStream backtrace_statement(const StructContext& cx, const model::Field& backtrace) {
   const Template& statement = type_is_option(*backtrace.field_type)
                                   ? cx.t.PROVIDE_OPTIONAL_BACKTRACE
                                   : cx.t.PROVIDE_BACKTRACE;
   return statement.fill({{"member", member_tokens(backtrace)}, {"request", cx.request}});
 }
 
-TokenStream struct_source_statement(const StructContext& cx, const model::Field& source) {
+TokenStream source_statement(const StructContext& cx, const model::Field& source) {
   const Template& statement =
       type_is_option(*source.field_type) ? cx.t.PROVIDE_OPTIONAL_SOURCE : cx.t.PROVIDE_SOURCE;
   return statement.fill({{"member", member_tokens(source)}, {"request", cx.request}},
                         model::member_span(source.selector));
 }
 
-TokenStream struct_provide_method(const StructContext& cx) {
+TokenStream provide_item(const StructContext& cx) {
   const model::Field* backtrace = model::backtrace_field(cx.input);
   if (backtrace == nullptr) return TokenStream();
   TokenStream body;
@@ -123,21 +126,21 @@ TokenStream struct_provide_method(const StructContext& cx) {
     // A field that is both source and backtrace provides through the source.
     TokenStream own_backtrace;
     if (!(backtrace->selector == source->selector)) {
-      own_backtrace = struct_backtrace_statement(cx, *backtrace);
+      own_backtrace = backtrace_statement(cx, *backtrace);
     }
     body = cx.t.PROVIDE_WITH_SOURCE.fill({
-        {"source_statement", struct_source_statement(cx, *source)},
+        {"source_statement", source_statement(cx, *source)},
         {"backtrace_statement", own_backtrace},
     });
   } else {
-    body = struct_backtrace_statement(cx, *backtrace);
+    body = backtrace_statement(cx, *backtrace);
   }
   return provide_method(cx.request, body);
 }
 
 // ---- display impl ----
 
-void struct_display_impl(const StructContext& cx, TokenStream& out) {
+void write_display_impl(const StructContext& cx, TokenStream& out) {
   const attr::Attrs& attrs = cx.input.helper_attrs;
   attr::PlaceholderTraits pairs;
   TokenStream body;
@@ -164,7 +167,7 @@ void struct_display_impl(const StructContext& cx, TokenStream& out) {
 
 // ---- From impl ----
 
-void struct_from_impl(const StructContext& cx, TokenStream& out) {
+void write_from_impl(const StructContext& cx, TokenStream& out) {
   const model::Field* from = model::from_field(cx.input);
   if (from == nullptr) return;
   TokenStream from_type = unoptional_type(*from->field_type);
@@ -178,12 +181,12 @@ TokenStream impl_struct(model::Struct&& input) {
   const model::Struct s = std::move(input);
   const StructContext cx(s);
   model::InferredBounds error_bounds;
-  TokenStream items = struct_source_method(cx, error_bounds);
-  items.append(struct_provide_method(cx));
+  TokenStream items = source_item(cx, error_bounds);
+  items.append(provide_item(cx));
   TokenStream out;
   error_impl(cx.header, *s.generic_params, error_bounds, items, out);
-  struct_display_impl(cx, out);
-  struct_from_impl(cx, out);
+  write_display_impl(cx, out);
+  write_from_impl(cx, out);
   return out;
 }
 

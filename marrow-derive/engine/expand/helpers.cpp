@@ -80,16 +80,19 @@ struct HelperTemplates {
   const Template ERROR_BOUND{R"rs(std::error::Error)rs"};
   const Template STATIC_ERROR_BOUND{R"rs(std::error::Error + 'static)rs"};
   const Template SELF_KEY{R"rs(Self)rs"};
+
+  // Lexed on first use, then shared.
+  static const HelperTemplates& instance();
 };
 
-const HelperTemplates& helper_templates() {
+const HelperTemplates& HelperTemplates::instance() {
   static const HelperTemplates templates;
   return templates;
 }
 
 // `a, b` or `_0, _1`: each field's binding name, comma-separated, no trailing
 // comma.
-TokenStream helper_binding_list(const Vec<model::Field>& fields) {
+TokenStream binding_list(const Vec<model::Field>& fields) {
   TokenStream out;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out.push_punct(',', false, CALL_SITE);
@@ -98,9 +101,9 @@ TokenStream helper_binding_list(const Vec<model::Field>& fields) {
   return out;
 }
 
-TokenStream helper_backtrace_initializer(const model::Field* backtrace_field) {
+TokenStream backtrace_initializer(const model::Field* backtrace_field) {
   if (backtrace_field == nullptr) return TokenStream();
-  const HelperTemplates& t = helper_templates();
+  const HelperTemplates& t = HelperTemplates::instance();
   const Template& initializer = type_is_option(*backtrace_field->field_type)
                                     ? t.OPTIONAL_BACKTRACE_INITIALIZER
                                     : t.BACKTRACE_INITIALIZER;
@@ -109,10 +112,10 @@ TokenStream helper_backtrace_initializer(const model::Field* backtrace_field) {
 
 // `Self: Debug + Display` when the type declares a type parameter; recorded
 // after every field bound, so it closes the where-clause.
-void helper_insert_self_bounds(const parse::GenericParams& generics,
+void insert_self_bounds(const parse::GenericParams& generics,
                                model::InferredBounds& error_bounds) {
   if (!generics.has_type_params()) return;
-  TokenStream self_key = helper_templates().SELF_KEY.fill({});
+  TokenStream self_key = HelperTemplates::instance().SELF_KEY.fill({});
   error_bounds.insert(self_key, attr::Trait::Debug);
   error_bounds.insert(self_key, attr::Trait::Display);
 }
@@ -130,7 +133,7 @@ ImplHeader::ImplHeader(const lex::Ident& type_name, const parse::GenericParams& 
 
 void error_impl(const ImplHeader& header, const TokenStream& where_clause,
                 const TokenStream& items, TokenStream& out) {
-  helper_templates().ERROR_IMPL.fill_into(out, {
+  HelperTemplates::instance().ERROR_IMPL.fill_into(out, {
       {"impl_generics", header.impl_generics},
       {"name", header.name},
       {"type_generics", header.type_generics},
@@ -142,13 +145,13 @@ void error_impl(const ImplHeader& header, const TokenStream& where_clause,
 void error_impl(const ImplHeader& header, const parse::GenericParams& generics,
                 model::InferredBounds& error_bounds, const TokenStream& items,
                 TokenStream& out) {
-  helper_insert_self_bounds(generics, error_bounds);
+  insert_self_bounds(generics, error_bounds);
   error_impl(header, error_bounds.augment_where_clause(generics), items, out);
 }
 
 void display_impl(const ImplHeader& header, const TokenStream& where_clause,
                   const TokenStream& fmt_attributes, const TokenStream& body, TokenStream& out) {
-  helper_templates().DISPLAY_IMPL.fill_into(out, {
+  HelperTemplates::instance().DISPLAY_IMPL.fill_into(out, {
       {"impl_generics", header.impl_generics},
       {"name", header.name},
       {"type_generics", header.type_generics},
@@ -160,7 +163,7 @@ void display_impl(const ImplHeader& header, const TokenStream& where_clause,
 
 void from_impl(const ImplHeader& header, const TokenStream& from_type, const TokenStream& from_fn,
                TokenStream& out) {
-  helper_templates().FROM_IMPL.fill_into(out, {
+  HelperTemplates::instance().FROM_IMPL.fill_into(out, {
       {"impl_generics", header.impl_generics},
       {"from_type", from_type},
       {"name", header.name},
@@ -172,7 +175,7 @@ void from_impl(const ImplHeader& header, const TokenStream& from_type, const Tok
 
 TokenStream from_fn(const TokenStream& from_type, const TokenStream& constructor,
                     const TokenStream& initializer) {
-  return helper_templates().FROM_FN.fill({
+  return HelperTemplates::instance().FROM_FN.fill({
       {"from_type", from_type},
       {"constructor", constructor},
       {"initializer", initializer},
@@ -182,39 +185,39 @@ TokenStream from_fn(const TokenStream& from_type, const TokenStream& constructor
 // ---- methods of the Error impl ----
 
 TokenStream source_method(const TokenStream& body) {
-  return helper_templates().SOURCE_METHOD.fill({{"body", body}});
+  return HelperTemplates::instance().SOURCE_METHOD.fill({{"body", body}});
 }
 
 TokenStream provide_method(const TokenStream& request, const TokenStream& body) {
-  return helper_templates().PROVIDE_METHOD.fill({{"request", request}, {"body", body}});
+  return HelperTemplates::instance().PROVIDE_METHOD.fill({{"request", request}, {"body", body}});
 }
 
-TokenStream request_ident() { return helper_templates().REQUEST.fill({}); }
+TokenStream request_ident() { return HelperTemplates::instance().REQUEST.fill({}); }
 
 // ---- expansion helpers ----
 
 // The first field decides: the list of a struct or variant is all named or
 // all positional.
 TokenStream fields_pat(const Vec<model::Field>& fields) {
-  const HelperTemplates& t = helper_templates();
+  const HelperTemplates& t = HelperTemplates::instance();
   const bool positional = !fields.empty() && !fields.front().selector.is_named();
   const Template& pattern = positional ? t.POSITIONAL_PATTERN : t.NAMED_PATTERN;
-  return pattern.fill({{"bindings", helper_binding_list(fields)}});
+  return pattern.fill({{"bindings", binding_list(fields)}});
 }
 
 TokenStream from_initializer(const model::Field& from_field, const model::Field* backtrace_field) {
-  const HelperTemplates& t = helper_templates();
+  const HelperTemplates& t = HelperTemplates::instance();
   const Template& source_value =
       type_is_option(*from_field.field_type) ? t.SOME_SOURCE : t.SOURCE;
   return t.INITIALIZER.fill({
       {"from_selector", member_tokens(from_field)},
       {"source_value", source_value.fill({})},
-      {"backtrace_initializer", helper_backtrace_initializer(backtrace_field)},
+      {"backtrace_initializer", backtrace_initializer(backtrace_field)},
   });
 }
 
 void use_as_display(bool needed, TokenStream& out) {
-  if (needed) helper_templates().AS_DISPLAY_IMPORT.fill_into(out, {});
+  if (needed) HelperTemplates::instance().AS_DISPLAY_IMPORT.fill_into(out, {});
 }
 
 // A path type whose last segment is `Option` with exactly one angle-bracketed
@@ -247,20 +250,20 @@ TokenStream member_tokens(const model::Field& field) {
 
 TokenStream option_step(const model::Field& source) {
   if (!type_is_option(*source.field_type)) return TokenStream();
-  return helper_templates().OPTION_STEP.fill({}, model::member_span(source.selector));
+  return HelperTemplates::instance().OPTION_STEP.fill({}, model::member_span(source.selector));
 }
 
 // ---- inferred bounds ----
 
 void insert_transparent_bound(const model::Field& only, model::InferredBounds& error_bounds) {
   if (!only.mentions_type_param) return;
-  error_bounds.insert(*only.field_type, helper_templates().ERROR_BOUND.fill({}));
+  error_bounds.insert(*only.field_type, HelperTemplates::instance().ERROR_BOUND.fill({}));
 }
 
 void insert_source_bound(const model::Field& source, model::InferredBounds& error_bounds) {
   if (!source.mentions_type_param) return;
   error_bounds.insert(unoptional_type(*source.field_type),
-                      helper_templates().STATIC_ERROR_BOUND.fill({}));
+                      HelperTemplates::instance().STATIC_ERROR_BOUND.fill({}));
 }
 
 void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<model::Field>& fields,

@@ -2,41 +2,12 @@
 
 #include <array>
 
+#include "lex/diagnostics.hpp"
 #include "lex/unicode.hpp"
 
 namespace marrow::lex {
 
 namespace {
-
-// Why a literal is malformed. The wording follows rustc's lexer.
-constexpr const char* E_NOT_LITERAL = "not a literal";
-constexpr const char* E_NO_DIGITS = "no valid digits found for number";
-constexpr const char* E_BASE2_DIGIT = "invalid digit for a base 2 literal";
-constexpr const char* E_BASE8_DIGIT = "invalid digit for a base 8 literal";
-constexpr const char* E_EMPTY_EXPONENT = "expected at least one digit in exponent";
-constexpr const char* E_HEX_FLOAT = "hexadecimal float literal is not supported";
-constexpr const char* E_OCTAL_FLOAT = "octal float literal is not supported";
-constexpr const char* E_BINARY_FLOAT = "binary float literal is not supported";
-constexpr const char* E_UNKNOWN_ESCAPE = "unknown character escape";
-constexpr const char* E_HEX_ESCAPE_SHORT = "numeric character escape is too short";
-constexpr const char* E_HEX_ESCAPE_CHAR = "invalid character in numeric character escape";
-constexpr const char* E_HEX_ESCAPE_RANGE = "out of range hex escape";
-constexpr const char* E_UNICODE_BRACE = "incorrect unicode escape sequence";
-constexpr const char* E_UNICODE_EMPTY = "empty unicode escape";
-constexpr const char* E_UNICODE_UNDERSCORE = "invalid start of unicode escape: `_`";
-constexpr const char* E_UNICODE_CHAR = "invalid character in unicode escape";
-constexpr const char* E_UNICODE_OVERLONG = "overlong unicode escape";
-constexpr const char* E_UNICODE_UNTERMINATED = "unterminated unicode escape";
-constexpr const char* E_UNICODE_VALUE = "invalid unicode character escape";
-constexpr const char* E_UNICODE_IN_BYTES = "unicode escape in byte string";
-constexpr const char* E_NON_ASCII_BYTE = "non-ASCII character in byte string literal";
-constexpr const char* E_NUL_IN_C_STR = "null characters in C string literals are not supported";
-constexpr const char* E_MUST_ESCAPE = "character constant must be escaped";
-constexpr const char* E_EMPTY_CHAR = "empty character literal";
-constexpr const char* E_LONG_CHAR = "character literal may only contain one codepoint";
-constexpr const char* E_BARE_CR = "bare CR not allowed in string, use `\\r` instead";
-constexpr const char* E_BAD_UTF8 = "invalid UTF-8";
-constexpr const char* E_UNDERSCORE_SUFFIX = "underscore literal suffix is not allowed";
 
 // Byte classes of literal text.
 constexpr uint8_t DEC = 1;       // 0-9
@@ -147,24 +118,24 @@ bool is_float_suffix(std::string_view s) {
   return s == "f16" || s == "f32" || s == "f64" || s == "f128";
 }
 
-const char* number_error(const Number& n) {
+Maybe<Diagnostic> number_error(const Number& n) {
   bool any_digit = n.digits.find_first_not_of('_') != std::string_view::npos;
-  if (!any_digit) return E_NO_DIGITS;
+  if (!any_digit) return NO_DIGITS;
   if (n.is_float) {
-    if (n.empty_exponent) return E_EMPTY_EXPONENT;
-    if (n.base == 16) return E_HEX_FLOAT;
-    if (n.base == 8) return E_OCTAL_FLOAT;
-    if (n.base == 2) return E_BINARY_FLOAT;
-    return nullptr;
+    if (n.empty_exponent) return EMPTY_EXPONENT;
+    if (n.base == 16) return HEX_FLOAT;
+    if (n.base == 8) return OCTAL_FLOAT;
+    if (n.base == 2) return BINARY_FLOAT;
+    return NOTHING;
   }
   if (n.base == 2 || n.base == 8) {
     for (char c : n.digits) {
       if (c != '_' && static_cast<unsigned>(c - '0') >= n.base) {
-        return n.base == 2 ? E_BASE2_DIGIT : E_BASE8_DIGIT;
+        return n.base == 2 ? BASE2_DIGIT : BASE8_DIGIT;
       }
     }
   }
-  return nullptr;
+  return NOTHING;
 }
 
 // A quoted literal: its kind, whether raw, the text between the quotes and
@@ -250,67 +221,67 @@ void append_utf8(std::string& out, uint32_t c) {
 }
 
 // `\u{...}` at b[i] (just after the `u`).
-const char* unicode_escape(std::string_view b, size_t& i, uint32_t& value) {
-  if (i >= b.size() || b[i] != '{') return E_UNICODE_BRACE;
+Maybe<Diagnostic> unicode_escape(std::string_view b, size_t& i, uint32_t& value) {
+  if (i >= b.size() || b[i] != '{') return UNICODE_BRACE;
   ++i;
-  if (i < b.size() && b[i] == '}') return E_UNICODE_EMPTY;
-  if (i < b.size() && b[i] == '_') return E_UNICODE_UNDERSCORE;
+  if (i < b.size() && b[i] == '}') return UNICODE_EMPTY;
+  if (i < b.size() && b[i] == '_') return UNICODE_UNDERSCORE;
   uint32_t v = 0;
   int digits = 0;
   for (;;) {
-    if (i >= b.size()) return E_UNICODE_UNTERMINATED;
+    if (i >= b.size()) return UNICODE_UNTERMINATED;
     const char h = b[i++];
     if (h == '}') break;
     if (h == '_') continue;
     const int d = hex_value(h);
-    if (d < 0) return E_UNICODE_CHAR;
-    if (++digits > 6) return E_UNICODE_OVERLONG;
+    if (d < 0) return UNICODE_CHAR;
+    if (++digits > 6) return UNICODE_OVERLONG;
     v = v * 16 + static_cast<uint32_t>(d);
   }
-  if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return E_UNICODE_VALUE;
+  if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return UNICODE_VALUE;
   value = v;
-  return nullptr;
+  return NOTHING;
 }
 
 // `\xHH` at b[i] (just after the `x`).
-const char* hex_escape(std::string_view b, size_t& i, bool bytes, uint32_t& value) {
-  if (i + 2 > b.size()) return E_HEX_ESCAPE_SHORT;
+Maybe<Diagnostic> hex_escape(std::string_view b, size_t& i, bool bytes, uint32_t& value) {
+  if (i + 2 > b.size()) return HEX_ESCAPE_SHORT;
   const int hi = hex_value(b[i]);
   const int lo = hex_value(b[i + 1]);
-  if (hi < 0 || lo < 0) return E_HEX_ESCAPE_CHAR;
+  if (hi < 0 || lo < 0) return HEX_ESCAPE_CHAR;
   value = static_cast<uint32_t>(hi * 16 + lo);
-  if (!bytes && value > 0x7F) return E_HEX_ESCAPE_RANGE;
+  if (!bytes && value > 0x7F) return HEX_ESCAPE_RANGE;
   i += 2;
-  return nullptr;
+  return NOTHING;
 }
 
 bool is_skipped_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // One escape sequence at b[i] (just after the backslash). Sets `value`, or
 // `skipped` for a line continuation.
-const char* escape(std::string_view b, size_t& i, const Quoted& q, uint32_t& value,
+Maybe<Diagnostic> escape(std::string_view b, size_t& i, const Quoted& q, uint32_t& value,
                    bool& skipped) {
   const bool single = q.kind == LiteralKind::Char || q.kind == LiteralKind::Byte;
   const bool bytes = q.kind == LiteralKind::ByteStr || q.kind == LiteralKind::Byte;
   const char e = b[i++];
   skipped = false;
   switch (e) {
-    case 'n': value = '\n'; return nullptr;
-    case 'r': value = '\r'; return nullptr;
-    case 't': value = '\t'; return nullptr;
-    case '\\': value = '\\'; return nullptr;
-    case '0': value = 0; return nullptr;
-    case '\'': value = '\''; return nullptr;
-    case '"': value = '"'; return nullptr;
+    case 'n': value = '\n'; return NOTHING;
+    case 'r': value = '\r'; return NOTHING;
+    case 't': value = '\t'; return NOTHING;
+    case '\\': value = '\\'; return NOTHING;
+    case '0': value = 0; return NOTHING;
+    case '\'': value = '\''; return NOTHING;
+    case '"': value = '"'; return NOTHING;
     case 'x': return hex_escape(b, i, bytes || q.kind == LiteralKind::CStr, value);
-    case 'u': return bytes ? E_UNICODE_IN_BYTES : unicode_escape(b, i, value);
+    case 'u': return bytes ? UNICODE_IN_BYTES : unicode_escape(b, i, value);
     case '\r':
     case '\n':
-      if (single || (e == '\r' && (i >= b.size() || b[i] != '\n'))) return E_UNKNOWN_ESCAPE;
+      if (single || (e == '\r' && (i >= b.size() || b[i] != '\n'))) return UNKNOWN_ESCAPE;
       while (i < b.size() && is_skipped_space(b[i])) ++i;
       skipped = true;
-      return nullptr;
-    default: return E_UNKNOWN_ESCAPE;
+      return NOTHING;
+    default: return UNKNOWN_ESCAPE;
   }
 }
 
@@ -329,44 +300,44 @@ bool plain_ascii(std::string_view b) {
 // Resolves the escapes of a quoted literal's body, appending the value to
 // `out` when given (as UTF-8; byte values only arise in byte literals, whose
 // value nobody asks for). CRLF reads as LF, as rustc normalises it.
-const char* unescape(const Quoted& q, std::string* out) {
+Maybe<Diagnostic> unescape(const Quoted& q, std::string* out) {
   const std::string_view b = q.body;
   const bool single = q.kind == LiteralKind::Char || q.kind == LiteralKind::Byte;
   const bool bytes = q.kind == LiteralKind::ByteStr || q.kind == LiteralKind::Byte;
   if (!single && plain_ascii(b)) {
     // Every byte is its own value.
     if (out) out->append(b.data(), b.size());
-    return nullptr;
+    return NOTHING;
   }
   size_t count = 0;
   for (size_t i = 0; i < b.size();) {
     uint32_t value = 0;
     if (b[i] == '\\' && !q.raw) {
-      if (i + 1 >= b.size()) return E_UNKNOWN_ESCAPE;
+      if (i + 1 >= b.size()) return UNKNOWN_ESCAPE;
       ++i;
       bool skipped = false;
-      if (const char* e = escape(b, i, q, value, skipped)) return e;
+      if (Maybe<Diagnostic> e = escape(b, i, q, value, skipped)) return e;
       if (skipped) continue;
     } else if (b[i] == '\r') {
-      if (i + 1 >= b.size() || b[i + 1] != '\n') return E_BARE_CR;
+      if (i + 1 >= b.size() || b[i + 1] != '\n') return BARE_CR;
       value = '\n';
       i += 2;
-      if (single) return E_MUST_ESCAPE;
+      if (single) return MUST_ESCAPE;
     } else {
       const CodePoint c = decode_utf8(b, i);
-      if (c.len == 0) return E_BAD_UTF8;
+      if (c.len == 0) return BAD_UTF8;
       value = c.value;
       i += c.len;
-      if (single && (value == '\'' || value == '\n' || value == '\t')) return E_MUST_ESCAPE;
-      if (bytes && value >= 0x80) return E_NON_ASCII_BYTE;
+      if (single && (value == '\'' || value == '\n' || value == '\t')) return MUST_ESCAPE;
+      if (bytes && value >= 0x80) return NON_ASCII_BYTE;
     }
-    if (q.kind == LiteralKind::CStr && value == 0) return E_NUL_IN_C_STR;
+    if (q.kind == LiteralKind::CStr && value == 0) return NUL_IN_C_STR;
     ++count;
     if (out) append_utf8(*out, value);
   }
-  if (single && count == 0) return E_EMPTY_CHAR;
-  if (single && count > 1) return E_LONG_CHAR;
-  return nullptr;
+  if (single && count == 0) return EMPTY_CHAR;
+  if (single && count > 1) return LONG_CHAR;
+  return NOTHING;
 }
 
 // Whether `c` (one byte) is a control character to write as `\u{..}`.
@@ -403,15 +374,15 @@ LiteralKind literal_kind(std::string_view text) {
   return LiteralKind::Invalid;
 }
 
-const char* literal_error(std::string_view text) {
+Maybe<Diagnostic> literal_error(std::string_view text) {
   if (has_class(text, 0, DEC)) {
     auto n = split_number(text);
-    if (!n) return E_NOT_LITERAL;
-    return n->suffix == "_" ? E_UNDERSCORE_SUFFIX : number_error(*n);
+    if (!n) return NOT_LITERAL;
+    return n->suffix == "_" ? UNDERSCORE_SUFFIX : number_error(*n);
   }
   auto q = split_quoted(text);
-  if (!q) return E_NOT_LITERAL;
-  return q->suffix == "_" ? E_UNDERSCORE_SUFFIX : unescape(*q, nullptr);
+  if (!q) return NOT_LITERAL;
+  return q->suffix == "_" ? UNDERSCORE_SUFFIX : unescape(*q, nullptr);
 }
 
 Maybe<std::string> string_value(std::string_view text) {

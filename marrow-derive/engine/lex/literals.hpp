@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/diagnostic.hpp"
 #include "base/maybe.hpp"
 
 namespace marrow::lex {
@@ -27,10 +28,10 @@ LiteralKind literal_kind(std::string_view text);
 // Why `text`, the source text of one literal token, is not a well-formed
 // literal: an escape its kind does not allow, a character literal holding
 // more or less than one character, a number without digits or with a digit
-// its base lacks... nullptr when it is well formed. The full lexer (source/)
+// its base lacks... Nothing when it is well formed. The full lexer (source/)
 // rejects such literals; suffixes are not judged. It lives here because it is
 // the same walk over the text as string_value() and split_int_literal().
-const char* literal_error(std::string_view text);
+Maybe<Diagnostic> literal_error(std::string_view text);
 
 // The value of a string literal ("...", r"...", r#"..."#), escapes resolved.
 // None for any other literal, for a literal with a suffix, or for a malformed

@@ -4,19 +4,11 @@
 #include <string>
 
 #include "lex/char_class.hpp"
+#include "lex/diagnostics.hpp"
 
 namespace marrow::lex {
 
 namespace {
-
-// Why a template does not tokenize: a bug in the template, caught by its test.
-constexpr const char* E_NOT_TEMPLATE_TEXT = "not template text: ";
-constexpr const char* E_COMMENT = "a template holds no comments";
-constexpr const char* E_UNTERMINATED = "unterminated literal";
-constexpr const char* E_PREFIX = "an identifier followed by `#`, `\"` or `'`: ";
-constexpr const char* E_UNCLOSED = "unclosed delimiter";
-constexpr const char* E_UNEXPECTED_CLOSE = "unexpected closing delimiter";
-constexpr const char* E_MISMATCHED_CLOSE = "mismatched closing delimiter";
 
 // Character classes: the table lex/char_class.hpp holds for every lexer.
 constexpr const std::array<uint8_t, 256>& CHAR_CLASS = CHAR_CLASSES;
@@ -43,8 +35,8 @@ class TemplateLexer {
     while (at(p) == '_' || is(p, CHAR_DIGIT)) ++p;
     return p;
   }
-  ExpansionError fail(const char* message, uint32_t p) const {
-    return error_at(CALL_SITE, message + std::string(src_.substr(p, 16)));
+  ExpansionError fail(Diagnostic d, uint32_t p) const {
+    return error_at(CALL_SITE, d, std::string(src_.substr(p, 16)));
   }
 
   Status token();
@@ -74,7 +66,7 @@ class TemplateLexer {
 
 Status TemplateLexer::run() {
   while (pos_ < size()) MARROW_RETURN_IF_ERROR(token());
-  if (!closers_.empty()) return error_at(CALL_SITE, E_UNCLOSED);
+  if (!closers_.empty()) return error_at(CALL_SITE, TEMPLATE_UNCLOSED);
   return {};
 }
 
@@ -85,7 +77,7 @@ Status TemplateLexer::token() {
     ++pos_;
     return {};
   }
-  if (c == '/' && (at(p + 1) == '/' || at(p + 1) == '*')) return fail(E_COMMENT, p);
+  if (c == '/' && (at(p + 1) == '/' || at(p + 1) == '*')) return fail(TEMPLATE_COMMENT, p);
   if (c == '(' || c == '[' || c == '{') {
     const Delimiter d = c == '(' ? Delimiter::Parenthesis
                         : c == '[' ? Delimiter::Bracket
@@ -105,13 +97,13 @@ Status TemplateLexer::token() {
   if (is(p, CHAR_DIGIT)) return number();
   if (c == '\'') return quote();
   if (c == '"') return string();
-  return fail(E_NOT_TEMPLATE_TEXT, p);
+  return fail(TEMPLATE_NOT_TEXT, p);
 }
 
 Result<uint32_t> TemplateLexer::ident_end(uint32_t p) const {
   if (at(p) == 'r' && at(p + 1) == '#' && is(p + 2, CHAR_ID_START)) p += 2;
   const uint32_t e = skip(p, CHAR_ID_CONT);
-  if (at(e) == '#' || at(e) == '"' || at(e) == '\'') return fail(E_PREFIX, pos_);
+  if (at(e) == '#' || at(e) == '"' || at(e) == '\'') return fail(TEMPLATE_PREFIX, pos_);
   return e;
 }
 
@@ -139,11 +131,11 @@ Status TemplateLexer::quote() {
   if (at(p) == '\\' || (at(p) != '\0' && at(p + 1) == '\'')) {
     uint32_t e = at(p) == '\\' ? p + 2 : p + 1;
     while (e < size() && src_[e] != '\'' && src_[e] != '\n') ++e;
-    if (at(e) != '\'') return fail(E_UNTERMINATED, pos_);
+    if (at(e) != '\'') return fail(TEMPLATE_UNTERMINATED, pos_);
     literal(e + 1);
     return {};
   }
-  if (!is(p, CHAR_ID_START)) return fail(E_NOT_TEMPLATE_TEXT, pos_);
+  if (!is(p, CHAR_ID_START)) return fail(TEMPLATE_NOT_TEXT, pos_);
   MARROW_ASSIGN_OR_RETURN(const uint32_t e, ident_end(p));
   tokens_.push_punct('\'', true, CALL_SITE);
   tokens_.push_ident(src_.substr(p, e - p), CALL_SITE);
@@ -180,7 +172,7 @@ Status TemplateLexer::string() {
       return {};
     }
   }
-  return fail(E_UNTERMINATED, pos_);
+  return fail(TEMPLATE_UNTERMINATED, pos_);
 }
 
 // One punctuation character, joined to the next when that is punctuation too.
@@ -190,8 +182,8 @@ void TemplateLexer::punct() {
 }
 
 Status TemplateLexer::close() {
-  if (closers_.empty()) return fail(E_UNEXPECTED_CLOSE, pos_);
-  if (closers_.back() != src_[pos_]) return fail(E_MISMATCHED_CLOSE, pos_);
+  if (closers_.empty()) return fail(TEMPLATE_UNEXPECTED_CLOSE, pos_);
+  if (closers_.back() != src_[pos_]) return fail(TEMPLATE_MISMATCHED_CLOSE, pos_);
   closers_.pop_back();
   tokens_.close();
   ++pos_;

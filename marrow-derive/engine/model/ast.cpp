@@ -10,7 +10,7 @@
 namespace marrow::model {
 namespace {
 
-inline constexpr const char* UNION_NOT_SUPPORTED = "union as errors are not supported";
+inline constexpr Diagnostic UNION_NOT_SUPPORTED = diagnostic("union as errors are not supported");
 
 FieldMember named_member(lex::Ident name) {
   FieldMember m;

@@ -1,4 +1,5 @@
 #include "parse/cursor.hpp"
+#include "parse/diagnostics.hpp"
 
 #include "lex/literals.hpp"
 
@@ -6,10 +7,9 @@ namespace marrow::parse {
 
 namespace {
 
-constexpr std::string_view END_OF_INPUT = "unexpected end of input, ";
-
-std::string expected_quoted(std::string_view what) {
-  std::string msg = "expected `";
+// "`what`", for EXPECTED.
+std::string quoted(std::string_view what) {
+  std::string msg = "`";
   msg += what;
   msg += '`';
   return msg;
@@ -151,48 +151,47 @@ bool TokenCursor::consume_word(std::string_view word) {
 }
 
 Result<uint32_t> TokenCursor::parse_punct(char c) {
-  if (!peek_punct(c)) return error(expected_quoted(std::string_view(&c, 1)));
+  if (!peek_punct(c)) return error(EXPECTED, quoted(std::string_view(&c, 1)));
   return pos_++;
 }
 
 Result<uint32_t> TokenCursor::parse_puncts(std::string_view p) {
-  if (!peek_puncts(p)) return error(expected_quoted(p));
+  if (!peek_puncts(p)) return error(EXPECTED, quoted(p));
   uint32_t first = pos_;
   pos_ += static_cast<uint32_t>(p.size());
   return first;
 }
 
 Result<uint32_t> TokenCursor::parse_ident() {
-  if (!peek_ident()) return error("expected identifier");
+  if (!peek_ident()) return error(EXPECTED_IDENT);
   return pos_++;
 }
 
 Result<uint32_t> TokenCursor::parse_word(std::string_view word) {
-  if (!peek_word(word)) return error(expected_quoted(word));
+  if (!peek_word(word)) return error(EXPECTED, quoted(word));
   return pos_++;
 }
 
 Result<uint32_t> TokenCursor::parse_group(lex::Delimiter d, std::string_view expected) {
-  if (!peek_group(d)) {
-    std::string msg = "expected ";
-    msg += expected;
-    return error(msg);
-  }
+  if (!peek_group(d)) return error(EXPECTED, std::string(expected));
   return next_tree();
 }
 
-ExpansionError TokenCursor::error(std::string_view message) const {
-  if (at_end()) {
-    std::string msg(END_OF_INPUT);
-    msg += message;
-    return error_at(scope_, std::move(msg));
-  }
-  return error_at(blame_span(*s_, pos_), std::string(message));
+ExpansionError TokenCursor::error(Diagnostic d) const {
+  if (!at_end()) return error_at(blame_span(*s_, pos_), d);
+  // The end-of-input form is a message of its own: it keeps no kind.
+  return error_at(scope_, END_OF_INPUT, std::string(d.text, d.len));
+}
+
+ExpansionError TokenCursor::error(Diagnostic d, const std::string& detail) const {
+  ExpansionError e = error_at(at_end() ? scope_ : blame_span(*s_, pos_), d, detail);
+  if (at_end()) e = error_at(scope_, END_OF_INPUT, e.message);
+  return e;
 }
 
 Status TokenCursor::expect_end() const {
   if (at_end()) return {};
-  return error("unexpected token");
+  return error(UNEXPECTED_TOKEN);
 }
 
 bool Lookahead::note(bool hit, std::string_view display) {
@@ -207,10 +206,10 @@ bool Lookahead::note(bool hit, std::string_view display) {
 ExpansionError Lookahead::error() const {
   if (count_ == 0) {
     // Nothing was asked for: the token is simply not wanted here.
-    if (c_->at_end()) return error_at(c_->scope(), "unexpected end of input");
-    return c_->error("unexpected token");
+    if (c_->at_end()) return error_at(c_->scope(), UNEXPECTED_END);
+    return c_->error(UNEXPECTED_TOKEN);
   }
-  std::string msg = "expected ";
+  std::string msg;
   if (count_ == 1) {
     msg += seen_[0];
   } else if (count_ == 2) {
@@ -224,7 +223,7 @@ ExpansionError Lookahead::error() const {
       msg += seen_[k];
     }
   }
-  return c_->error(msg);
+  return c_->error(EXPECTED, msg);
 }
 
 }  // namespace marrow::parse

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/diagnostic.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
 
@@ -90,7 +91,9 @@ class TokenCursor {
 
   // An error at the current token; at the end, at `scope` with the prefix
   // "unexpected end of input, ".
-  ExpansionError error(std::string_view message) const;
+  ExpansionError error(Diagnostic d) const;
+  // The same for a diagnostic with a `{}` hole, `detail` in the hole.
+  ExpansionError error(Diagnostic d, const std::string& detail) const;
   // "unexpected token" at the first token left, if any.
   Status expect_end() const;
 

@@ -1,5 +1,6 @@
 // Small token tests shared by the parser's files.
 #include "parse/grammar.hpp"
+#include "parse/diagnostics.hpp"
 
 #include "lex/keywords.hpp"
 
@@ -42,7 +43,7 @@ bool peek_path_sep(const TokenCursor& c, uint32_t n) {
 
 Result<uint32_t> parse_lifetime(TokenCursor& c) {
   uint32_t ident = c.consume_lifetime();
-  if (ident == lex::NO_TOKEN) return c.error("expected lifetime");
+  if (ident == lex::NO_TOKEN) return c.error(EXPECTED_LIFETIME);
   return ident;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "parse/cursor.hpp"
+#include "parse/diagnostics.hpp"
 #include "parse/parser.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
@@ -17,7 +18,6 @@
 namespace marrow::parse {
 
 inline constexpr uint32_t MAX_DEPTH = 512;
-inline constexpr std::string_view NESTING_TOO_DEEP = "nesting too deep";
 
 // The tokens from `begin` up to the cursor's position.
 inline lex::TokenRange range_from(const TokenCursor& c, uint32_t begin) {

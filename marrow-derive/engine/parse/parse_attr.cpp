@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/maybe.hpp"
+#include "parse/diagnostics.hpp"
 #include "parse/grammar.hpp"
 #include "lex/literals.hpp"
 #include "parse/parser.hpp"
@@ -45,13 +46,13 @@ Status parse_attr_args(TokenCursor& c, AttributeNode& a) {
   if (c.peek_punct('=')) {
     a.args_kind = AttrArgs::NameValue;
     a.args = c.next_tree();
-    if (c.at_end()) return c.error("expected value");
+    if (c.at_end()) return c.error(EXPECTED_VALUE);
     const uint32_t begin = c.pos();
     while (!c.at_end()) c.next_tree();
     a.value = range_from(c, begin);
     return {};
   }
-  return c.error("expected `(` or `=`");
+  return c.error(EXPECTED_PAREN_OR_EQ);
 }
 
 Result<AttributeNode> parse_attribute(TokenCursor& c) {
@@ -94,12 +95,12 @@ std::string_view AttributeNode::name() const {
 }
 
 Result<StringLit> parse_string_lit(TokenCursor& c) {
-  if (!c.peek_string_literal()) return c.error("expected string literal");
+  if (!c.peek_string_literal()) return c.error(EXPECTED_STRING_LITERAL);
   const uint32_t i = c.peek_through_invisible();
   std::string_view text = c.stream().text(i);
-  if (has_suffix(text)) return c.error("unexpected suffix on string literal");
+  if (has_suffix(text)) return c.error(STRING_LITERAL_SUFFIX);
   Maybe<std::string> value = lex::string_value(text);
-  if (!value) return c.error("invalid string literal");
+  if (!value) return c.error(INVALID_STRING_LITERAL);
   c.next_tree();
   return StringLit{std::move(*value), std::string(text), c.stream()[i].span};
 }

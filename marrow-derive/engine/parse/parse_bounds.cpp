@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "parse/grammar.hpp"
+#include "parse/diagnostics.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::parse {
@@ -21,10 +22,10 @@ Status parse_capture_list(TokenCursor& c) {
     } else if (c.peek_ident()) {
       c.next_tree();
     } else {
-      return c.error("expected lifetime or identifier");
+      return c.error(EXPECTED_LIFETIME_OR_IDENT);
     }
     if (c.consume_punct('>')) return {};
-    if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
+    if (!c.consume_punct(',')) return c.error(EXPECTED_COMMA_OR_GT);
   }
 }
 
@@ -57,7 +58,7 @@ Status parse_bound(TokenCursor& c, uint32_t depth) {
   }
   if (c.peek_group(lex::Delimiter::Parenthesis)) {
     TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
-    if (!peek_bound_start(inner)) return inner.error("expected trait bound");
+    if (!peek_bound_start(inner)) return inner.error(EXPECTED_TRAIT_BOUND);
     MARROW_RETURN_IF_ERROR(parse_bounds(inner, true, depth + 1));
     return inner.expect_end();
   }
@@ -70,7 +71,7 @@ Status parse_bound(TokenCursor& c, uint32_t depth) {
     return {};
   }
   if (!peek_path_segment(c) && !peek_path_sep(c)) {
-    return c.error("expected trait bound");
+    return c.error(EXPECTED_TRAIT_BOUND);
   }
   MARROW_RETURN_IF_ERROR(parse_path_at(c, depth));
   return {};
@@ -128,11 +129,11 @@ Status parse_for_binder(TokenCursor& c, uint32_t depth) {
         MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth + 1));
       }
     } else {
-      return c.error("expected lifetime");
+      return c.error(EXPECTED_LIFETIME);
     }
     if (!st) return st;
     if (c.consume_punct('>')) return {};
-    if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
+    if (!c.consume_punct(',')) return c.error(EXPECTED_COMMA_OR_GT);
   }
 }
 

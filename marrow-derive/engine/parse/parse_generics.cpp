@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "parse/grammar.hpp"
+#include "parse/diagnostics.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::parse {
@@ -30,7 +31,7 @@ Status parse_lifetime_param(TokenCursor& c, GenericParam& p) {
 Status parse_const_param(TokenCursor& c, GenericParam& p) {
   p.kind = GenericParamKind::Const;
   c.next_tree();  // `const`
-  if (!peek_name(c)) return c.error("expected identifier");
+  if (!peek_name(c)) return c.error(EXPECTED_IDENT);
   p.ident = c.next_through_invisible();
   p.name = lex::TokenRange{&c.stream(), p.ident, p.ident + 1};
   MARROW_ASSIGN_OR_RETURN(p.colon, c.parse_punct(':'));
@@ -81,7 +82,7 @@ Result<GenericParam> parse_generic_param(TokenCursor& c) {
   } else if (peek_name(c)) {
     st = parse_type_param(c, p);
   } else {
-    return c.error("expected generic parameter");
+    return c.error(EXPECTED_GENERIC_PARAM);
   }
   if (!st) return std::move(st).error();
   if (p.colon == lex::NO_TOKEN) p.bounds = empty_at(c);
@@ -101,7 +102,7 @@ Status parse_where_predicate(TokenCursor& c) {
     return parse_lifetime_bounds(c);
   }
   MARROW_RETURN_IF_ERROR(parse_type_at(c, false, 0));
-  if (!peek_single_colon(c)) return c.error("expected `:`");
+  if (!peek_single_colon(c)) return c.error(EXPECTED_COLON);
   c.next_tree();
   MARROW_RETURN_IF_ERROR(parse_bounds(c, true, 0));
   return {};
@@ -117,7 +118,7 @@ Status parse_generic_params(TokenCursor& c, GenericParams& g) {
     MARROW_ASSIGN_OR_RETURN(GenericParam p, parse_generic_param(c));
     g.params.push_back(std::move(p));
     if (c.peek_punct('>')) break;
-    if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
+    if (!c.consume_punct(',')) return c.error(EXPECTED_COMMA_OR_GT);
   }
   g.gt = c.next_tree();
   return {};

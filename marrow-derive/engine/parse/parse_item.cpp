@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "parse/grammar.hpp"
+#include "parse/diagnostics.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::parse {
@@ -49,7 +50,7 @@ lex::TokenRange parse_visibility(TokenCursor& c) {
 }
 
 Result<uint32_t> parse_name(TokenCursor& c) {
-  if (!peek_name(c)) return c.error("expected identifier");
+  if (!peek_name(c)) return c.error(EXPECTED_IDENT);
   return c.next_through_invisible();
 }
 
@@ -115,7 +116,7 @@ Result<VariantNode> parse_variant(TokenCursor& c) {
     v.eq = c.next_tree();
     const uint32_t expr = c.pos();
     skip_expression(c);
-    if (c.pos() == expr) return c.error("expected expression");
+    if (c.pos() == expr) return c.error(EXPECTED_EXPRESSION);
     v.discriminant = range_from(c, expr);
   }
   v.tokens = range_from(c, begin);
@@ -153,13 +154,13 @@ Status parse_struct_body(TokenCursor& c, TypeDefinition& d) {
     d.semi = c.next_tree();
     return {};
   }
-  if (d.generics.where_clause.where_kw == lex::NO_TOKEN) return c.error("expected `{`, `(` or `;`");
-  return c.error("expected `{` or `;`");
+  if (d.generics.where_clause.where_kw == lex::NO_TOKEN) return c.error(EXPECTED_BODY);
+  return c.error(EXPECTED_BRACE_OR_SEMI);
 }
 
 Status parse_union_body(TokenCursor& c, TypeDefinition& d) {
   MARROW_RETURN_IF_ERROR(parse_optional_where(c, d));
-  if (!c.peek_group(lex::Delimiter::Brace)) return c.error("expected `{`");
+  if (!c.peek_group(lex::Delimiter::Brace)) return c.error(EXPECTED_BRACE);
   return parse_fields(c, d.fields);
 }
 
@@ -171,7 +172,7 @@ Status parse_keyword(TokenCursor& c, TypeDefinition& d) {
   } else if (c.peek_word("union") && c.peek_ident(1)) {
     d.kind = BodyKind::Union;
   } else {
-    return c.error("expected `struct`, `enum` or `union`");
+    return c.error(EXPECTED_ITEM_KEYWORD);
   }
   d.keyword = c.next_tree();
   return {};

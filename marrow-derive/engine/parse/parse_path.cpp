@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "parse/grammar.hpp"
+#include "parse/diagnostics.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::parse {
@@ -22,7 +23,7 @@ Status parse_paren_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
   while (!inner.at_end()) {
     MARROW_RETURN_IF_ERROR(parse_type_at(inner, true, depth + 1));
     if (inner.at_end()) break;
-    if (!inner.consume_punct(',')) return inner.error("expected `,` or `)`");
+    if (!inner.consume_punct(',')) return inner.error(EXPECTED_COMMA_OR_PAREN);
   }
   if (c.consume_puncts("->")) {
     MARROW_RETURN_IF_ERROR(parse_type_at(c, false, depth + 1));
@@ -86,7 +87,7 @@ Status parse_group_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
     arg.type = Box<TypeExpr>(ty.take());
     return {};
   }
-  if (!ty && ty.error().message == NESTING_TOO_DEEP) return std::move(ty).error();
+  if (!ty && ty.error().kind == ErrorKind::NestingTooDeep) return std::move(ty).error();
   c.next_tree();
   arg.kind = GenericArgKind::Const;
   return {};
@@ -98,7 +99,7 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
   GenericArg arg;
   Status st;
   if (c.at_end()) {
-    return c.error("expected generic argument");
+    return c.error(EXPECTED_GENERIC_ARG);
   } else if (c.peek_lifetime()) {
     arg.kind = GenericArgKind::Lifetime;
     MARROW_ASSIGN_OR_RETURN(arg.ident, parse_lifetime(c));
@@ -118,24 +119,6 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
   return arg;
 }
 
-}  // namespace
-
-
-Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
-  c.consume_punct('<');
-  seg.args_kind = PathArgsKind::Angle;
-  if (c.consume_punct('>')) return {};
-  for (;;) {
-    MARROW_ASSIGN_OR_RETURN(GenericArg arg, parse_generic_arg(c, depth + 1));
-    seg.args.push_back(std::move(arg));
-    if (c.consume_punct('>')) return {};
-    if (!c.consume_punct(',')) return c.error("expected `,` or `>`");
-    if (c.consume_punct('>')) return {};
-  }
-}
-
-
-namespace {
 
 // Arguments of a segment, if any: `::<...>`, and in a type `<...>` or
 // `(...) -> R`.
@@ -151,7 +134,7 @@ Status parse_segment_args(TokenCursor& c, PathSegment& seg, uint32_t depth, Path
 }
 
 Status parse_segment(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle style) {
-  if (!peek_path_segment(c)) return c.error("expected identifier");
+  if (!peek_path_segment(c)) return c.error(EXPECTED_IDENT);
   PathSegment seg;
   seg.ident = c.next_through_invisible();
   MARROW_RETURN_IF_ERROR(parse_segment_args(c, seg, depth, style));
@@ -195,17 +178,29 @@ Status parse_qualified(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle
       MARROW_RETURN_IF_ERROR(parse_segment(c, path, depth, PathStyle::Type));
     }
     MARROW_RETURN_IF_ERROR(parse_more_segments(c, path, depth, PathStyle::Type));
-    if (!c.consume_punct('>')) return c.error("expected `>`");
+    if (!c.consume_punct('>')) return c.error(EXPECTED_GT);
   } else if (!c.consume_punct('>')) {
-    return c.error("expected `as` or `>`");
+    return c.error(EXPECTED_AS_OR_GT);
   }
-  if (!c.consume_puncts("::")) return c.error("expected `::`");
+  if (!c.consume_puncts("::")) return c.error(EXPECTED_PATH_SEP);
   MARROW_RETURN_IF_ERROR(parse_segment(c, path, depth, style));
   return parse_more_segments(c, path, depth, style);
 }
 
 }  // namespace
 
+Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
+  c.consume_punct('<');
+  seg.args_kind = PathArgsKind::Angle;
+  if (c.consume_punct('>')) return {};
+  for (;;) {
+    MARROW_ASSIGN_OR_RETURN(GenericArg arg, parse_generic_arg(c, depth + 1));
+    seg.args.push_back(std::move(arg));
+    if (c.consume_punct('>')) return {};
+    if (!c.consume_punct(',')) return c.error(EXPECTED_COMMA_OR_GT);
+    if (c.consume_punct('>')) return {};
+  }
+}
 
 Result<TypeExpr> parse_path_at(TokenCursor& c, uint32_t depth, PathStyle style) {
   const uint32_t begin = c.pos();

@@ -3,14 +3,13 @@
 #include <utility>
 
 #include "parse/grammar.hpp"
+#include "parse/diagnostics.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::parse {
 
 namespace {
 
-
-constexpr std::string_view EXPECTED_TYPE = "expected type";
 
 TypeExpr shape(TypeKind kind) {
   TypeExpr t;
@@ -30,7 +29,7 @@ Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t d
       t.kind = TypeKind::Paren;
     } else {
       while (!inner.at_end()) {
-        if (!inner.consume_punct(',')) return inner.error("expected `,` or `)`");
+        if (!inner.consume_punct(',')) return inner.error(EXPECTED_COMMA_OR_PAREN);
         if (inner.at_end()) break;
         MARROW_ASSIGN_OR_RETURN(TypeExpr next, parse_type_at(inner, true, depth + 1));
         t.elems.push_back(std::move(next));
@@ -54,8 +53,8 @@ Result<TypeExpr> parse_bracketed(TokenCursor& c, uint32_t depth) {
   MARROW_ASSIGN_OR_RETURN(TypeExpr elem, parse_type_at(inner, true, depth + 1));
   TypeExpr t = shape(TypeKind::Slice);
   if (!inner.at_end()) {
-    if (!inner.consume_punct(';')) return inner.error("expected `;` or `]`");
-    if (inner.at_end()) return inner.error("expected array length");
+    if (!inner.consume_punct(';')) return inner.error(EXPECTED_SEMI_OR_BRACKET);
+    if (inner.at_end()) return inner.error(EXPECTED_ARRAY_LENGTH);
     t.kind = TypeKind::Array;
   }
   t.elems.push_back(std::move(elem));
@@ -71,7 +70,7 @@ Result<TypeExpr> parse_invisible(TokenCursor& c, bool allow_plus, uint32_t depth
   TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
   TypeExpr t = shape(TypeKind::Group);
   Result<TypeExpr> elem = parse_type_at(inner, true, depth + 1);
-  if (!elem && elem.error().message == NESTING_TOO_DEEP) {
+  if (!elem && elem.error().kind == ErrorKind::NestingTooDeep) {
     return std::move(elem).error();
   }
   if (elem && inner.at_end()) {
@@ -114,7 +113,7 @@ Result<TypeExpr> parse_pointer(TokenCursor& c, uint32_t depth) {
   if (c.consume_word("mut")) {
     t.mut_ = true;
   } else if (!c.consume_word("const")) {
-    return c.error("expected `const` or `mut`");
+    return c.error(EXPECTED_CONST_OR_MUT);
   }
   MARROW_ASSIGN_OR_RETURN(TypeExpr elem, parse_type_at(c, false, depth + 1));
   t.elems.push_back(std::move(elem));
@@ -148,10 +147,10 @@ Result<TypeExpr> finish_fn_ptr(TokenCursor& c, uint32_t begin, uint32_t depth) {
   TokenCursor inner = TokenCursor::inside(c.stream(), params);
   bool variadic = false;
   while (!inner.at_end()) {
-    if (variadic) return inner.error("expected `)`");
+    if (variadic) return inner.error(EXPECTED_CLOSE_PAREN);
     MARROW_RETURN_IF_ERROR(parse_fn_param(inner, depth, variadic));
     if (inner.at_end()) break;
-    if (!inner.consume_punct(',')) return inner.error("expected `,` or `)`");
+    if (!inner.consume_punct(',')) return inner.error(EXPECTED_COMMA_OR_PAREN);
   }
   if (c.consume_puncts("->")) {
     MARROW_RETURN_IF_ERROR(parse_type_at(c, false, depth + 1));
@@ -165,7 +164,7 @@ Result<TypeExpr> finish_fn_ptr(TokenCursor& c, uint32_t begin, uint32_t depth) {
 Result<TypeExpr> parse_bounded(TokenCursor& c, TypeKind kind, bool allow_plus, uint32_t depth) {
   const uint32_t begin = c.pos();
   c.next_tree();
-  if (!peek_bound_start(c)) return c.error("expected trait bound");
+  if (!peek_bound_start(c)) return c.error(EXPECTED_TRAIT_BOUND);
   MARROW_RETURN_IF_ERROR(parse_bounds(c, allow_plus, depth));
   TypeExpr t = shape(kind);
   t.tokens = range_from(c, begin);
@@ -185,7 +184,7 @@ Result<TypeExpr> parse_for(TokenCursor& c, bool allow_plus, uint32_t depth) {
     c.next_tree();  // a `$p:path` fragment
   } else {
     if (!peek_path_segment(c) && !peek_path_sep(c)) {
-      return c.error("expected trait bound");
+      return c.error(EXPECTED_TRAIT_BOUND);
     }
     MARROW_RETURN_IF_ERROR(parse_path_at(c, depth));
   }

@@ -5,6 +5,7 @@
 // still open, so that a brace group after an operand is known to be the
 // block of a condition rather than a struct literal.
 #include "parse/scan_expr.hpp"
+#include "parse/diagnostics.hpp"
 #include "base/vec.hpp"
 
 #include <cstddef>
@@ -23,8 +24,6 @@ namespace {
 using lex::Delimiter;
 using lex::TokenKind;
 using lex::TokenStream;
-
-constexpr std::string_view UNSUPPORTED_EXPRESSION = "unsupported expression";
 
 // ---- the tables -------------------------------------------------------------
 
@@ -622,7 +621,7 @@ Status Scanner::optional_turbofish() {
     PathSegment method;
     st = parse_angle_args(c, method, 0);
   } else {
-    st = c.error("expected `<`");
+    st = c.error(EXPECTED_LT);
   }
   move_to(c);
   return st;

@@ -17,25 +17,26 @@ using lex::make_string_literal;
 using lex::TokenStream;
 
 // Messages, worded as rustc's lexer words them.
-constexpr const char* E_BAD_UTF8 = "stream did not contain valid UTF-8";
-constexpr const char* E_TOO_LARGE = "source text too large";
-constexpr const char* E_UNKNOWN_TOKEN = "unknown start of token: ";
-constexpr const char* E_UNCLOSED = "this file contains an unclosed delimiter";
-constexpr const char* E_UNEXPECTED_CLOSE = "unexpected closing delimiter: `";
-constexpr const char* E_MISMATCHED_CLOSE = "mismatched closing delimiter: `";
-constexpr const char* E_UNTERMINATED_STR = "unterminated double quote string";
-constexpr const char* E_UNTERMINATED_BYTE_STR = "unterminated double quote byte string";
-constexpr const char* E_UNTERMINATED_C_STR = "unterminated C string";
-constexpr const char* E_UNTERMINATED_RAW = "unterminated raw string";
-constexpr const char* E_UNTERMINATED_CHAR = "unterminated character literal";
-constexpr const char* E_UNTERMINATED_BYTE = "unterminated byte constant";
-constexpr const char* E_UNTERMINATED_COMMENT = "unterminated block comment";
-constexpr const char* E_UNTERMINATED_DOC = "unterminated block doc-comment";
-constexpr const char* E_RAW_DELIMITER =
-    "found invalid character; only `#` is allowed in raw string delimitation";
-constexpr const char* E_TOO_MANY_HASHES =
-    "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols";
-constexpr const char* E_LIFETIME_NUMBER = "lifetimes cannot start with a number";
+constexpr Diagnostic BAD_UTF8 = diagnostic("stream did not contain valid UTF-8");
+constexpr Diagnostic TOO_LARGE = diagnostic("source text too large");
+constexpr Diagnostic UNKNOWN_TOKEN = diagnostic("unknown start of token: {}");
+constexpr Diagnostic UNCLOSED = diagnostic("this file contains an unclosed delimiter");
+constexpr Diagnostic UNEXPECTED_CLOSE = diagnostic("unexpected closing delimiter: `{}`");
+constexpr Diagnostic MISMATCHED_CLOSE = diagnostic("mismatched closing delimiter: `{}`");
+constexpr Diagnostic UNTERMINATED_STR = diagnostic("unterminated double quote string");
+constexpr Diagnostic UNTERMINATED_BYTE_STR = diagnostic("unterminated double quote byte string");
+constexpr Diagnostic UNTERMINATED_C_STR = diagnostic("unterminated C string");
+constexpr Diagnostic UNTERMINATED_RAW = diagnostic("unterminated raw string");
+constexpr Diagnostic UNTERMINATED_CHAR = diagnostic("unterminated character literal");
+constexpr Diagnostic UNTERMINATED_BYTE = diagnostic("unterminated byte constant");
+constexpr Diagnostic UNTERMINATED_COMMENT = diagnostic("unterminated block comment");
+constexpr Diagnostic UNTERMINATED_DOC = diagnostic("unterminated block doc-comment");
+constexpr Diagnostic RAW_DELIMITER = diagnostic("found invalid character; only `#` is allowed in raw string delimitation");
+constexpr Diagnostic TOO_MANY_HASHES = diagnostic("too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols");
+constexpr Diagnostic UNKNOWN_PREFIX = diagnostic("prefix `{}` is unknown");
+constexpr Diagnostic NOT_RAW_IDENT = diagnostic("`{}` cannot be a raw identifier");
+constexpr Diagnostic NOT_RAW_LIFETIME = diagnostic("`{}` cannot be a raw lifetime");
+constexpr Diagnostic LIFETIME_NUMBER = diagnostic("lifetimes cannot start with a number");
 
 // Character classes: the table lex/char_class.hpp holds for every lexer.
 constexpr const std::array<uint8_t, 256>& CHAR_CLASS = lex::CHAR_CLASSES;
@@ -136,7 +137,8 @@ class Lexer {
   uint32_t after_shebang(uint32_t p) const;
 
   SpanId span_of(uint32_t begin, uint32_t end);
-  ExpansionError fail(uint32_t begin, uint32_t end, std::string message);
+  ExpansionError fail(uint32_t begin, uint32_t end, Diagnostic d);
+  ExpansionError fail(uint32_t begin, uint32_t end, Diagnostic d, const std::string& detail);
 
   Status token();
   Status comment();
@@ -147,15 +149,15 @@ class Lexer {
   Status raw_ident();
   Status lifetime_or_char();
   Status number();
-  Status single_quoted(uint32_t begin, uint32_t body, const char* unterminated);
-  Status double_quoted(uint32_t begin, uint32_t body, const char* unterminated);
+  Status single_quoted(uint32_t begin, uint32_t body, Diagnostic unterminated);
+  Status double_quoted(uint32_t begin, uint32_t body, Diagnostic unterminated);
   Status raw_string(uint32_t begin, uint32_t hashes);
   Status finish_literal(uint32_t begin, uint32_t end);
   void punct();
   ExpansionError unknown_token(uint32_t p, uint32_t len);
   ExpansionError unknown_prefix(uint32_t begin, uint32_t end) {
     const std::string prefix(src_.substr(begin, end - begin));
-    return fail(begin, end, "prefix `" + prefix + "` is unknown");
+    return fail(begin, end, UNKNOWN_PREFIX, prefix);
   }
 
   std::string_view src_;
@@ -199,16 +201,20 @@ SpanId Lexer::span_of(uint32_t begin, uint32_t end) {
   return map_ ? map_->add(begin, end) : span_;
 }
 
-ExpansionError Lexer::fail(uint32_t begin, uint32_t end, std::string message) {
-  return error_at(span_of(begin, end < begin ? begin : end), std::move(message));
+ExpansionError Lexer::fail(uint32_t begin, uint32_t end, Diagnostic d) {
+  return error_at(span_of(begin, end < begin ? begin : end), d);
+}
+
+ExpansionError Lexer::fail(uint32_t begin, uint32_t end, Diagnostic d, const std::string& detail) {
+  return error_at(span_of(begin, end < begin ? begin : end), d, detail);
 }
 
 Result<TokenStream> Lexer::run() {
-  if (src_.size() >= UINT32_MAX) return error_at(span_, E_TOO_LARGE);
+  if (src_.size() >= UINT32_MAX) return error_at(span_, TOO_LARGE);
   const size_t bad = first_invalid_utf8(src_);
   if (bad < src_.size()) {
     const uint32_t at = static_cast<uint32_t>(bad);
-    return fail(at, at + 1, E_BAD_UTF8);
+    return fail(at, at + 1, BAD_UTF8);
   }
   if (src_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a byte order mark
   pos_ = after_shebang(pos_);
@@ -216,7 +222,7 @@ Result<TokenStream> Lexer::run() {
   while (pos_ < size()) {
     MARROW_RETURN_IF_ERROR(token());
   }
-  if (!groups_.empty()) return error_at(groups_.back().open, E_UNCLOSED);
+  if (!groups_.empty()) return error_at(groups_.back().open, UNCLOSED);
   return std::move(out_);
 }
 
@@ -240,18 +246,18 @@ Status Lexer::token() {
   if (k & lex::CHAR_DIGIT) return number();
   switch (c) {
     case '\'': return lifetime_or_char();
-    case '"': return double_quoted(p, p + 1, E_UNTERMINATED_STR);
+    case '"': return double_quoted(p, p + 1, UNTERMINATED_STR);
     case 'r':
       if (at(p + 1) == '#' && ident_start_len(p + 2)) return raw_ident();
       if (at(p + 1) == '#' || at(p + 1) == '"') return raw_string(p, p + 1);
       break;
     case 'b':
-      if (at(p + 1) == '\'') return single_quoted(p, p + 2, E_UNTERMINATED_BYTE);
-      if (at(p + 1) == '"') return double_quoted(p, p + 2, E_UNTERMINATED_BYTE_STR);
+      if (at(p + 1) == '\'') return single_quoted(p, p + 2, UNTERMINATED_BYTE);
+      if (at(p + 1) == '"') return double_quoted(p, p + 2, UNTERMINATED_BYTE_STR);
       if (at(p + 1) == 'r' && (at(p + 2) == '"' || at(p + 2) == '#')) return raw_string(p, p + 2);
       break;
     case 'c':
-      if (at(p + 1) == '"') return double_quoted(p, p + 2, E_UNTERMINATED_C_STR);
+      if (at(p + 1) == '"') return double_quoted(p, p + 2, UNTERMINATED_C_STR);
       if (at(p + 1) == 'r' && (at(p + 2) == '"' || at(p + 2) == '#')) return raw_string(p, p + 2);
       break;
     default: break;
@@ -274,7 +280,7 @@ Status Lexer::token() {
 }
 
 ExpansionError Lexer::unknown_token(uint32_t p, uint32_t len) {
-  std::string message = E_UNKNOWN_TOKEN;
+  std::string message;
   const unsigned char c = static_cast<unsigned char>(src_[p]);
   if (c < 0x20 || c == 0x7F) {
     static constexpr char HEX_DIGITS[] = "0123456789abcdef";
@@ -285,7 +291,7 @@ ExpansionError Lexer::unknown_token(uint32_t p, uint32_t len) {
   } else {
     message += src_.substr(p, len);
   }
-  return fail(p, p + len, std::move(message));
+  return fail(p, p + len, UNKNOWN_TOKEN, message);
 }
 
 uint32_t Lexer::block_comment_end(uint32_t p) const {
@@ -346,7 +352,7 @@ Status Lexer::comment() {
   }
   const bool doc = is_block_doc(b);
   const uint32_t e = block_comment_end(b);
-  if (e == 0) return fail(b, size(), doc ? E_UNTERMINATED_DOC : E_UNTERMINATED_COMMENT);
+  if (e == 0) return fail(b, size(), doc ? UNTERMINATED_DOC : UNTERMINATED_COMMENT);
   pos_ = e;
   if (doc) push_doc(b, e, src_.substr(b + 3, e - 2 - (b + 3)), inner);
   return {};
@@ -377,9 +383,9 @@ void Lexer::open_group() {
 Status Lexer::close_group() {
   const uint32_t p = pos_;
   const char c = src_[p];
-  if (groups_.empty()) return fail(p, p + 1, std::string(E_UNEXPECTED_CLOSE) + c + '`');
+  if (groups_.empty()) return fail(p, p + 1, UNEXPECTED_CLOSE, std::string(1, c));
   const OpenGroup g = groups_.back();
-  if (g.close != c) return fail(p, p + 1, std::string(E_MISMATCHED_CLOSE) + c + '`');
+  if (g.close != c) return fail(p, p + 1, MISMATCHED_CLOSE, std::string(1, c));
   if (map_) {
     map_->set_range(g.whole, g.begin, p + 1);
     map_->set_range(g.close_span, p, p + 1);
@@ -409,7 +415,7 @@ Status Lexer::raw_ident() {
   const uint32_t e = ident_end(b + 2 + ident_start_len(b + 2));
   const std::string_view word = src_.substr(b + 2, e - b - 2);
   if (!lex::can_be_raw(word)) {
-    return fail(b, e, "`" + std::string(word) + "` cannot be a raw identifier");
+    return fail(b, e, NOT_RAW_IDENT, std::string(word));
   }
   out_.push_ident(src_.substr(b, e - b), span_of(b, e));
   pos_ = e;
@@ -422,11 +428,11 @@ Status Lexer::raw_ident() {
 Status Lexer::lifetime_or_char() {
   const uint32_t b = pos_;
   const uint32_t p = b + 1;
-  if (p >= size()) return fail(b, p, E_UNTERMINATED_CHAR);
+  if (p >= size()) return fail(b, p, UNTERMINATED_CHAR);
   const uint32_t first_len = decode(src_, p).len;
   const bool starts_with_digit = (class_at(p) & lex::CHAR_DIGIT) != 0;
   if (at(p + first_len) == '\'' || (!ident_start_len(p) && !starts_with_digit)) {
-    return single_quoted(b, p, E_UNTERMINATED_CHAR);
+    return single_quoted(b, p, UNTERMINATED_CHAR);
   }
   uint32_t e;
   if (at(p) == 'r' && at(p + 1) == '#' && ident_start_len(p + 2)) {
@@ -434,12 +440,12 @@ Status Lexer::lifetime_or_char() {
     const std::string_view word = src_.substr(p + 2, e - p - 2);
     if (at(e) == '\'') return finish_literal(b, e + 1);
     if (!lex::can_be_raw(word)) {
-      return fail(b, e, "`" + std::string(word) + "` cannot be a raw lifetime");
+      return fail(b, e, NOT_RAW_LIFETIME, std::string(word));
     }
   } else {
     e = ident_end(p + first_len);
     if (at(e) == '\'') return finish_literal(b, e + 1);
-    if (starts_with_digit) return fail(b, e, E_LIFETIME_NUMBER);
+    if (starts_with_digit) return fail(b, e, LIFETIME_NUMBER);
     if (at(e) == '#') return unknown_prefix(b, e);
   }
   out_.push_punct('\'', true, span_of(b, p));
@@ -478,7 +484,7 @@ Status Lexer::number() {
 }
 
 // `'...'` or `b'...'`: the body starts at `body`.
-Status Lexer::single_quoted(uint32_t begin, uint32_t body, const char* unterminated) {
+Status Lexer::single_quoted(uint32_t begin, uint32_t body, Diagnostic unterminated) {
   uint32_t p = body;
   if (p < size() && src_[p] != '\\') {
     const uint32_t len = decode(src_, p).len;
@@ -494,7 +500,7 @@ Status Lexer::single_quoted(uint32_t begin, uint32_t body, const char* untermina
 }
 
 // `"..."`, `b"..."` or `c"..."`: the body starts at `body`.
-Status Lexer::double_quoted(uint32_t begin, uint32_t body, const char* unterminated) {
+Status Lexer::double_quoted(uint32_t begin, uint32_t body, Diagnostic unterminated) {
   for (uint32_t p = body; p < size(); ++p) {
     if (src_[p] == '"') return finish_literal(begin, p + 1);
     if (src_[p] == '\\') ++p;
@@ -509,12 +515,12 @@ Status Lexer::raw_string(uint32_t begin, uint32_t hashes) {
   const uint32_t count = p - hashes;
   if (at(p) != '"') {
     const uint32_t len = p < size() ? decode(src_, p).len : 0;
-    return fail(p, p + len, E_RAW_DELIMITER);
+    return fail(p, p + len, RAW_DELIMITER);
   }
-  if (count > 255) return fail(begin, p, E_TOO_MANY_HASHES);
+  if (count > 255) return fail(begin, p, TOO_MANY_HASHES);
   for (++p;;) {
     const size_t quote = src_.find('"', p);
-    if (quote == std::string_view::npos) return fail(begin, size(), E_UNTERMINATED_RAW);
+    if (quote == std::string_view::npos) return fail(begin, size(), UNTERMINATED_RAW);
     const uint32_t q = static_cast<uint32_t>(quote);
     uint32_t h = 0;
     while (h < count && at(q + 1 + h) == '#') ++h;
@@ -528,7 +534,7 @@ Status Lexer::raw_string(uint32_t begin, uint32_t hashes) {
 Status Lexer::finish_literal(uint32_t begin, uint32_t end) {
   if (uint32_t len = ident_start_len(end)) end = ident_end(end + len);
   const std::string_view text = src_.substr(begin, end - begin);
-  if (const char* problem = literal_error(text)) return fail(begin, end, problem);
+  if (Maybe<Diagnostic> problem = literal_error(text)) return fail(begin, end, *problem);
   out_.push_literal(text, span_of(begin, end));
   pos_ = end;
   return {};

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "base/box.hpp"
+#include "base/diagnostic.hpp"
+#include "base/result.hpp"
 #include "base/maybe.hpp"
 #include "base/vec.hpp"
 
@@ -131,6 +133,36 @@ TEST(Box, OwnsOneValueAndHandsItOnWhenMoved) {
   EXPECT_EQ(*a, std::string(40, 'b'));
   a.reset();
   EXPECT_EQ(a.get(), nullptr);
+}
+
+// A detail goes into the diagnostic's hole wherever the hole stands; the
+// error keeps the diagnostic's kind.
+TEST(Diagnostic, DetailFillsTheHole) {
+  static constexpr Diagnostic AT_END = diagnostic("expected {}");
+  static constexpr Diagnostic IN_MIDDLE = diagnostic("prefix `{}` is unknown");
+  static constexpr Diagnostic AT_START = diagnostic("{} cannot be raw");
+  static constexpr Diagnostic DEEP = diagnostic("too deep: {}", ErrorKind::NestingTooDeep);
+  static constexpr struct {
+    Diagnostic d;
+    const char* detail;
+    const char* message;
+  } CASES[] = {
+      {AT_END, "`>`", "expected `>`"},
+      {IN_MIDDLE, "x", "prefix `x` is unknown"},
+      {AT_START, "`self`", "`self` cannot be raw"},
+      {AT_END, "", "expected "},
+      {DEEP, "{}", "too deep: {}"},  // a detail is not searched for holes
+  };
+  for (const auto& c : CASES) {
+    ExpansionError e = error_at(SpanId{3}, c.d, c.detail);
+    EXPECT_EQ(e.message, c.message);
+    EXPECT_EQ(e.kind, c.d.kind) << c.message;
+    EXPECT_EQ(e.start.v, 3u);
+    EXPECT_EQ(e.end.v, 3u);
+  }
+  ExpansionError plain = error_at(SpanId{1}, diagnostic("no hole here"));
+  EXPECT_EQ(plain.message, "no hole here");
+  EXPECT_EQ(plain.kind, ErrorKind::Other);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "parse/cursor.hpp"
+#include "parse/diagnostics.hpp"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ ExpansionError run_step(TokenCursor& c, std::string_view step) {
   if (step == "string") return parse_string_lit(c).error();
   if (step == "group") return c.parse_group(lex::Delimiter::Brace, "`{`").error();
   if (step == "end") return c.expect_end().error();
-  return c.error("bad step");
+  return c.error(diagnostic("bad step"));
 }
 
 TEST(CursorTest, MessagesPointAtTheTokenOrAtTheEnclosingGroupAtTheEnd) {
@@ -143,6 +144,23 @@ TEST(CursorTest, MessagesPointAtTheTokenOrAtTheEnclosingGroupAtTheEnd) {
     ExpansionError e = run_step(c, t.step);
     EXPECT_EQ(testing::describe(*src, e), t.expected) << t.source << " " << t.step;
   }
+}
+
+// A kind survives an error at a token; the end-of-input form is a message of
+// its own and keeps none, so a caller never mistakes it for the original.
+TEST(CursorTest, ErrorKindIsKeptAtATokenAndDroppedAtTheEnd) {
+  static constexpr Diagnostic DEEP = diagnostic("too deep", ErrorKind::NestingTooDeep);
+  auto src = lex_source("(a)");
+  TokenCursor c = inside_first(*src);
+  ExpansionError at_token = c.error(DEEP);
+  EXPECT_EQ(at_token.kind, ErrorKind::NestingTooDeep);
+  EXPECT_EQ(at_token.message, "too deep");
+  c.next_tree();
+  ExpansionError at_end = c.error(DEEP);
+  EXPECT_EQ(at_end.kind, ErrorKind::Other);
+  EXPECT_EQ(at_end.message, "unexpected end of input, too deep");
+  ExpansionError with_detail = c.error(EXPECTED, "`;`");
+  EXPECT_EQ(with_detail.message, "unexpected end of input, expected `;`");
 }
 
 TEST(CursorTest, ExpectEndAcceptsAnEmptyRest) {

@@ -529,7 +529,8 @@ TEST(ExpandSpans, EnumArms) {
 
 TEST(CompileError, SpansAndEscapedMessage) {
   auto src = testing::lex_source("first second");
-  const ExpansionError error{src->tokens[0].span, src->tokens[1].span, R"(a "quoted" \ message)"};
+  const ExpansionError error{src->tokens[0].span, src->tokens[1].span, ErrorKind::Other,
+                             R"(a "quoted" \ message)"};
   TokenStream out = expand::compile_error_tokens(error);
   EXPECT_EQ(lex::text_form(out),
             text_of_rust(R"(::core::compile_error! { "a \"quoted\" \\ message" })"));
@@ -594,7 +595,7 @@ TEST(Fallback, ModelErrorComesFirstAndAlone) {
   EXPECT_EQ(count_of(*e, "::core::unreachable!()"), 1u);
   EXPECT_EQ(count_of(*e, "fn source"), 0u);
   // The error blames the second `#[source]`.
-  EXPECT_EQ(testing::describe(*e->source, {e->tokens[0].span, e->tokens[8].span, ""}),
+  EXPECT_EQ(testing::describe(*e->source, {e->tokens[0].span, e->tokens[8].span, ErrorKind::Other, ""}),
             "1:42-1:51: ");
 }
 

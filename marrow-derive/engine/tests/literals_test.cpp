@@ -105,7 +105,7 @@ TEST(Literals, ErrorsOfPlainLookingBodies) {
       {"'ab'", false},          // one character, however plain
       {"'a'", true},
   };
-  for (const auto& c : CASES) EXPECT_EQ(literal_error(c.text) == nullptr, c.ok) << c.text;
+  for (const auto& c : CASES) EXPECT_EQ(!literal_error(c.text), c.ok) << c.text;
 }
 
 TEST(Literals, MakeStringLiteral) {

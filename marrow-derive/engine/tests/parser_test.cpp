@@ -874,6 +874,7 @@ TEST(ParseDefinitionTest, DeepNestingFailsCleanly) {
       Result<TypeDefinition> d = parse(*src);
       ASSERT_FALSE(d.ok());
       EXPECT_EQ(d.error().message, "nesting too deep");
+      EXPECT_EQ(d.error().kind, ErrorKind::NestingTooDeep);
     }
   }
 }

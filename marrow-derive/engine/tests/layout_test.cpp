@@ -1,6 +1,6 @@
 // The built-in layout of marrow-expand: its line and spacing rules, and that
 // it changes whitespace only, over every Rust file of the repository.
-#include "layout.hpp"
+#include "tools/layout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "derives.hpp"
+#include "tools/derives.hpp"
 #include "entry/lib.hpp"
 #include "source/lexer.hpp"
 #include "lex/tokens.hpp"
