@@ -263,6 +263,10 @@ Result<Attrs> get(const Vec<parse::AttributeNode>& attributes) {
   return attrs;
 }
 
+bool is_error_attribute(const parse::AttributeNode& attribute) {
+  return attribute.name() == ERROR_ATTR;
+}
+
 Status parse_error_attribute(Attrs& attrs, const parse::AttributeNode& attribute) {
   const TokenStream& s = *attribute.tokens.stream;
   switch (attribute.args_kind) {

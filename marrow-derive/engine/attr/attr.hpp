@@ -62,6 +62,8 @@ struct Attrs {
 
 // Reads the outer attributes of one struct, enum, variant or field.
 Result<Attrs> get(const Vec<parse::AttributeNode>& attributes);
+// Whether the attribute is `#[error...]`, in whatever form.
+bool is_error_attribute(const parse::AttributeNode& attribute);
 // Reads one `#[error(...)]` into `attrs`.
 Status parse_error_attribute(Attrs& attrs, const parse::AttributeNode& attribute);
 

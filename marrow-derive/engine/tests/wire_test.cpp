@@ -415,7 +415,7 @@ TEST(Entry, NoProvideFlagTurnsBacktraceFieldsIntoAnError) {
   EXPECT_EQ(stable_reply.bytes.find("provide"), std::string::npos);
   EXPECT_NE(stable_reply.bytes.find("backtrace fields need a nightly toolchain"),
             std::string::npos);
-  EXPECT_NE(stable_reply.bytes.find("unreachable"), std::string::npos) << "stand-by impls";
+  EXPECT_NE(stable_reply.bytes.find("workaround"), std::string::npos) << "stand-by impls";
 }
 
 }  // namespace
