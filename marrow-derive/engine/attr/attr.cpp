@@ -132,17 +132,11 @@ Result<uint32_t> field_index(const TokenStream& s, uint32_t literal) {
   if (!parts || !parts->suffix.empty()) {
     return error_at(span, SUFFIXED_INDEX);
   }
-  uint64_t value = 0;
-  for (char ch : parts->digits) {
-    unsigned digit = ch >= '0' && ch <= '9'   ? static_cast<unsigned>(ch - '0')
-                     : ch >= 'a' && ch <= 'f' ? static_cast<unsigned>(ch - 'a' + 10)
-                     : ch >= 'A' && ch <= 'F' ? static_cast<unsigned>(ch - 'A' + 10)
-                                              : parts->base;
-    if (digit >= parts->base) return error_at(span, SUFFIXED_INDEX);
-    value = value * parts->base + digit;
-    if (value > UINT32_MAX) return error_at(span, INDEX_TOO_LARGE);
-  }
-  return static_cast<uint32_t>(value);
+  // split_int_literal gives digits of their base only, so what parse_u32
+  // refuses is too large.
+  Maybe<uint32_t> value = lex::parse_u32(parts->digits, parts->base);
+  if (!value) return error_at(span, INDEX_TOO_LARGE);
+  return *value;
 }
 
 // `0.1` read as the two field indexes 0 and 1; none for anything else

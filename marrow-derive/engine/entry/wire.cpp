@@ -1,11 +1,11 @@
 #include "entry/wire.hpp"
 
-#include <array>
 #include <cstring>
 #include <string_view>
 
 #include "base/hot.hpp"
 #include "entry/diagnostics.hpp"
+#include "lex/char_class.hpp"
 #include "lex/literals.hpp"
 
 namespace marrow::entry {
@@ -15,13 +15,20 @@ using lex::Delimiter;
 using lex::TokenKind;
 using lex::TokenStream;
 
-// PUNCT_CHARS as a table: the decoder asks it once per punctuation record.
-constexpr std::array<bool, 256> make_punct_table() {
-  std::array<bool, 256> t{};
-  for (char c : PUNCT_CHARS) t[static_cast<unsigned char>(c)] = true;
-  return t;
+// A Punct record's character: a one-character punctuation token of the
+// character-class table, or the `'` of a lifetime.
+constexpr bool is_punct_char(uint8_t c) {
+  return lex::is_char(static_cast<char>(c), lex::CHAR_PUNCT) || c == '\'';
 }
-constexpr std::array<bool, 256> PUNCT_TABLE = make_punct_table();
+constexpr bool punct_chars_agree() {
+  for (unsigned c = 0; c < 256; ++c) {
+    if ((PUNCT_CHARS.find(static_cast<char>(c)) != std::string_view::npos) != is_punct_char(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(punct_chars_agree(), "PUNCT_CHARS is CHAR_PUNCT and `'`");
 
 // A bounds-checked reader over the input buffer. Every read reports whether
 // the bytes were there; nothing is read past `end_`.
@@ -115,7 +122,7 @@ class Decoder {
     SpanId s;
     uint8_t c, joint;
     if (!span(s) || !in_.u8(c) || !in_.u8(joint)) return truncated_or_bad_span();
-    if (!PUNCT_TABLE[c]) return fail(BAD_PUNCT);
+    if (!is_punct_char(c)) return fail(BAD_PUNCT);
     if (joint > 1) return fail(BAD_SPACING);
     out.push_punct(static_cast<char>(c), joint == 1, s);
     return true;

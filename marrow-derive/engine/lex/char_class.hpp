@@ -1,5 +1,7 @@
-// Character classes of source bytes: one 256-entry table, no <cctype>. The
-// template tokenizer and the full lexer (source/) read the same table.
+// Characters of source text: one 256-entry class table (no <cctype>), the
+// value of a digit, and the one UTF-8 decoder. The template tokenizer, the
+// literal reader, the format-string reader and the full lexer (source/) all
+// read text through these.
 #pragma once
 
 #include <array>
@@ -32,5 +34,38 @@ constexpr std::array<uint8_t, 256> make_char_classes() {
   return t;
 }
 inline constexpr std::array<uint8_t, 256> CHAR_CLASSES = make_char_classes();
+
+
+constexpr uint8_t char_class(char c) { return CHAR_CLASSES[static_cast<unsigned char>(c)]; }
+constexpr bool is_char(char c, uint8_t classes) { return (char_class(c) & classes) != 0; }
+
+// The value of a digit of any base up to 16 (0-9, a-f, A-F); -1 for any
+// other character.
+inline int digit_value(char c) {
+  if (!is_char(c, CHAR_HEX)) return -1;
+  if (c <= '9') return c - '0';
+  return (c | 0x20) - 'a' + 10;
+}
+
+// The code point at t[i] and its length in bytes; length 0 where no UTF-8
+// sequence of its lead byte's length stands there. It does not judge what it
+// decodes (an overlong form, a surrogate): the full lexer checks its text.
+struct CodePoint {
+  uint32_t value;
+  uint32_t len;
+};
+inline CodePoint decode_utf8(std::string_view t, size_t i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
+  const unsigned char c = b(i);
+  if (c < 0x80) return {c, 1};
+  const uint32_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+  if (len == 0 || i + len > t.size()) return {0, 0};
+  uint32_t v = c & (0x3F >> (len - 1));
+  for (uint32_t k = 1; k < len; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return {0, 0};
+    v = (v << 6) | (b(i + k) & 0x3F);
+  }
+  return {v, len};
+}
 
 }  // namespace marrow::lex

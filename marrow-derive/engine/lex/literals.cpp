@@ -1,44 +1,20 @@
 #include "lex/literals.hpp"
 
-#include <array>
-
+#include "lex/char_class.hpp"
 #include "lex/diagnostics.hpp"
-#include "lex/unicode.hpp"
 
 namespace marrow::lex {
 
 namespace {
 
-// Byte classes of literal text.
-constexpr uint8_t DEC = 1;       // 0-9
-constexpr uint8_t HEX = 2;       // 0-9 a-f A-F
-constexpr uint8_t ID_START = 4;  // a-z A-Z _, and every byte of a non-ASCII character
-constexpr uint8_t ID_CONT = 8;   // ID_START and 0-9
+// The classes literal text is read by. The lexer has judged non-ASCII
+// identifier characters already, so every non-ASCII byte may stand in a suffix.
+constexpr uint8_t DEC = CHAR_DIGIT;
+constexpr uint8_t HEX = CHAR_HEX;
+constexpr uint8_t ID_START = CHAR_ID_START | CHAR_NON_ASCII;
+constexpr uint8_t ID_CONT = CHAR_ID_CONT | CHAR_NON_ASCII;
 
-constexpr std::array<uint8_t, 256> make_byte_classes() {
-  std::array<uint8_t, 256> t{};
-  for (int c = '0'; c <= '9'; ++c) t[c] = DEC | HEX | ID_CONT;
-  for (int c = 'a'; c <= 'z'; ++c) t[c] = ID_START | ID_CONT;
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = ID_START | ID_CONT;
-  for (int c = 'a'; c <= 'f'; ++c) t[c] |= HEX;
-  for (int c = 'A'; c <= 'F'; ++c) t[c] |= HEX;
-  t['_'] = ID_START | ID_CONT;
-  // The lexer has judged non-ASCII identifier characters already.
-  for (int c = 0x80; c < 256; ++c) t[c] = ID_START | ID_CONT;
-  return t;
-}
-constexpr std::array<uint8_t, 256> BYTE_CLASS = make_byte_classes();
-
-bool has_class(std::string_view t, size_t i, uint8_t cls) {
-  return i < t.size() && (BYTE_CLASS[static_cast<unsigned char>(t[i])] & cls) != 0;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+bool has_class(std::string_view t, size_t i, uint8_t cls) { return i < t.size() && is_char(t[i], cls); }
 
 // A literal suffix: empty, or an identifier.
 bool is_suffix(std::string_view s) {
@@ -233,7 +209,7 @@ Maybe<Diagnostic> unicode_escape(std::string_view b, size_t& i, uint32_t& value)
     const char h = b[i++];
     if (h == '}') break;
     if (h == '_') continue;
-    const int d = hex_value(h);
+    const int d = digit_value(h);
     if (d < 0) return UNICODE_CHAR;
     if (++digits > 6) return UNICODE_OVERLONG;
     v = v * 16 + static_cast<uint32_t>(d);
@@ -246,8 +222,8 @@ Maybe<Diagnostic> unicode_escape(std::string_view b, size_t& i, uint32_t& value)
 // `\xHH` at b[i] (just after the `x`).
 Maybe<Diagnostic> hex_escape(std::string_view b, size_t& i, bool bytes, uint32_t& value) {
   if (i + 2 > b.size()) return HEX_ESCAPE_SHORT;
-  const int hi = hex_value(b[i]);
-  const int lo = hex_value(b[i + 1]);
+  const int hi = digit_value(b[i]);
+  const int lo = digit_value(b[i + 1]);
   if (hi < 0 || lo < 0) return HEX_ESCAPE_CHAR;
   value = static_cast<uint32_t>(hi * 16 + lo);
   if (!bytes && value > 0x7F) return HEX_ESCAPE_RANGE;
@@ -437,12 +413,13 @@ Maybe<IntLiteral> split_int_literal(std::string_view text) {
   return out;
 }
 
-Maybe<uint32_t> parse_u32(std::string_view digits) {
+Maybe<uint32_t> parse_u32(std::string_view digits, unsigned base) {
   if (digits.empty()) return NOTHING;
   uint64_t v = 0;
   for (char c : digits) {
-    if (c < '0' || c > '9') return NOTHING;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
+    const int d = digit_value(c);
+    if (d < 0 || static_cast<unsigned>(d) >= base) return NOTHING;
+    v = v * base + static_cast<uint64_t>(d);
     if (v > UINT32_MAX) return NOTHING;
   }
   return static_cast<uint32_t>(v);

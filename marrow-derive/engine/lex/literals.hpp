@@ -51,9 +51,9 @@ struct IntLiteral {
 };
 Maybe<IntLiteral> split_int_literal(std::string_view text);
 
-// A string of ASCII decimal digits (no sign, no underscores) as a u32; none
-// when empty, not all digits, or too large.
-Maybe<uint32_t> parse_u32(std::string_view digits);
+// A string of digits of `base` (up to 16; no sign, no underscores, no prefix)
+// as a u32; none when empty, not all digits of the base, or too large.
+Maybe<uint32_t> parse_u32(std::string_view digits, unsigned base = 10);
 
 // The decimal text of n.
 std::string decimal(uint64_t n);

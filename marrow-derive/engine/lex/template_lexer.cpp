@@ -10,8 +10,6 @@ namespace marrow::lex {
 
 namespace {
 
-// Character classes: the table lex/char_class.hpp holds for every lexer.
-constexpr const std::array<uint8_t, 256>& CHAR_CLASS = CHAR_CLASSES;
 
 class TemplateLexer {
  public:
@@ -24,7 +22,7 @@ class TemplateLexer {
   uint32_t size() const { return static_cast<uint32_t>(src_.size()); }
   char at(uint32_t p) const { return p < src_.size() ? src_[p] : '\0'; }
   uint8_t class_at(uint32_t p) const {
-    return p < src_.size() ? CHAR_CLASS[static_cast<unsigned char>(src_[p])] : 0;
+    return p < src_.size() ? char_class(src_[p]) : 0;
   }
   bool is(uint32_t p, uint8_t cls) const { return (class_at(p) & cls) != 0; }
   uint32_t skip(uint32_t p, uint8_t cls) const {

@@ -1,5 +1,7 @@
 #include "lex/unicode.hpp"
 
+#include <cstddef>
+
 namespace marrow::lex {
 namespace {
 
@@ -29,20 +31,6 @@ bool is_xid_start(uint32_t c) { return in_ranges(XID_START, c); }
 
 bool is_xid_continue(uint32_t c) {
   return in_ranges(XID_START, c) || in_ranges(XID_CONTINUE_ONLY, c);
-}
-
-CodePoint decode_utf8(std::string_view s, size_t at) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = b(at);
-  if (c < 0x80) return {c, 1};
-  const uint32_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-  if (len == 0 || at + len > s.size()) return {0, 0};
-  uint32_t v = c & (0x3F >> (len - 1));
-  for (uint32_t k = 1; k < len; ++k) {
-    if ((b(at + k) & 0xC0) != 0x80) return {0, 0};
-    v = (v << 6) | (b(at + k) & 0x3F);
-  }
-  return {v, len};
 }
 
 }  // namespace marrow::lex

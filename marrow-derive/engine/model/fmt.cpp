@@ -15,6 +15,7 @@
 
 #include "model/ast.hpp"
 #include "attr/attr.hpp"
+#include "lex/char_class.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
 #include "lex/unicode.hpp"
@@ -28,24 +29,19 @@ using parse::TokenCursor;
 using lex::TokenKind;
 using lex::TokenStream;
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // Identifier characters as rustc reads a placeholder's name: `_` and XID_Start
 // begin one, XID_Continue goes on. Each returns the character's length in
 // bytes at text[at] (text is a string literal's value, so UTF-8), 0 when it
 // does not qualify.
 uint32_t ident_start_len(std::string_view text, size_t at) {
-  const char c = text[at];
-  if (is_ascii_letter(c) || c == '_') return 1;
-  if (static_cast<unsigned char>(c) < 0x80) return 0;
+  if (lex::is_char(text[at], lex::CHAR_ID_START)) return 1;
+  if (!lex::is_char(text[at], lex::CHAR_NON_ASCII)) return 0;
   const lex::CodePoint cp = lex::decode_utf8(text, at);
   return lex::is_xid_start(cp.value) ? cp.len : 0;
 }
 uint32_t ident_continue_len(std::string_view text, size_t at) {
-  const char c = text[at];
-  if (is_ascii_letter(c) || is_ascii_digit(c) || c == '_') return 1;
-  if (static_cast<unsigned char>(c) < 0x80) return 0;
+  if (lex::is_char(text[at], lex::CHAR_ID_CONT)) return 1;
+  if (!lex::is_char(text[at], lex::CHAR_NON_ASCII)) return 0;
   const lex::CodePoint cp = lex::decode_utf8(text, at);
   return lex::is_xid_continue(cp.value) ? cp.len : 0;
 }
@@ -201,7 +197,7 @@ attr::PlaceholderTraits placeholder_pairs(const Vec<uint32_t>& traits_by_field) 
 // rewrites it. Returns false when the rewrite must be abandoned.
 bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& fields) {
   FieldMember member;
-  if (is_ascii_digit(rest[0])) {
+  if (lex::is_char(rest[0], lex::CHAR_DIGIT)) {
     std::string_view digits = take_int(rest);
     Maybe<uint32_t> position = lex::parse_u32(digits);
     if (!position) return false;
@@ -259,7 +255,7 @@ void resolve_member_refs(TokenStream& args, const Vec<uint32_t>& member_refs,
 
 std::string_view take_int(std::string_view& rest) {
   std::size_t n = 0;
-  while (n < rest.size() && is_ascii_digit(rest[n])) ++n;
+  while (n < rest.size() && lex::is_char(rest[n], lex::CHAR_DIGIT)) ++n;
   std::string_view digits = rest.substr(0, n);
   rest.remove_prefix(n);
   return digits;

@@ -27,35 +27,42 @@ using lex::TokenStream;
 
 // ---- the tables -------------------------------------------------------------
 
+// The scanner's states, listed once: the enum State and the table STATES
+// below are both made from this list, so they cannot fall out of step. Each
+// state's rows are the constant array of its name.
+#define MARROW_SCAN_STATES(X) \
+  X(INIT) \
+  X(POSTFIX) \
+  X(ASYNC) \
+  X(BREAK_LABEL) \
+  X(BREAK_VALUE) \
+  X(CONST) \
+  X(CONTINUE) \
+  X(FOR) \
+  X(PATTERN) \
+  X(BLOCK) \
+  X(CLOSURE) \
+  X(RETURN) \
+  X(ATTR) \
+  X(REFERENCE) \
+  X(RAW) \
+  X(RANGE) \
+  X(CLOSURE_ARGS) \
+  X(CLOSURE_RET) \
+  X(CLOSURE_RET_TYPE) \
+  X(LABEL) \
+  X(PATH) \
+  X(CAST) \
+  X(DOT) \
+  X(METHOD) \
+  X(IF_THEN) \
+  X(IF_ELSE)
+
 enum class State : uint8_t {
-  INIT,
-  POSTFIX,
-  ASYNC,
-  BREAK_LABEL,
-  BREAK_VALUE,
-  CONST,
-  CONTINUE,
-  FOR,
-  PATTERN,
-  BLOCK,
-  CLOSURE,
-  RETURN,
-  ATTR,
-  REFERENCE,
-  RAW,
-  RANGE,
-  CLOSURE_ARGS,
-  CLOSURE_RET,
-  CLOSURE_RET_TYPE,
-  LABEL,
-  PATH,
-  CAST,
-  DOT,
-  METHOD,
-  IF_THEN,
-  IF_ELSE,
+#define MARROW_SCAN_STATE_ENUM(name) name,
+  MARROW_SCAN_STATES(MARROW_SCAN_STATE_ENUM)
+#undef MARROW_SCAN_STATE_ENUM
 };
-constexpr std::size_t STATE_COUNT = static_cast<std::size_t>(State::IF_ELSE) + 1;
 
 enum class Test : uint8_t {
   Word,
@@ -340,30 +347,10 @@ constexpr StateRows rows_of(const Row (&rows)[N]) {
 
 // Indexed by State.
 constexpr StateRows STATES[] = {
-    rows_of(INIT), rows_of(POSTFIX), rows_of(ASYNC), rows_of(BREAK_LABEL),
-    rows_of(BREAK_VALUE), rows_of(CONST), rows_of(CONTINUE), rows_of(FOR),
-    rows_of(PATTERN), rows_of(BLOCK), rows_of(CLOSURE), rows_of(RETURN),
-    rows_of(ATTR), rows_of(REFERENCE), rows_of(RAW), rows_of(RANGE),
-    rows_of(CLOSURE_ARGS), rows_of(CLOSURE_RET), rows_of(CLOSURE_RET_TYPE), rows_of(LABEL),
-    rows_of(PATH), rows_of(CAST), rows_of(DOT), rows_of(METHOD),
-    rows_of(IF_THEN), rows_of(IF_ELSE),
+#define MARROW_SCAN_STATE_ROWS(name) rows_of(name),
+    MARROW_SCAN_STATES(MARROW_SCAN_STATE_ROWS)
+#undef MARROW_SCAN_STATE_ROWS
 };
-static_assert(std::size(STATES) == STATE_COUNT, "one row list per state");
-
-constexpr bool states_in_order() {
-  return STATES[static_cast<std::size_t>(State::INIT)].rows == INIT &&
-         STATES[static_cast<std::size_t>(State::CLOSURE_RET_TYPE)].rows == CLOSURE_RET_TYPE &&
-         STATES[static_cast<std::size_t>(State::IF_ELSE)].rows == IF_ELSE;
-}
-static_assert(states_in_order(), "STATES must follow the order of State");
-
-constexpr std::size_t total_rows() {
-  std::size_t n = 0;
-  for (const StateRows& s : STATES) n += s.count;
-  return n;
-}
-static_assert(STATE_COUNT == 26, "the scanner has 26 states");
-static_assert(total_rows() == 108, "the scanner's states hold 108 rows");
 
 // Binary operators, longest first where one is a prefix of another.
 constexpr std::string_view BINARY_OPERATORS[] = {
@@ -708,3 +695,5 @@ Status scan_expr(TokenCursor& input) {
 }
 
 }  // namespace marrow::parse
+
+#undef MARROW_SCAN_STATES

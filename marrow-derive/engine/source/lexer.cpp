@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "lex/unicode.hpp"
 #include "lex/char_class.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
+#include "lex/unicode.hpp"
 
 namespace marrow::source {
 
@@ -38,46 +38,31 @@ constexpr Diagnostic NOT_RAW_IDENT = diagnostic("`{}` cannot be a raw identifier
 constexpr Diagnostic NOT_RAW_LIFETIME = diagnostic("`{}` cannot be a raw lifetime");
 constexpr Diagnostic LIFETIME_NUMBER = diagnostic("lifetimes cannot start with a number");
 
-// Character classes: the table lex/char_class.hpp holds for every lexer.
-constexpr const std::array<uint8_t, 256>& CHAR_CLASS = lex::CHAR_CLASSES;
 
 // White space above ASCII (Pattern_White_Space).
 bool is_unicode_space(uint32_t c) {
   return c == 0x85 || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029;
 }
 
-using lex::CodePoint;
 using lex::is_xid_continue;
 using lex::is_xid_start;
 
-// The character at s[at], in text already checked to be UTF-8.
-CodePoint decode(std::string_view s, uint32_t at) { return lex::decode_utf8(s, at); }
+// Whether the character the lead byte `lead` begins is well-formed UTF-8: a
+// whole sequence, in its shortest form, no surrogate, nothing above U+10FFFF.
+bool well_formed_utf8(lex::CodePoint c, unsigned char lead) {
+  static constexpr uint32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
+  return c.len != 0 && lead < 0xF5 && c.value >= SHORTEST[c.len] && c.value <= 0x10FFFF &&
+         !(c.value >= 0xD800 && c.value <= 0xDFFF);
+}
 
-// Offset of the first byte that does not begin a well-formed UTF-8 character
-// (no overlong forms, no surrogates, nothing above U+10FFFF); s.size() when
-// all of s is UTF-8.
+// Offset of the first byte that does not begin a well-formed UTF-8 character;
+// s.size() when all of s is UTF-8.
 size_t first_invalid_utf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    const size_t len = c >= 0xC2 && c <= 0xDF   ? 2
-                       : c >= 0xE0 && c <= 0xEF ? 3
-                       : c >= 0xF0 && c <= 0xF4 ? 4
-                                                : 0;
-    if (len == 0 || i + len > s.size()) return i;
-    for (size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
-    }
-    const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) ||
-        (c == 0xF4 && c1 > 0x8F)) {
-      return i;
-    }
-    i += len;
+    const lex::CodePoint c = lex::decode_utf8(s, i);
+    if (!well_formed_utf8(c, static_cast<unsigned char>(s[i]))) return i;
+    i += c.len;
   }
   return s.size();
 }
@@ -116,7 +101,7 @@ class Lexer {
   // of interest to the look-ahead either).
   char at(uint32_t p) const { return p < src_.size() ? src_[p] : '\0'; }
   uint8_t class_at(uint32_t p) const {
-    return p < src_.size() ? CHAR_CLASS[static_cast<unsigned char>(src_[p])] : 0;
+    return p < src_.size() ? lex::char_class(src_[p]) : 0;
   }
   // Length of the identifier-start (or -continue) character at p; 0 if none.
   uint32_t ident_start_len(uint32_t p) const;
@@ -172,7 +157,7 @@ uint32_t Lexer::ident_start_len(uint32_t p) const {
   const uint8_t k = class_at(p);
   if (k & lex::CHAR_ID_START) return 1;
   if (!(k & lex::CHAR_NON_ASCII)) return 0;
-  const CodePoint c = decode(src_, p);
+  const lex::CodePoint c = lex::decode_utf8(src_, p);
   return is_xid_start(c.value) ? c.len : 0;
 }
 
@@ -180,7 +165,7 @@ uint32_t Lexer::ident_continue_len(uint32_t p) const {
   const uint8_t k = class_at(p);
   if (k & lex::CHAR_ID_CONT) return 1;
   if (!(k & lex::CHAR_NON_ASCII)) return 0;
-  const CodePoint c = decode(src_, p);
+  const lex::CodePoint c = lex::decode_utf8(src_, p);
   return is_xid_continue(c.value) ? c.len : 0;
 }
 
@@ -268,7 +253,7 @@ Status Lexer::token() {
     return {};
   }
   if (k & lex::CHAR_NON_ASCII) {
-    const CodePoint cp = decode(src_, p);
+    const lex::CodePoint cp = lex::decode_utf8(src_, p);
     if (is_unicode_space(cp.value)) {
       pos_ += cp.len;
       return {};
@@ -323,8 +308,8 @@ uint32_t Lexer::after_shebang(uint32_t p) const {
   while (q < size()) {
     if (class_at(q) & lex::CHAR_SPACE) {
       ++q;
-    } else if ((class_at(q) & lex::CHAR_NON_ASCII) && is_unicode_space(decode(src_, q).value)) {
-      q += decode(src_, q).len;
+    } else if ((class_at(q) & lex::CHAR_NON_ASCII) && is_unicode_space(lex::decode_utf8(src_, q).value)) {
+      q += lex::decode_utf8(src_, q).len;
     } else if (at(q) == '/' && at(q + 1) == '/' && !is_line_doc(q)) {
       q = line_end(q);
     } else if (at(q) == '/' && at(q + 1) == '*' && !is_block_doc(q)) {
@@ -429,7 +414,7 @@ Status Lexer::lifetime_or_char() {
   const uint32_t b = pos_;
   const uint32_t p = b + 1;
   if (p >= size()) return fail(b, p, UNTERMINATED_CHAR);
-  const uint32_t first_len = decode(src_, p).len;
+  const uint32_t first_len = lex::decode_utf8(src_, p).len;
   const bool starts_with_digit = (class_at(p) & lex::CHAR_DIGIT) != 0;
   if (at(p + first_len) == '\'' || (!ident_start_len(p) && !starts_with_digit)) {
     return single_quoted(b, p, UNTERMINATED_CHAR);
@@ -487,7 +472,7 @@ Status Lexer::number() {
 Status Lexer::single_quoted(uint32_t begin, uint32_t body, Diagnostic unterminated) {
   uint32_t p = body;
   if (p < size() && src_[p] != '\\') {
-    const uint32_t len = decode(src_, p).len;
+    const uint32_t len = lex::decode_utf8(src_, p).len;
     if (at(p + len) == '\'') return finish_literal(begin, p + len + 1);
   }
   for (;;) {
@@ -514,7 +499,7 @@ Status Lexer::raw_string(uint32_t begin, uint32_t hashes) {
   while (at(p) == '#') ++p;
   const uint32_t count = p - hashes;
   if (at(p) != '"') {
-    const uint32_t len = p < size() ? decode(src_, p).len : 0;
+    const uint32_t len = p < size() ? lex::decode_utf8(src_, p).len : 0;
     return fail(p, p + len, RAW_DELIMITER);
   }
   if (count > 255) return fail(begin, p, TOO_MANY_HASHES);

@@ -1,6 +1,7 @@
 // Literal helpers: kinds by source text, string values, new string literals,
 // integer literals as field indexes.
 #include "lex/literals.hpp"
+#include "lex/char_class.hpp"
 
 #include <gtest/gtest.h>
 
@@ -157,9 +158,62 @@ TEST(Literals, DecimalNumbers) {
   for (std::string_view bad : {"", "4294967296", "99999999999999999999", "1a", "+1", "1_0"}) {
     EXPECT_FALSE(static_cast<bool>(parse_u32(bad))) << bad;
   }
+  // Other bases: the digits split_int_literal leaves, prefix and underscores gone.
+  static constexpr struct {
+    std::string_view digits;
+    unsigned base;
+    uint32_t value;
+  } BASED[] = {
+      {"ff", 16, 255}, {"FF", 16, 255}, {"ffffffff", 16, UINT32_MAX}, {"777", 8, 511},
+      {"101", 2, 5},   {"0", 2, 0},
+  };
+  for (const auto& c : BASED) EXPECT_EQ(parse_u32(c.digits, c.base), c.value) << c.digits;
+  static constexpr struct {
+    std::string_view digits;
+    unsigned base;
+  } NOT_BASED[] = {{"100000000", 16}, {"8", 8}, {"2", 2}, {"g", 16}, {"a", 10}};
+  for (const auto& c : NOT_BASED) {
+    EXPECT_FALSE(static_cast<bool>(parse_u32(c.digits, c.base))) << c.digits << " " << c.base;
+  }
   EXPECT_EQ(decimal(0), "0");
   EXPECT_EQ(decimal(42), "42");
   EXPECT_EQ(decimal(UINT32_MAX), "4294967295");
+}
+
+TEST(CharClass, DigitValues) {
+  static constexpr struct {
+    char c;
+    int value;
+  } CASES[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
+               {'g', -1}, {'G', -1}, {'_', -1}, {'/', -1}, {':', -1}, {'\x80', -1}};
+  for (const auto& c : CASES) EXPECT_EQ(digit_value(c.c), c.value) << c.c;
+}
+
+// The decoder reads any sequence its lead byte announces; a missing or
+// misplaced continuation byte gives length 0.
+TEST(CharClass, DecodeUtf8) {
+  static constexpr struct {
+    std::string_view text;
+    size_t at;
+    uint32_t value;
+    uint32_t len;
+  } CASES[] = {
+      {"a", 0, 'a', 1},
+      {"\xC3\xA9", 0, 0xE9, 2},
+      {"x\xE5\x90\x8D", 1, 0x540D, 3},
+      {"\xF0\x9F\xA6\x80", 0, 0x1F980, 4},
+      {"\xE5\x90", 0, 0, 0},      // cut short
+      {"\xC3" "a", 0, 0, 0},       // not a continuation byte
+      {"\xA9", 0, 0, 0},           // a continuation byte first
+      {"\xC3\xA9", 1, 0, 0},      // inside a character
+  };
+  for (const auto& c : CASES) {
+    CodePoint cp = decode_utf8(c.text, c.at);
+    EXPECT_EQ(cp.len, c.len) << c.at;
+    if (c.len != 0) {
+      EXPECT_EQ(cp.value, c.value) << c.at;
+    }
+  }
 }
 
 }  // namespace
