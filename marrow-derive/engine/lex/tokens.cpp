@@ -50,6 +50,7 @@ void TokenStream::push_resolved_ident(std::string_view text, SpanId span, SpanId
 void TokenStream::resolve_at(uint32_t i, SpanId resolution) {
   Token& t = tokens_[i];
   assert(t.kind == TokenKind::Ident && (resolution.v & CALL_SITE_RESOLUTION) == 0);
+  if (resolution == t.span) return;  // resolves there already
   t.flags |= RESOLVED;
   t.payload = resolution.v;
 }

@@ -111,7 +111,8 @@ class TokenStream {
   // as `resolution` does: generated code that refers to a binding the user's
   // tokens made (a field's name) from tokens written elsewhere (a format
   // literal), perhaps in another macro context. `resolution` is a span table
-  // index, never with CALL_SITE_RESOLUTION.
+  // index, never with CALL_SITE_RESOLUTION; one equal to `span` changes
+  // nothing.
   void push_resolved_ident(std::string_view text, SpanId span, SpanId resolution);
   // Makes the Ident at `i` resolve names as `resolution` does, as above.
   void resolve_at(uint32_t i, SpanId resolution);
