@@ -469,7 +469,10 @@ mod unicode_placeholders {
         fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
             match self {
                 Self::Named { größe, 名前 } => write!(f, "Größe {größe}, name {名前}"),
-                Self::Explicit(_0) => write!(f, "{_0} ({ärger})", ärger = "explicit"),
+                Self::Explicit(value) => {
+                    let ärger = "explicit";
+                    write!(f, "{value} ({ärger})")
+                }
             }
         }
     }
