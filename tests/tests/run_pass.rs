@@ -455,9 +455,12 @@ mod unicode_placeholders {
     pub enum Variants {
         #[error("Größe {größe}, name {名前}")]
         Named { größe: u64, 名前: String },
-        #[error("{0} ({ärger})", ärger = "explicit")]
+        // `GRÖSSE` is no field: bound to itself, a name the input does not hold.
+        #[error("{0} ({ärger}) {GRÖSSE}", ärger = "explicit")]
         Explicit(i8),
     }
+
+    const GRÖSSE: u8 = 5;
 
     #[derive(Debug)]
     pub enum VariantsByHand {
@@ -471,7 +474,7 @@ mod unicode_placeholders {
                 Self::Named { größe, 名前 } => write!(f, "Größe {größe}, name {名前}"),
                 Self::Explicit(value) => {
                     let ärger = "explicit";
-                    write!(f, "{value} ({ärger})")
+                    write!(f, "{value} ({ärger}) {GRÖSSE}")
                 }
             }
         }
@@ -492,7 +495,7 @@ fn placeholders_name_fields_of_any_script() {
         (
             Variants::Explicit(-1).to_string(),
             VariantsByHand::Explicit(-1).to_string(),
-            "-1 (explicit)",
+            "-1 (explicit) 5",
         ),
         (names.to_string(), by_hand.to_string(), "12 \"名\"    12 ü 1 ff 12"),
     ];
