@@ -71,11 +71,19 @@ mod tests {
 
     #[test]
     fn codes_agree_with_the_engine() {
-        let kinds = between(WIRE_HPP, "enum class RecordKind : uint8_t {", "}");
-        let expected = format!(
-            "Ident = {IDENT}, Punct = {PUNCT}, Literal = {LITERAL}, Open = {OPEN}, Close = {CLOSE}, \
-             ResolvedIdent = {RESOLVED_IDENT}"
-        );
+        // One enumerator a line or all on one: compared item by item.
+        let kinds: Vec<&str> = between(WIRE_HPP, "enum class RecordKind : uint8_t {", "}")
+            .split(',')
+            .map(str::trim)
+            .collect();
+        let expected = [
+            format!("Ident = {IDENT}"),
+            format!("Punct = {PUNCT}"),
+            format!("Literal = {LITERAL}"),
+            format!("Open = {OPEN}"),
+            format!("Close = {CLOSE}"),
+            format!("ResolvedIdent = {RESOLVED_IDENT}"),
+        ];
         assert_eq!(kinds, expected);
         assert_eq!(constant(WIRE_HPP, "INPUT_HEADER"), INPUT_HEADER.to_string());
         assert_eq!(constant(WIRE_HPP, "NO_PROVIDE"), NO_PROVIDE.to_string());

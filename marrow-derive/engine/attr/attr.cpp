@@ -3,29 +3,28 @@
 // argument tokens; rendering a Display as its write statement; the
 // formatting traits as paths.
 #include "attr/attr.hpp"
-#include "base/maybe.hpp"
-#include "base/vec.hpp"
 
 #include <cstddef>
 #include <string>
 #include <utility>
 
-#include "parse/expr_depth.hpp"
+#include "attr/diagnostics.hpp"
+#include "base/maybe.hpp"
+#include "base/vec.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
-#include "lex/quote.hpp"
-#include "attr/diagnostics.hpp"
 #include "parse/diagnostics.hpp"
+#include "parse/expr_depth.hpp"
 
 namespace marrow::attr {
 namespace {
 
-using parse::AttrArgs;
-using parse::AttributeNode;
 using lex::Delimiter;
-using parse::TokenCursor;
 using lex::TokenKind;
 using lex::TokenStream;
+using parse::AttrArgs;
+using parse::AttributeNode;
+using parse::TokenCursor;
 
 // ---- names -------------------------------------------------------------------
 
@@ -44,7 +43,8 @@ constexpr std::string_view EXPR_START_KEYWORDS[] = {
 constexpr std::string_view EXPR_START_PUNCTS = "+&!^,/=><|%;*-";
 
 constexpr std::string_view TRAIT_NAMES[] = {
-    "Debug", "Display", "Octal", "LowerHex", "UpperHex", "Pointer", "Binary", "LowerExp", "UpperExp",
+    "Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
+    "Pointer", "Binary",  "LowerExp", "UpperExp",
 };
 static_assert(std::size(TRAIT_NAMES) == static_cast<std::size_t>(Trait::UpperExp) + 1,
               "one name per Trait");
@@ -341,26 +341,6 @@ Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_s
     expr_start = true;
   }
   input.advance_to(c);
-  return out;
-}
-
-// ---- rendering ---------------------------------------------------------------------
-
-void Display::to_tokens(lex::TokenStream& out) const {
-  TokenStream literal;
-  format.to_tokens(literal);
-  if (needs_write_macro) {
-    static const lex::Template WRITE_MACRO(R"rs(::core::write!(__formatter, #format #args))rs");
-    WRITE_MACRO.fill_into(out, {{"format", literal}, {"args", args}});
-  } else {
-    static const lex::Template WRITE_STR(R"rs(__formatter.write_str(#format))rs");
-    WRITE_STR.fill_into(out, {{"format", literal}});
-  }
-}
-
-lex::TokenStream Display::to_token_stream() const {
-  TokenStream out;
-  to_tokens(out);
   return out;
 }
 

@@ -10,17 +10,19 @@
 #include "attr/traits.hpp"
 #include "base/maybe.hpp"
 #include "base/vec.hpp"
-#include "parse/cursor.hpp"
 #include "lex/error.hpp"
-#include "parse/parser.hpp"
 #include "lex/tokens.hpp"
+#include "parse/cursor.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::attr {
 
 // (field index, trait), ordered by index, then by trait, without repeats.
 using PlaceholderTraits = Vec<std::pair<uint32_t, Trait>>;
 
-// One `#[error("...", args)]`; absent (false) until read from an attribute.
+// One `#[error("...", args)]` as written; absent (false) until read from an
+// attribute. The model builds what is written from it (model::DisplayFormat)
+// and leaves it as it is.
 struct Display {
   const parse::AttributeNode* attribute = nullptr;
   parse::StringLit format;
@@ -28,15 +30,7 @@ struct Display {
   // The identifiers of `args` that the collector made of `.name` and `.N`
   // (as `name` and `_N`), by index: references to fields' bindings.
   Vec<uint32_t> member_refs;
-  bool needs_write_macro = false;
-  bool uses_as_display = false;
-  PlaceholderTraits placeholder_traits;
-
-  // The statement that writes the message to `__formatter`:
-  // `::core::write!(__formatter, "...", args)` or
-  // `__formatter.write_str("...")`.
-  void to_tokens(lex::TokenStream& out) const;
-  lex::TokenStream to_token_stream() const;
+  bool needs_write_macro = false;  // there are arguments
 
   explicit operator bool() const { return attribute != nullptr; }
 };

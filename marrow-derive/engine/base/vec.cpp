@@ -11,7 +11,7 @@ size_t VecStorage::next_capacity(size_t capacity, size_t need) {
 // wrapping round to a small buffer.
 void* VecStorage::allocate(size_t capacity, size_t elem) {
   if (elem != 0 && capacity > SIZE_MAX / elem) throw std::bad_alloc();
-  return ::operator new(capacity * elem);
+  return ::operator new(capacity* elem);
 }
 
 void VecStorage::release(void* data) { ::operator delete(data); }

@@ -143,16 +143,21 @@ class Decoder {
     uint8_t kind;
     if (!in_.u8(kind)) return fail(TRUNCATED_RECORD);
     switch (static_cast<RecordKind>(kind)) {
-      case RecordKind::Ident: return text_record(out, TokenKind::Ident);
-      case RecordKind::Punct: return punct_record(out);
-      case RecordKind::Literal: return text_record(out, TokenKind::Literal);
-      case RecordKind::Open: return open_record(out);
+      case RecordKind::Ident:
+        return text_record(out, TokenKind::Ident);
+      case RecordKind::Punct:
+        return punct_record(out);
+      case RecordKind::Literal:
+        return text_record(out, TokenKind::Literal);
+      case RecordKind::Open:
+        return open_record(out);
       case RecordKind::Close:
         if (depth_ == 0) return fail(UNBALANCED_CLOSE);
         --depth_;
         out.close();
         return true;
-      case RecordKind::ResolvedIdent: break;  // output only
+      case RecordKind::ResolvedIdent:
+        break;  // output only
     }
     return fail(UNKNOWN_RECORD);
   }
@@ -257,26 +262,31 @@ void encode(const TokenStream& tokens, std::string& out) {
     switch (t.kind) {
       case TokenKind::Ident:
         if ((t.flags & lex::RESOLVED) != 0) {
-          p = put_resolved_ident(p, t.span, SpanId{t.payload}, text + t.text, t.len);
+          p = put_resolved_ident(p, t.span, t.resolution(), text + t.spelling_offset(),
+                                 t.spelling_length());
         } else {
-          p = put_text(p, RecordKind::Ident, t.span, text + t.text, t.len);
+          p = put_text(p, RecordKind::Ident, t.span, text + t.spelling_offset(),
+                       t.spelling_length());
         }
         break;
       case TokenKind::Literal:
-        p = put_text(p, RecordKind::Literal, t.span, text + t.text, t.len);
+        p = put_text(p, RecordKind::Literal, t.span, text + t.spelling_offset(),
+                     t.spelling_length());
         break;
       case TokenKind::Punct:
         *p++ = static_cast<char>(RecordKind::Punct);
         p = put_u32(p, t.span.v);
-        *p++ = text[t.text];
+        *p++ = text[t.spelling_offset()];
         *p++ = static_cast<char>((t.flags & lex::JOINT) != 0 ? 1 : 0);
         break;
       case TokenKind::Open:
         *p++ = static_cast<char>(RecordKind::Open);
         *p++ = static_cast<char>(t.delim);
-        p = put_u32(p, t.text);  // the group's span
+        p = put_u32(p, t.group_span().v);
         break;
-      case TokenKind::Close: *p++ = static_cast<char>(RecordKind::Close); break;
+      case TokenKind::Close:
+        *p++ = static_cast<char>(RecordKind::Close);
+        break;
     }
   }
   out.resize(static_cast<size_t>(p - first));

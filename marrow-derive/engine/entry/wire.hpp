@@ -36,7 +36,12 @@
 namespace marrow::entry {
 
 enum class RecordKind : uint8_t {
-  Ident = 0, Punct = 1, Literal = 2, Open = 3, Close = 4, ResolvedIdent = 5
+  Ident = 0,
+  Punct = 1,
+  Literal = 2,
+  Open = 3,
+  Close = 4,
+  ResolvedIdent = 5
 };
 // A delimiter's code is its lex::Delimiter value.
 static_assert(static_cast<uint8_t>(lex::Delimiter::Parenthesis) == 0 &&

@@ -9,9 +9,9 @@
 #include "base/vec.hpp"
 #include "check/valid.hpp"
 #include "expand/helpers.hpp"
-#include "model/generics.hpp"
 #include "lex/literals.hpp"
 #include "lex/quote.hpp"
+#include "model/generics.hpp"
 
 namespace marrow::expand {
 namespace {
@@ -89,8 +89,8 @@ bool displays(const parse::TypeDefinition& input) {
 // The type a `#[from]` field converts from, as the From impl names it.
 struct FallbackFromType {
   TokenStream tokens;
-  uint32_t slot;     // of its text form among all the from types
-  bool converts;     // every rule about From holds for its fields
+  uint32_t slot;  // of its text form among all the from types
+  bool converts;  // every rule about From holds for its fields
 };
 
 // The from types of the fields marked `#[from]` in lists whose attributes
@@ -121,7 +121,7 @@ void collect_from_types(const parse::Fields& fields, const model::ParamsInScope&
 // the user may well write by hand: none of them gets one. Unions have no
 // From impls.
 void standby_from_impls(const parse::TypeDefinition& input, const ImplHeader& header,
-                         TokenStream& out) {
+                        TokenStream& out) {
   if (input.kind == parse::BodyKind::Union) return;
   const model::ParamsInScope params(input.generics);
   TextSet texts;
@@ -153,8 +153,7 @@ TokenStream derive(const parse::TypeDefinition& input, check::Toolchain toolchai
   return fallback(input, std::move(expanded).error());
 }
 
-Result<TokenStream> try_expand(const parse::TypeDefinition& input,
-                                       check::Toolchain toolchain) {
+Result<TokenStream> try_expand(const parse::TypeDefinition& input, check::Toolchain toolchain) {
   MARROW_ASSIGN_OR_RETURN(model::Input model, model::Input::from_parsed(input));
   MARROW_RETURN_IF_ERROR(check::validate(model));
   MARROW_RETURN_IF_ERROR(check::check_backtrace_supported(model, toolchain));
@@ -168,8 +167,7 @@ TokenStream compile_error_tokens(const ExpansionError& error) {
   // 2015 crate too); the literal takes the same context as the braces, or
   // rustc could not join the start and end spans into one range.
   TokenStream message;
-  message.push_literal(lex::make_string_literal(error.message),
-                       resolved_at_call_site(error.end));
+  message.push_literal(lex::make_string_literal(error.message), resolved_at_call_site(error.end));
   TokenStream body = t.COMPILE_ERROR_BODY.fill({{"message", message}}, error.end);
   return t.COMPILE_ERROR.fill({{"body", body}}, error.start);
 }
@@ -188,12 +186,11 @@ TokenStream fallback(const parse::TypeDefinition& input, ExpansionError error) {
       {"user_predicates", predicates_with_commas(generics)},
       {"name", header.name},
       {"type_generics", header.type_generics},
-      {"display_predicate",
-       stand_by_display ? TokenStream()
-                        : t.STAND_BY_DISPLAY_PREDICATE.fill({
-                              {"name", header.name},
-                              {"type_generics", header.type_generics},
-                          })},
+      {"display_predicate", stand_by_display ? TokenStream()
+                                             : t.STAND_BY_DISPLAY_PREDICATE.fill({
+                                                   {"name", header.name},
+                                                   {"type_generics", header.type_generics},
+                                               })},
   });
   error_impl(header, error_where, TokenStream(), out);
   if (stand_by_display) {

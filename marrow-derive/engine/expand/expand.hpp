@@ -5,10 +5,10 @@
 
 #include "base/maybe.hpp"
 #include "check/valid.hpp"
-#include "model/ast.hpp"
 #include "lex/error.hpp"
-#include "parse/parser.hpp"
 #include "lex/tokens.hpp"
+#include "model/ast.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow {
 
@@ -19,10 +19,10 @@ namespace expand {
 // The generated items, or the compile errors followed by the stand-by
 // implementations; `error`, when given, receives the error they report.
 lex::TokenStream derive(const parse::TypeDefinition& input, check::Toolchain toolchain = {},
-                           Maybe<ExpansionError>* error = nullptr);
+                        Maybe<ExpansionError>* error = nullptr);
 // Model, validation, expansion; the first error ends it.
 Result<lex::TokenStream> try_expand(const parse::TypeDefinition& input,
-                                               check::Toolchain toolchain = {});
+                                    check::Toolchain toolchain = {});
 // `::core::compile_error! { "message" }`: the path and `!` carry the start
 // span, the braces and the literal the end span.
 lex::TokenStream compile_error_tokens(const ExpansionError& error);

@@ -32,7 +32,7 @@ inline constexpr uint8_t KW_2018 = KW_RESERVED | KW_EDITION_2018;
 
 // In byte order.
 inline constexpr Keyword KEYWORDS[] = {
-    {"Self", KW_SEGMENT},     {"_", KW_RESERVED | KW_NOT_RAW},
+    {"Self", KW_SEGMENT},  {"_", KW_RESERVED | KW_NOT_RAW},
     {"abstract", KW_WORD}, {"as", KW_WORD},
     {"async", KW_2018},    {"await", KW_2018},
     {"become", KW_WORD},   {"box", KW_WORD},
@@ -50,7 +50,7 @@ inline constexpr Keyword KEYWORDS[] = {
     {"mut", KW_WORD},      {"override", KW_WORD},
     {"priv", KW_WORD},     {"pub", KW_WORD},
     {"ref", KW_WORD},      {"return", KW_WORD},
-    {"self", KW_SEGMENT},     {"static", KW_WORD},
+    {"self", KW_SEGMENT},  {"static", KW_WORD},
     {"struct", KW_WORD},   {"super", KW_SEGMENT},
     {"trait", KW_WORD},    {"true", KW_WORD},
     {"try", KW_2018},      {"type", KW_WORD},
@@ -65,9 +65,6 @@ uint8_t keyword_flags(std::string_view word);
 
 inline bool is_reserved_word(std::string_view word) {
   return (keyword_flags(word) & KW_RESERVED) != 0;
-}
-inline bool is_path_keyword(std::string_view word) {
-  return (keyword_flags(word) & KW_PATH_SEGMENT) != 0;
 }
 // A word that can stand as a path segment: not reserved, or a path keyword.
 inline bool is_path_segment_word(std::string_view word) {

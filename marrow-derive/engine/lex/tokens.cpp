@@ -22,14 +22,14 @@ void TokenStream::push(TokenKind k, uint8_t flags, const char* text, size_t len,
   t.flags = flags;
   t.delim = Delimiter::None;
   if (fits(1, len)) {
-    t.text = static_cast<uint32_t>(arena_.size());
-    t.len = static_cast<uint32_t>(len);
+    t.text_ = static_cast<uint32_t>(arena_.size());
+    t.len_ = static_cast<uint32_t>(len);
     arena_.append(text, len);
   } else {
     overflowed_ = true;  // an empty spelling at offset 0
   }
   t.span = span;
-  t.payload = 0;
+  t.payload_ = 0;
   tokens_.push_back(t);
 }
 
@@ -52,7 +52,7 @@ void TokenStream::resolve_at(uint32_t i, SpanId resolution) {
   assert(t.kind == TokenKind::Ident && (resolution.v & CALL_SITE_RESOLUTION) == 0);
   if (resolution == t.span) return;  // resolves there already
   t.flags |= RESOLVED;
-  t.payload = resolution.v;
+  t.payload_ = resolution.v;
 }
 
 void TokenStream::push_punct(char c, bool joint, SpanId span) {
@@ -68,10 +68,10 @@ void TokenStream::open(Delimiter d, SpanId whole, SpanId open_span, SpanId close
   Token t{};
   t.kind = TokenKind::Open;
   t.delim = d;
-  t.text = whole.v;
+  t.text_ = whole.v;
   t.span = open_span;
   // Until close(), the payload of an Open holds the close span.
-  t.payload = close_span.v;
+  t.payload_ = close_span.v;
   open_stack_.push_back(size());
   tokens_.push_back(t);
 }
@@ -83,15 +83,14 @@ void TokenStream::close() {
   Token t{};
   t.kind = TokenKind::Close;
   t.delim = tokens_[o].delim;
-  t.text = tokens_[o].text;
-  t.span = SpanId{tokens_[o].payload};
-  t.payload = o;
-  tokens_[o].payload = size();
+  t.text_ = tokens_[o].text_;
+  t.span = SpanId{tokens_[o].payload_};
+  t.payload_ = o;
+  tokens_[o].payload_ = size();
   tokens_.push_back(t);
 }
 
-void TokenStream::text_run(uint32_t begin, uint32_t end, uint32_t& offset,
-                           uint32_t& length) const {
+void TokenStream::text_run(uint32_t begin, uint32_t end, uint32_t& offset, uint32_t& length) const {
   auto has_text = [](const Token& t) {
     return t.kind != TokenKind::Open && t.kind != TokenKind::Close;
   };
@@ -104,14 +103,14 @@ void TokenStream::text_run(uint32_t begin, uint32_t end, uint32_t& offset,
   }
   uint32_t last = end - 1;
   while (!has_text(tokens_[last])) --last;
-  offset = tokens_[first].text;
-  length = tokens_[last].text + tokens_[last].len - offset;
+  offset = tokens_[first].text_;
+  length = tokens_[last].text_ + tokens_[last].len_ - offset;
 #ifndef NDEBUG
   uint32_t at = offset;
   for (uint32_t i = first; i <= last; ++i) {
     if (!has_text(tokens_[i])) continue;
-    assert(tokens_[i].text == at && "spellings are laid out in token order");
-    at += tokens_[i].len;
+    assert(tokens_[i].text_ == at && "spellings are laid out in token order");
+    at += tokens_[i].len_;
   }
 #endif
 }
@@ -141,7 +140,7 @@ uint32_t TokenStream::copy_raw(const TokenStream& src, uint32_t begin, uint32_t 
     moved = 0;
     for (uint32_t k = first, n = size(); k < n; ++k) {
       Token& t = tokens_[k];
-      if (t.kind != TokenKind::Open && t.kind != TokenKind::Close) t.text = t.len = 0;
+      if (t.kind != TokenKind::Open && t.kind != TokenKind::Close) t.text_ = t.len_ = 0;
     }
     return first;
   }
@@ -165,15 +164,14 @@ void TokenStream::append(const TokenStream& src, uint32_t begin, uint32_t end) {
   Token* t = tokens_.data();
   for (uint32_t k = first, n = size(); k < n; ++k) {
     if (t[k].kind == TokenKind::Open || t[k].kind == TokenKind::Close) {
-      t[k].payload += shift;
+      t[k].payload_ += shift;
     } else {
-      t[k].text += moved;
+      t[k].text_ += moved;
     }
   }
 }
 
-void TokenStream::append_run(const TokenStream& src, uint32_t begin, uint32_t end,
-                             SpanId span) {
+void TokenStream::append_run(const TokenStream& src, uint32_t begin, uint32_t end, SpanId span) {
   if (begin >= end) return;
   if (&src == this) {
     const TokenStream copy = *this;
@@ -188,23 +186,23 @@ void TokenStream::append_run(const TokenStream& src, uint32_t begin, uint32_t en
     Token& tok = t[k];
     switch (tok.kind) {
       case TokenKind::Open:
-        tok.text = span.v;
+        tok.text_ = span.v;
         tok.span = span;
-        tok.payload = span.v;  // the close span, until the Close
+        tok.payload_ = span.v;  // the close span, until the Close
         open_stack_.push_back(k);
         break;
       case TokenKind::Close: {
         const uint32_t o = open_stack_.back();
         open_stack_.pop_back();
         tok.delim = t[o].delim;
-        tok.text = t[o].text;
-        tok.span = SpanId{t[o].payload};
-        tok.payload = o;
-        t[o].payload = k;
+        tok.text_ = t[o].text_;
+        tok.span = SpanId{t[o].payload_};
+        tok.payload_ = o;
+        t[o].payload_ = k;
         break;
       }
       default:
-        tok.text += moved;
+        tok.text_ += moved;
         tok.span = span;
         break;
     }
@@ -237,20 +235,28 @@ namespace {
 
 char open_char(Delimiter d) {
   switch (d) {
-    case Delimiter::Parenthesis: return '(';
-    case Delimiter::Brace: return '{';
-    case Delimiter::Bracket: return '[';
-    case Delimiter::None: return '\0';
+    case Delimiter::Parenthesis:
+      return '(';
+    case Delimiter::Brace:
+      return '{';
+    case Delimiter::Bracket:
+      return '[';
+    case Delimiter::None:
+      return '\0';
   }
   return '\0';
 }
 
 char close_char(Delimiter d) {
   switch (d) {
-    case Delimiter::Parenthesis: return ')';
-    case Delimiter::Brace: return '}';
-    case Delimiter::Bracket: return ']';
-    case Delimiter::None: return '\0';
+    case Delimiter::Parenthesis:
+      return ')';
+    case Delimiter::Brace:
+      return '}';
+    case Delimiter::Bracket:
+      return ']';
+    case Delimiter::None:
+      return '\0';
   }
   return '\0';
 }
@@ -268,12 +274,12 @@ std::string text_form(const TokenStream& s, uint32_t begin, uint32_t end) {
         char c = open_char(t.delim);
         if (c) out += c;
         // A brace group reads `{ a }`; an empty one `{}`.
-        space = t.delim == Delimiter::Brace && t.payload != i + 1;
+        space = t.delim == Delimiter::Brace && t.partner() != i + 1;
         if (t.delim == Delimiter::None) space = false;
         break;
       }
       case TokenKind::Close: {
-        if (t.delim == Delimiter::Brace && t.payload != i - 1) out += ' ';
+        if (t.delim == Delimiter::Brace && t.partner() != i - 1) out += ' ';
         char c = close_char(t.delim);
         if (c) out += c;
         space = true;
@@ -309,7 +315,7 @@ std::string dump(const TokenStream& s) {
     if (t.flags & RAW) out += " raw";
     if (t.flags & RESOLVED) {
       out += " resolved@";
-      out += decimal(t.payload);
+      out += decimal(t.resolution().v);
     }
     out += " @";
     out += decimal(t.span.v);

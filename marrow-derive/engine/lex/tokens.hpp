@@ -6,10 +6,12 @@
 // it carries a SpanId, an index into the bridge's span table (0 = call site).
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/hot.hpp"
 #include "base/span_id.hpp"
 #include "base/vec.hpp"
 
@@ -37,17 +39,53 @@ inline constexpr uint8_t RAW = 2;    // Ident: written `r#name` (the text keeps 
 // does (see TokenStream::push_resolved_ident).
 inline constexpr uint8_t RESOLVED = 4;
 
+// A flat value. What its two payload words hold depends on the kind, so they
+// are read through accessors that say what they read and assert the kind;
+// only TokenStream writes them.
 struct Token {
   TokenKind kind;
   uint8_t flags;
   Delimiter delim;  // Open, Close
   uint8_t reserved;
-  uint32_t text;  // Ident, Punct, Literal: offset of the spelling in the arena.
-                  // Open, Close: the span id of the whole group.
-  uint32_t len;   // Ident, Punct, Literal: length of the spelling
-  SpanId span;    // Open: the opening delimiter; Close: the closing delimiter
-  uint32_t payload;  // Open: index of its Close; Close: index of its Open;
-                     // Ident with RESOLVED: the span id it resolves names at
+
+  MARROW_HOT bool is_group() const { return kind == TokenKind::Open || kind == TokenKind::Close; }
+  // Ident, Punct, Literal: where the spelling lies in the stream's arena.
+  MARROW_HOT uint32_t spelling_offset() const {
+    assert(!is_group());
+    return text_;
+  }
+  MARROW_HOT uint32_t spelling_length() const {
+    assert(!is_group());
+    return len_;
+  }
+  // Open, Close: the span of the whole group (`span` is the delimiter's own).
+  MARROW_HOT SpanId group_span() const {
+    assert(is_group());
+    return SpanId{text_};
+  }
+  // Open: the index of its Close; Close: the index of its Open.
+  MARROW_HOT uint32_t partner() const {
+    assert(is_group());
+    return payload_;
+  }
+  // Ident: the span whose names it resolves: its own, or the one that
+  // TokenStream::push_resolved_ident or resolve_at gave it (RESOLVED).
+  SpanId resolution() const {
+    assert(kind == TokenKind::Ident);
+    return (flags & RESOLVED) != 0 ? SpanId{payload_} : span;
+  }
+
+ private:
+  friend class TokenStream;
+  uint32_t text_;  // Ident, Punct, Literal: spelling offset; Open, Close: group span id
+  uint32_t len_;   // Ident, Punct, Literal: spelling length
+
+ public:
+  SpanId span;  // Open: the opening delimiter; Close: the closing delimiter
+
+ private:
+  uint32_t payload_;  // Open, Close: the partner's index (an Open's close span until close());
+                      // Ident with RESOLVED: the span id it resolves names at
 };
 static_assert(sizeof(Token) == 20, "Token is a 20-byte value");
 
@@ -71,37 +109,33 @@ class TokenStream {
   // Spelling of an Ident (with `r#` when raw), Punct (one character) or Literal
   // (its source text). Empty for Open and Close.
   std::string_view text(uint32_t i) const;
-  // The spelling of an Ident, Punct or Literal token of this stream.
   // The bytes of spelling the stream holds: at least what its tokens spell.
   uint32_t text_bytes() const { return static_cast<uint32_t>(arena_.size()); }
   // The spellings, each at its token's `text` offset: a loop over many
   // tokens reads them from here rather than making a string_view each.
   MARROW_HOT const char* text_data() const { return arena_.data(); }
+  // The spelling of an Ident, Punct or Literal token of this stream.
   MARROW_HOT std::string_view spelling(const Token& t) const {
-    return std::string_view(arena_.data() + t.text, t.len);
+    return std::string_view(arena_.data() + t.spelling_offset(), t.spelling_length());
   }
   // The span of a group as a whole (Open or Close token).
-  MARROW_HOT SpanId group_span(uint32_t i) const { return SpanId{tokens_[i].text}; }
+  MARROW_HOT SpanId group_span(uint32_t i) const { return tokens_[i].group_span(); }
   // Index of the partner of an Open or Close token.
-  MARROW_HOT uint32_t partner(uint32_t i) const { return tokens_[i].payload; }
+  MARROW_HOT uint32_t partner(uint32_t i) const { return tokens_[i].partner(); }
   // Index one past the token tree starting at i.
   MARROW_HOT uint32_t tree_end(uint32_t i) const {
-    return tokens_[i].kind == TokenKind::Open ? tokens_[i].payload + 1 : i + 1;
+    return tokens_[i].kind == TokenKind::Open ? tokens_[i].partner() + 1 : i + 1;
   }
   // Punct character, '\0' for other kinds.
   MARROW_HOT char punct(uint32_t i) const {
     const Token& t = tokens_[i];
-    return t.kind == TokenKind::Punct ? arena_.data()[t.text] : '\0';
+    return t.kind == TokenKind::Punct ? arena_.data()[t.spelling_offset()] : '\0';
   }
   MARROW_HOT bool is_punct(uint32_t i, char c) const { return punct(i) == c; }
   bool is_ident(uint32_t i, std::string_view word) const;
   MARROW_HOT bool is_joint(uint32_t i) const { return (tokens_[i].flags & JOINT) != 0; }
-  // The span whose names an Ident resolves: its own unless it was resolved
-  // at another.
-  SpanId resolution(uint32_t i) const {
-    const Token& t = tokens_[i];
-    return (t.flags & RESOLVED) != 0 ? SpanId{t.payload} : t.span;
-  }
+  // The span whose names an Ident resolves (Token::resolution).
+  SpanId resolution(uint32_t i) const { return tokens_[i].resolution(); }
 
   // Building. An identifier whose text starts with `r#` is raw.
   void push_ident(std::string_view text, SpanId span);

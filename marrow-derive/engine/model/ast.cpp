@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "lex/literals.hpp"
 #include "model/fmt.hpp"
 #include "model/generics.hpp"
-#include "lex/literals.hpp"
 
 namespace marrow::model {
 namespace {
@@ -40,7 +40,7 @@ void hand_down(const attr::Attrs& enum_attrs, Variant& variant) {
   attr::Attrs& attrs = variant.helper_attrs;
   if (!attrs.display) attrs.display = enum_attrs.display;
   if (attrs.display) {
-    expand_shorthand(attrs.display, variant.fields);
+    variant.display = expand_shorthand(attrs.display, variant.fields);
   } else if (!attrs.transparent) {
     attrs.transparent = enum_attrs.transparent;
   }
@@ -67,8 +67,7 @@ bool operator==(const FieldMember& a, const FieldMember& b) {
 }
 
 Result<Field> Field::from_parsed(uint32_t index, const parse::FieldNode& node,
-                                       const ParamsInScope& scope,
-                                       SpanId positional_span) {
+                                 const ParamsInScope& scope, SpanId positional_span) {
   Field field;
   MARROW_ASSIGN_OR_RETURN(field.helper_attrs, attr::get(node.attrs));
   field.node = &node;
@@ -80,9 +79,8 @@ Result<Field> Field::from_parsed(uint32_t index, const parse::FieldNode& node,
   return field;
 }
 
-Result<Vec<Field>> Field::multiple_from_parsed(
-    const parse::Fields& fields, const ParamsInScope& scope,
-    SpanId positional_span) {
+Result<Vec<Field>> Field::multiple_from_parsed(const parse::Fields& fields,
+                                               const ParamsInScope& scope, SpanId positional_span) {
   Vec<Field> out;
   out.reserve(fields.fields.size());
   for (uint32_t i = 0; i < fields.fields.size(); ++i) {
@@ -92,9 +90,8 @@ Result<Vec<Field>> Field::multiple_from_parsed(
   return out;
 }
 
-Result<Variant> Variant::from_parsed(const parse::VariantNode& node,
-                                           const ParamsInScope& scope,
-                                           SpanId enum_positional_span) {
+Result<Variant> Variant::from_parsed(const parse::VariantNode& node, const ParamsInScope& scope,
+                                     SpanId enum_positional_span) {
   Variant variant;
   MARROW_ASSIGN_OR_RETURN(variant.helper_attrs, attr::get(node.attrs));
   // Taken before anything is handed down from the enum.
@@ -111,7 +108,7 @@ Result<Struct> Struct::from_parsed(const parse::TypeDefinition& def) {
   ParamsInScope scope(def.generics);
   SpanId span = positional_span_of(s.helper_attrs, CALL_SITE);
   MARROW_ASSIGN_OR_RETURN(s.fields, Field::multiple_from_parsed(def.fields, scope, span));
-  if (s.helper_attrs.display) expand_shorthand(s.helper_attrs.display, s.fields);
+  if (s.helper_attrs.display) s.display = expand_shorthand(s.helper_attrs.display, s.fields);
   s.name = lex::ident_of(*def.stream, def.name);
   s.generic_params = &def.generics;
   return s;

@@ -10,10 +10,11 @@
 #include <cstdint>
 
 #include "attr/attr.hpp"
-#include "parse/parser.hpp"
+#include "base/maybe.hpp"
+#include "base/vec.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
-#include "base/vec.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::model {
 
@@ -24,9 +25,9 @@ class ParamsInScope;
 struct FieldMember {
   enum class Kind : uint8_t { Named, Positional };
   Kind kind = Kind::Named;
-  lex::Ident name;      // Named
-  uint32_t index = 0;    // Positional
-  SpanId span;     // Positional
+  lex::Ident name;     // Named
+  uint32_t index = 0;  // Positional
+  SpanId span;         // Positional
 
   bool is_named() const { return kind == Kind::Named; }
   // The identifier, or an unsuffixed integer literal with `span`.
@@ -49,22 +50,38 @@ struct Field {
   bool mentions_type_param = false;
 
   static Result<Field> from_parsed(uint32_t index, const parse::FieldNode& node,
-                                         const ParamsInScope& scope,
-                                         SpanId positional_span);
-  static Result<Vec<Field>> multiple_from_parsed(
-      const parse::Fields& fields, const ParamsInScope& scope,
-      SpanId positional_span);
+                                   const ParamsInScope& scope, SpanId positional_span);
+  static Result<Vec<Field>> multiple_from_parsed(const parse::Fields& fields,
+                                                 const ParamsInScope& scope,
+                                                 SpanId positional_span);
+};
+
+// What a struct's or a variant's display attribute writes: the reader's
+// attr::Display with its format shorthand rewritten against the item's own
+// fields (expand_shorthand in fmt.hpp).
+struct DisplayFormat {
+  parse::StringLit format;
+  lex::TokenStream args;  // begins with its own comma when not empty
+  bool needs_write_macro = false;
+  bool uses_as_display = false;
+  attr::PlaceholderTraits placeholder_traits;
+
+  // The statement that writes the message to `__formatter`:
+  // `::core::write!(__formatter, "...", args)` or
+  // `__formatter.write_str("...")`.
+  void to_tokens(lex::TokenStream& out) const;
+  lex::TokenStream to_token_stream() const;
 };
 
 struct Variant {
   const parse::VariantNode* node = nullptr;
-  attr::Attrs helper_attrs;
+  attr::Attrs helper_attrs;  // the enum's display or transparent handed down
   lex::Ident name;
   Vec<Field> fields;
+  Maybe<DisplayFormat> display;  // present with helper_attrs.display
 
-  static Result<Variant> from_parsed(const parse::VariantNode& node,
-                                           const ParamsInScope& scope,
-                                           SpanId enum_positional_span);
+  static Result<Variant> from_parsed(const parse::VariantNode& node, const ParamsInScope& scope,
+                                     SpanId enum_positional_span);
 };
 
 struct Struct {
@@ -72,6 +89,7 @@ struct Struct {
   lex::Ident name;
   const parse::GenericParams* generic_params = nullptr;
   Vec<Field> fields;
+  Maybe<DisplayFormat> display;  // present with helper_attrs.display
 
   static Result<Struct> from_parsed(const parse::TypeDefinition& def);
 };
@@ -92,6 +110,7 @@ struct Input {
   Enum enum_;      // Kind::Enum; empty otherwise
 
   // A union fails with "union as errors are not supported".
-  static Result<Input> from_parsed(const parse::TypeDefinition& def);};
+  static Result<Input> from_parsed(const parse::TypeDefinition& def);
+};
 
 }  // namespace marrow::model

@@ -4,8 +4,6 @@
 // `_0 = _0`) is appended to the arguments, so that the placeholder reads the
 // local variable under which the display implementation binds the field.
 #include "model/fmt.hpp"
-#include "base/maybe.hpp"
-#include "base/vec.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,21 +11,24 @@
 #include <string_view>
 #include <utility>
 
-#include "model/ast.hpp"
 #include "attr/attr.hpp"
+#include "base/maybe.hpp"
+#include "base/vec.hpp"
 #include "lex/char_class.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
+#include "lex/quote.hpp"
 #include "lex/unicode.hpp"
+#include "model/ast.hpp"
 #include "parse/scan_expr.hpp"
 
 namespace marrow::model {
 namespace {
 
 using attr::Trait;
-using parse::TokenCursor;
 using lex::TokenKind;
 using lex::TokenStream;
+using parse::TokenCursor;
 
 // Identifier characters as rustc reads a placeholder's name: `_` and XID_Start
 // begin one, XID_Continue goes on. Each returns the character's length in
@@ -52,9 +53,8 @@ struct TraitSuffix {
   Trait trait;
 };
 constexpr TraitSuffix TRAIT_SUFFIXES[] = {
-    {'?', Trait::Debug},    {'o', Trait::Octal},    {'x', Trait::LowerHex},
-    {'X', Trait::UpperHex}, {'p', Trait::Pointer},  {'b', Trait::Binary},
-    {'e', Trait::LowerExp}, {'E', Trait::UpperExp},
+    {'?', Trait::Debug},   {'o', Trait::Octal},  {'x', Trait::LowerHex}, {'X', Trait::UpperHex},
+    {'p', Trait::Pointer}, {'b', Trait::Binary}, {'e', Trait::LowerExp}, {'E', Trait::UpperExp},
 };
 
 Trait trait_of_options(std::string_view options) {
@@ -294,8 +294,7 @@ Result<FmtArguments> try_explicit_named_args(TokenCursor& input) {
       input.next_tree();
     }
 
-    // This engine has no full expression parser
-    // (full_expr_parser_available() is false), so the scanner skips every
+    // This engine has no full expression parser: the scanner skips every
     // value.
     MARROW_RETURN_IF_ERROR(parse::scan_expr(input));
   }
@@ -316,9 +315,8 @@ FmtArguments fallback_explicit_named_args(TokenCursor& input) {
   return out;
 }
 
-bool full_expr_parser_available() { return false; }
-
-void expand_shorthand(attr::Display& display, const Vec<Field>& fields) {
+DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& fields) {
+  DisplayFormat out{display.format, display.args, display.needs_write_macro, false, {}};
   Rewrite w;
   {
     parse::TokenCursor input(display.args, 0, display.args.size());
@@ -332,9 +330,7 @@ void expand_shorthand(attr::Display& display, const Vec<Field>& fields) {
   resolve_member_refs(w.bindings, display.member_refs, index);
   w.traits_by_field.assign(fields.size(), 0);
   std::string_view rest = display.format.value;
-  if (!display.needs_write_macro) {
-    display.needs_write_macro = rest.find('}') != std::string_view::npos;
-  }
+  if (!out.needs_write_macro) out.needs_write_macro = rest.find('}') != std::string_view::npos;
 
   for (;;) {
     std::size_t open = rest.find('{');
@@ -342,7 +338,7 @@ void expand_shorthand(attr::Display& display, const Vec<Field>& fields) {
       w.out.append(rest);
       break;
     }
-    display.needs_write_macro = true;
+    out.needs_write_macro = true;
     w.out.append(rest.substr(0, open + 1));
     rest.remove_prefix(open + 1);
     if (!rest.empty() && rest[0] == '{') {
@@ -351,15 +347,33 @@ void expand_shorthand(attr::Display& display, const Vec<Field>& fields) {
       continue;
     }
     // Abandoned: the formatting macro reports the text as written.
-    if (rest.empty()) return;
-    if (!rewrite_placeholder(w, rest, index)) return;
+    if (rest.empty()) return out;
+    if (!rewrite_placeholder(w, rest, index)) return out;
   }
 
-  display.format =
-      parse::StringLit{w.out, lex::make_string_literal(w.out), display.format.span};
-  display.args = std::move(w.bindings);
-  display.uses_as_display = w.as_display;
-  display.placeholder_traits = placeholder_pairs(w.traits_by_field);
+  out.format = parse::StringLit{w.out, lex::make_string_literal(w.out), display.format.span};
+  out.args = std::move(w.bindings);
+  out.uses_as_display = w.as_display;
+  out.placeholder_traits = placeholder_pairs(w.traits_by_field);
+  return out;
+}
+
+void DisplayFormat::to_tokens(lex::TokenStream& out) const {
+  TokenStream literal;
+  format.to_tokens(literal);
+  if (needs_write_macro) {
+    static const lex::Template WRITE_MACRO(R"rs(::core::write!(__formatter, #format #args))rs");
+    WRITE_MACRO.fill_into(out, {{"format", literal}, {"args", args}});
+  } else {
+    static const lex::Template WRITE_STR(R"rs(__formatter.write_str(#format))rs");
+    WRITE_STR.fill_into(out, {{"format", literal}});
+  }
+}
+
+lex::TokenStream DisplayFormat::to_token_stream() const {
+  TokenStream out;
+  to_tokens(out);
+  return out;
 }
 
 }  // namespace marrow::model

@@ -8,18 +8,18 @@
 #include "attr/attr.hpp"
 #include "base/text_set.hpp"
 #include "base/vec.hpp"
-#include "model/ast.hpp"
-#include "parse/cursor.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
+#include "model/ast.hpp"
+#include "parse/cursor.hpp"
 
 namespace marrow::model {
 
-// Rewrites the placeholders of `display` that name one of `fields` into named
-// arguments bound to the fields' local bindings. Never fails; a placeholder it
-// cannot handle leaves the record as it was (but for needs_write_macro), for
-// the formatting macro to report.
-void expand_shorthand(attr::Display& display, const Vec<Field>& fields);
+// What `display` writes, its placeholders that name one of `fields` rewritten
+// into named arguments bound to the fields' local bindings. Never fails; at a
+// placeholder it cannot handle it gives the format and arguments as written
+// (but for needs_write_macro), for the formatting macro to report.
+DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& fields);
 
 struct FmtArguments {
   TextSet named;  // identifiers given as `name = value`
@@ -37,7 +37,5 @@ FmtArguments explicit_named_args(parse::TokenCursor& input);
 Result<FmtArguments> try_explicit_named_args(parse::TokenCursor& input);
 // A plain walk over the top-level tokens; it cannot fail.
 FmtArguments fallback_explicit_named_args(parse::TokenCursor& input);
-// Whether a full expression parser is at hand: this engine has none.
-bool full_expr_parser_available();
 
 }  // namespace marrow::model

@@ -96,14 +96,16 @@ const Input INPUTS[] = {
           #[source] source: Option<std::io::Error>,
           value: T,
       }
-    )rs", false},
+    )rs",
+     false},
     {R"rs(
       pub enum E<T> {
           #[error("io")] Io(#[from] std::io::Error, std::backtrace::Backtrace),
           #[error(transparent)] Other(Box<dyn std::error::Error + Send + Sync>),
           #[error("{0:?} {1}")] Pair(T, #[source] T),
       }
-    )rs", false},
+    )rs",
+     false},
     {R"rs(#[error("x")] #[error("y")] struct Twice<T>(T) where T: Clone;)rs", true},
     {R"rs(fn not_a_type() {})rs", true},
 };

@@ -1,16 +1,17 @@
 // Building the input model: members and their spans, the hand-down of
 // enum-level attributes, which error is met first, and which field types
 // mention a type parameter.
+#include "model/ast.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "model/ast.hpp"
 #include "attr/attr.hpp"
+#include "lex/tokens.hpp"
 #include "model/generics.hpp"
 #include "model/span.hpp"
-#include "lex/tokens.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 
@@ -132,6 +133,12 @@ std::string display_text(const attr::Display& d) {
   if (!d.args.empty()) out += " " + lex::text_form(d.args);
   return out;
 }
+std::string display_text(const Maybe<model::DisplayFormat>& d) {
+  if (!d) return "(none)";
+  std::string out = d->format.source;
+  if (!d->args.empty()) out += " " + lex::text_form(d->args);
+  return out;
+}
 
 TEST(HandDown, EachVariantExpandsItsOwnCopyOfTheEnumDisplay) {
   BuiltModel b = build_model(R"(
@@ -144,22 +151,21 @@ enum E {
 })");
   ASSERT_FALSE(b.error) << b.error_text();
   const model::Enum& e = b.as_enum();
-  // The enum's own copy is never expanded.
+  // The enum's own copy is never expanded, nor are the variants' attributes:
+  // each variant's rewritten display is a value of its own.
   EXPECT_EQ(display_text(e.helper_attrs.display), R"("{x} {0}")");
-  EXPECT_TRUE(e.helper_attrs.display.placeholder_traits.empty());
   ASSERT_EQ(e.variants.size(), 3u);
-  EXPECT_EQ(display_text(e.variants[0].helper_attrs.display),
-            R"("{x} {0}" , x = x . as_display ())");
-  EXPECT_EQ(display_text(e.variants[1].helper_attrs.display),
-            R"("{x} {_0}" , x = x , _0 = _0 . as_display ())");
-  EXPECT_EQ(display_text(e.variants[2].helper_attrs.display),
-            R"("own {x}" , x = x . as_display ())");
+  EXPECT_EQ(display_text(e.variants[0].helper_attrs.display), R"("{x} {0}")");
+  EXPECT_EQ(display_text(e.variants[2].helper_attrs.display), R"("own {x}")");
+  EXPECT_EQ(display_text(e.variants[0].display), R"("{x} {0}" , x = x . as_display ())");
+  EXPECT_EQ(display_text(e.variants[1].display), R"("{x} {_0}" , x = x , _0 = _0 . as_display ())");
+  EXPECT_EQ(display_text(e.variants[2].display), R"("own {x}" , x = x . as_display ())");
   // The inherited copy still points at the enum-level attribute.
   EXPECT_EQ(e.variants[0].helper_attrs.display.attribute, &b.def->attrs[0]);
   EXPECT_EQ(e.variants[2].helper_attrs.display.attribute, &b.def->variants[2].attrs[0]);
   const attr::PlaceholderTraits only_field_0{{0, attr::Trait::Display}};
-  EXPECT_EQ(e.variants[0].helper_attrs.display.placeholder_traits, only_field_0);
-  EXPECT_EQ(e.variants[1].helper_attrs.display.placeholder_traits, only_field_0);
+  EXPECT_EQ(e.variants[0].display->placeholder_traits, only_field_0);
+  EXPECT_EQ(e.variants[1].display->placeholder_traits, only_field_0);
   for (const model::Variant& v : e.variants) EXPECT_FALSE(v.helper_attrs.transparent);
 }
 
@@ -167,8 +173,8 @@ TEST(HandDown, StructDisplayIsExpandedEvenWithoutFields) {
   BuiltModel b = build_model(R"(#[error("{x}")] struct Unit;)");
   ASSERT_FALSE(b.error) << b.error_text();
   EXPECT_TRUE(b.as_struct().fields.empty());
-  EXPECT_EQ(display_text(b.as_struct().helper_attrs.display), R"("{x}" , x = x)");
-  EXPECT_TRUE(b.as_struct().helper_attrs.display.needs_write_macro);
+  EXPECT_EQ(display_text(b.as_struct().display), R"("{x}" , x = x)");
+  EXPECT_TRUE(b.as_struct().display->needs_write_macro);
 }
 
 TEST(HandDown, VariantWithOwnTransparentAlsoInheritsTheEnumDisplay) {
@@ -199,8 +205,7 @@ enum E {
   EXPECT_EQ(span_text(*b.source, a.transparent.span), "2:9 transparent");
   EXPECT_FALSE(e.variants[1].helper_attrs.transparent);
   ASSERT_TRUE(e.variants[2].helper_attrs.transparent);
-  EXPECT_EQ(span_text(*b.source, e.variants[2].helper_attrs.transparent.span),
-            "7:13 transparent");
+  EXPECT_EQ(span_text(*b.source, e.variants[2].helper_attrs.transparent.span), "7:13 transparent");
 }
 
 TEST(Model, CopiesNamesAndBorrowsGenerics) {
@@ -229,8 +234,7 @@ struct ErrorCase {
 TEST(ModelErrors, FirstFailureInBuildingOrderWins) {
   const ErrorCase cases[] = {
       // a union, whatever its attributes; spans the whole definition
-      {"#[repr(C)]\npub union U { a: u8, b: u16 }",
-       "1:1-2:30: union as errors are not supported"},
+      {"#[repr(C)]\npub union U { a: u8, b: u16 }", "1:1-2:30: union as errors are not supported"},
       {R"(#[error("a")] #[error("b")] union U { a: u8 })",
        "1:1-1:46: union as errors are not supported"},
       // the struct's own attributes before its fields

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "parse/cursor.hpp"
-#include "source/lexer.hpp"
 #include "parse/parser.hpp"
+#include "source/lexer.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
@@ -35,7 +35,8 @@ std::unique_ptr<ReadAttrs> read(std::string_view code, bool first_field = false)
   auto r = std::make_unique<ReadAttrs>();
   r->src = lex_source(code);
   Result<parse::TypeDefinition> def = testing::parse_source(*r->src);
-  EXPECT_TRUE(def.ok()) << "parse error: " << (def.ok() ? "" : def.error().message) << " in " << code;
+  EXPECT_TRUE(def.ok()) << "parse error: " << (def.ok() ? "" : def.error().message) << " in "
+                        << code;
   if (!def.ok()) return r;
   r->def = def.take();
   const Vec<parse::AttributeNode>& list =
@@ -64,8 +65,7 @@ TEST(AttrGet, ReportsMisuseAtTheBlamedTokens) {
       {"/// docs\n#[error(\"a\")]\n#[error(\"b\")]\nstruct S;",
        "3:1-3:14: only one #[error(...)] attribute is allowed"},
       // The first token inside the parentheses.
-      {"#[error(r#transparent)] struct S;",
-       "1:9-1:22: expected string literal or `transparent`"},
+      {"#[error(r#transparent)] struct S;", "1:9-1:22: expected string literal or `transparent`"},
       {"#[error(Transparent)] struct S;", "1:9-1:20: expected string literal or `transparent`"},
       {"#[error(5)] struct S;", "1:9-1:10: expected string literal or `transparent`"},
       {"#[error(b\"a\")] struct S;", "1:9-1:13: expected string literal or `transparent`"},
@@ -74,8 +74,7 @@ TEST(AttrGet, ReportsMisuseAtTheBlamedTokens) {
       {"#[error(transparent, x)] struct S;", "1:20-1:21: unexpected token"},
       {"#[error(transparent transparent)] struct S;", "1:21-1:32: unexpected token"},
       // Wrong shapes.
-      {"#[error] struct S;",
-       "1:3-1:8: expected attribute arguments in parentheses: #[error(...)]"},
+      {"#[error] struct S;", "1:3-1:8: expected attribute arguments in parentheses: #[error(...)]"},
       {R"(#[error = "a"] struct S;)", "1:9-1:10: expected parentheses: #[error(...)]"},
       // Arguments of a marker are blamed at the opening delimiter alone, or
       // at the `=`.
@@ -168,8 +167,6 @@ TEST(AttrGet, ReadsTheDisplayAttribute) {
     EXPECT_EQ(a.display.format.value, c.value) << c.code;
     EXPECT_EQ(lex::text_form(a.display.args), text_of_rust(c.args)) << c.code;
     EXPECT_EQ(a.display.needs_write_macro, c.needs_write_macro) << c.code;
-    EXPECT_FALSE(a.display.uses_as_display);
-    EXPECT_TRUE(a.display.placeholder_traits.empty());
     EXPECT_FALSE(a.transparent);
   }
 }
@@ -222,11 +219,21 @@ std::string unjoined_text(const lex::TokenStream& s) {
   for (uint32_t i = 0; i < s.size(); ++i) {
     const lex::Token& t = s[i];
     switch (t.kind) {
-      case lex::TokenKind::Ident: copy.push_ident(s.text(i), t.span); break;
-      case lex::TokenKind::Punct: copy.push_punct(s.punct(i), false, t.span); break;
-      case lex::TokenKind::Literal: copy.push_literal(s.text(i), t.span); break;
-      case lex::TokenKind::Open: copy.open(t.delim, t.span); break;
-      case lex::TokenKind::Close: copy.close(); break;
+      case lex::TokenKind::Ident:
+        copy.push_ident(s.text(i), t.span);
+        break;
+      case lex::TokenKind::Punct:
+        copy.push_punct(s.punct(i), false, t.span);
+        break;
+      case lex::TokenKind::Literal:
+        copy.push_literal(s.text(i), t.span);
+        break;
+      case lex::TokenKind::Open:
+        copy.open(t.delim, t.span);
+        break;
+      case lex::TokenKind::Close:
+        copy.close();
+        break;
     }
   }
   return lex::text_form(copy);
@@ -410,57 +417,6 @@ TEST(AttrCollector, InvisibleGroupsAreTakenUnchanged) {
   ASSERT_TRUE(out.ok());
   EXPECT_EQ(lex::dump(*out), lex::dump(in));
   EXPECT_EQ(out->group_span(1), SpanId{2});
-}
-
-// ---- rendering ---------------------------------------------------------------
-
-TEST(AttrDisplay, RendersWriteMacroWithArguments) {
-  auto src = lex_source(R"(#[error("code {code}", code = code)] struct S;)");
-  Result<parse::TypeDefinition> def = testing::parse_source(*src);
-  ASSERT_TRUE(def.ok());
-  Result<attr::Attrs> attrs = attr::get(def->attrs);
-  ASSERT_TRUE(attrs.ok());
-  ASSERT_TRUE(attrs->display);
-  const attr::Display& d = attrs->display;
-  ASSERT_TRUE(d.needs_write_macro);
-
-  lex::TokenStream out = d.to_token_stream();
-  EXPECT_EQ(lex::text_form(out),
-            text_of_rust(R"(::core::write!(__formatter, "code {code}", code = code))"));
-  // Written tokens have the call site; the literal and the arguments keep
-  // their own spans.
-  for (uint32_t i = 0; i < out.size(); ++i) {
-    std::string_view text = out.text(i);
-    if (out[i].kind == lex::TokenKind::Literal) {
-      EXPECT_EQ(src->text_of(out[i].span), "\"code {code}\"");
-    } else if (text == "code" || text == "=") {
-      EXPECT_NE(out[i].span, CALL_SITE) << i;
-    } else if (out[i].kind == lex::TokenKind::Punct && text == "," && i > 9) {
-      EXPECT_EQ(src->text_of(out[i].span), ",") << "the arguments' own comma";
-    } else {
-      EXPECT_EQ(out[i].span, CALL_SITE) << i << " " << text;
-    }
-  }
-
-  // The first form appends.
-  lex::TokenStream appended;
-  appended.push_ident("before", CALL_SITE);
-  d.to_tokens(appended);
-  EXPECT_EQ(lex::text_form(appended), "before " + lex::text_form(out));
-}
-
-TEST(AttrDisplay, RendersWriteStrWithoutArguments) {
-  attr::Display d;
-  d.format = parse::StringLit{"a", "\"a\"", SpanId{9}};
-  d.needs_write_macro = false;
-  lex::TokenStream out = d.to_token_stream();
-  EXPECT_EQ(lex::text_form(out), text_of_rust(R"(__formatter.write_str("a"))"));
-  // __formatter . write_str ( "a" )
-  ASSERT_EQ(out.size(), 6u);
-  EXPECT_EQ(out[3].kind, lex::TokenKind::Open);
-  EXPECT_EQ(out.partner(3), 5u);
-  EXPECT_EQ(out[4].span, SpanId{9});
-  for (uint32_t i : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(out[i].span, CALL_SITE) << i;
 }
 
 // ---- traits ------------------------------------------------------------------

@@ -8,18 +8,18 @@
 #include <string_view>
 #include <vector>
 
-#include "model/ast.hpp"
 #include "attr/attr.hpp"
-#include "parse/cursor.hpp"
 #include "lex/literals.hpp"
 #include "lex/tokens.hpp"
+#include "model/ast.hpp"
+#include "parse/cursor.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
 namespace {
 
-using parse::TokenCursor;
 using lex::TokenStream;
+using parse::TokenCursor;
 using testing::lex_source;
 using testing::Source;
 using testing::text_of_rust;
@@ -51,7 +51,8 @@ Vec<model::Field> fields_of(std::string_view members) {
 // `#[error(...)]`: the format literal, then its argument tokens.
 struct Shorthand {
   std::unique_ptr<Source> src;
-  attr::Display display;
+  attr::Display display;        // as the reader gives it
+  model::DisplayFormat result;  // what expand_shorthand made of it
   parse::StringLit original_format;
   uint32_t original_args = 0;
 };
@@ -73,17 +74,17 @@ std::unique_ptr<Shorthand> display_of(std::string_view code) {
 
 std::unique_ptr<Shorthand> expand(std::string_view fields, std::string_view code) {
   auto r = display_of(code);
-  model::expand_shorthand(r->display, fields_of(fields));
+  r->result = model::expand_shorthand(r->display, fields_of(fields));
   return r;
 }
 
-std::string flags_of(const attr::Display& d) {
+std::string flags_of(const model::DisplayFormat& d) {
   std::string out = d.needs_write_macro ? "write" : "";
   if (d.uses_as_display) out += out.empty() ? "as_display" : " as_display";
   return out;
 }
 
-std::string pairs_of(const attr::Display& d) {
+std::string pairs_of(const model::DisplayFormat& d) {
   std::string out;
   for (const auto& [index, trait] : d.placeholder_traits) {
     if (!out.empty()) out += ' ';
@@ -103,7 +104,7 @@ struct Case {
 
 void expect_case(const Case& c) {
   auto r = expand(c.fields, c.code);
-  const attr::Display& d = r->display;
+  const model::DisplayFormat& d = r->result;
   SCOPED_TRACE(std::string("fields `") + c.fields + "`, code " + c.code);
   EXPECT_EQ(d.format.value, c.format);
   EXPECT_EQ(d.format.source, lex::make_string_literal(c.format));
@@ -117,8 +118,8 @@ TEST(ExpandShorthand, WorkedExamples) {
       {"path code r#type",
        R"("{path:?} failed: {code:x}, kind {r#type}, {{raw}} {extra}", extra = 5)",
        "{path:?} failed: {code:x}, kind {r_type}, {{raw}} {extra}",
-       ", extra = 5, path = path, code = code, r_type = r#type.as_display()",
-       "write as_display", "0:Debug 1:LowerHex 2:Display"},
+       ", extra = 5, path = path, code = code, r_type = r#type.as_display()", "write as_display",
+       "0:Debug 1:LowerHex 2:Display"},
       {"0 1", R"("{0}: {1:?} {2}")", "{_0}: {_1:?} {2}", ", _0 = _0.as_display(), _1 = _1",
        "write as_display", "0:Display 1:Debug"},
   };
@@ -165,8 +166,8 @@ TEST(ExpandShorthand, RewritesPlaceholdersThatNameFields) {
       {"a", R"("{x}", a = 1,)", "{x}", ", a = 1, x = x", "write", ""},
       {"a", R"("{x}{y}", a = 1,)", "{x}{y}", ", a = 1, x = x, y = y", "write", ""},
       // Raw names: the argument is spelled `r_`, the binding keeps `r#`.
-      {"r#type", R"("{r#type}")", "{r_type}", ", r_type = r#type.as_display()",
-       "write as_display", "0:Display"},
+      {"r#type", R"("{r#type}")", "{r_type}", ", r_type = r#type.as_display()", "write as_display",
+       "0:Display"},
       {"r#type r_type", R"("{r#type} {r_type}")", "{r_type} {r_type}",
        ", r_type = r#type.as_display()", "write as_display", "0:Display 1:Display"},
       // Names are read as rustc reads identifiers, in every script: to the
@@ -224,32 +225,31 @@ TEST(ExpandShorthand, AbandonsPlaceholdersItCannotHandle) {
   for (const Abandoned& c : cases) {
     SCOPED_TRACE(std::string("fields `") + c.fields + "`, code " + c.code);
     auto r = display_of(c.code);
-    // State from an earlier run must survive, too.
-    r->display.uses_as_display = true;
-    r->display.placeholder_traits = {{7, attr::Trait::Octal}};
     TokenStream args_before = r->display.args;
-    model::expand_shorthand(r->display, fields_of(c.fields));
-    const attr::Display& d = r->display;
+    const model::DisplayFormat d = model::expand_shorthand(r->display, fields_of(c.fields));
     EXPECT_EQ(d.format.value, r->original_format.value);
     EXPECT_EQ(d.format.source, r->original_format.source);
     EXPECT_EQ(lex::text_form(d.args), lex::text_form(args_before));
-    EXPECT_EQ(flags_of(d), "write as_display");  // needs_write_macro is kept
-    EXPECT_EQ(pairs_of(d), "7:Octal");
+    EXPECT_EQ(flags_of(d), "write");  // needs_write_macro is set all the same
+    EXPECT_EQ(pairs_of(d), "");
   }
 }
 
-TEST(ExpandShorthand, ReplacesTheStateOfAnEarlierRun) {
-  auto r = display_of(R"("{a:?}")");
-  r->display.uses_as_display = true;
-  r->display.placeholder_traits = {{7, attr::Trait::Octal}};
-  model::expand_shorthand(r->display, fields_of("a"));
-  EXPECT_EQ(flags_of(r->display), "write");
-  EXPECT_EQ(pairs_of(r->display), "0:Debug");
+// The rewrite is a new value: the reader's record keeps what was written.
+TEST(ExpandShorthand, LeavesTheReadersDisplayAsItWas) {
+  auto r = expand("a", R"("{a}")");
+  EXPECT_EQ(r->display.format.source, r->original_format.source);
+  EXPECT_EQ(r->display.args.size(), r->original_args);
+  EXPECT_FALSE(r->display.needs_write_macro);
+  EXPECT_EQ(r->result.format.value, "{a}");
+  EXPECT_EQ(lex::text_form(r->result.args), text_of_rust(", a = a.as_display()"));
+  EXPECT_EQ(flags_of(r->result), "write as_display");
+  EXPECT_EQ(pairs_of(r->result), "0:Display");
 }
 
 TEST(ExpandShorthand, GeneratedTokensCarryTheFormatLiteralsSpan) {
   auto r = expand("a r#type 0", R"("{a} {0:?} {r#type} {x}", b = 1)");
-  const attr::Display& d = r->display;
+  const model::DisplayFormat& d = r->result;
   const SpanId lit = r->original_format.span;
   ASSERT_EQ(lex::text_form(d.args),
             text_of_rust(", b = 1, a = a.as_display(), _0 = _0, r_type = r#type.as_display(), "
@@ -308,8 +308,7 @@ TEST(ExpandShorthand, ReferencesToFieldsResolveWhereTheBindingsAreMade) {
   };
   const Case cases[] = {
       {"a b", R"("{a} {b:?} {x} {a}", .a, y = .b, .c, z = a)",
-       ", a, y = b, c, z = a, a = a.as_display(), b = b, x = x",
-       "a@arg>0 b@arg>1 a@lit>0 b@lit>1"},
+       ", a, y = b, c, z = a, a = a.as_display(), b = b, x = x", "a@arg>0 b@arg>1 a@lit>0 b@lit>1"},
       {"0 1", R"("{0} {}", .1, .0.1)", ", _1, _0.1, _0 = _0.as_display()",
        "_1@arg>1 _0@arg>0 _0@lit>0"},
       {"r#type", R"("{r#type}", .r#type)", ", r#type, r_type = r#type.as_display()",
@@ -330,9 +329,9 @@ TEST(ExpandShorthand, ReferencesToFieldsResolveWhereTheBindingsAreMade) {
       model::FieldMember& m = fields[i].selector;
       (m.is_named() ? m.name.span : m.span) = SpanId{100 + i};
     }
-    model::expand_shorthand(r->display, fields);
-    EXPECT_EQ(lex::text_form(r->display.args), text_of_rust(c.args));
-    EXPECT_EQ(resolved_of(r->display.args, r->original_format.span), c.resolved);
+    const model::DisplayFormat d = model::expand_shorthand(r->display, fields);
+    EXPECT_EQ(lex::text_form(d.args), text_of_rust(c.args));
+    EXPECT_EQ(resolved_of(d.args, r->original_format.span), c.resolved);
   }
 }
 
@@ -396,11 +395,18 @@ TEST(TakeIntAndIdent, RemoveTheLongestRunFromTheFront) {
     EXPECT_EQ(rest, c.rest) << c.text;
   }
   const Taken idents[] = {
-      {"r#type:?}", "r#type", ":?}"}, {"a_b1-c", "a_b1", "-c"}, {"r#", "r#", ""},
-      {"r", "r", ""},                 {"rx#y", "rx", "#y"},     {"_0}", "_0", "}"},
+      {"r#type:?}", "r#type", ":?}"},
+      {"a_b1-c", "a_b1", "-c"},
+      {"r#", "r#", ""},
+      {"r", "r", ""},
+      {"rx#y", "rx", "#y"},
+      {"_0}", "_0", "}"},
       // Identifier characters of every script; others end the name.
-      {"größe:>5}", "größe", ":>5}"}, {"名前}", "名前", "}"},   {"a·b€c", "a·b", "€c"},
-      {"r#größe}", "r#größe", "}"},   {"é", "é", ""},
+      {"größe:>5}", "größe", ":>5}"},
+      {"名前}", "名前", "}"},
+      {"a·b€c", "a·b", "€c"},
+      {"r#größe}", "r#größe", "}"},
+      {"é", "é", ""},
       {"x\xcc\x81}", "x\xcc\x81", "}"},  // a combining mark
   };
   for (const Taken& c : idents) {
@@ -410,6 +416,58 @@ TEST(TakeIntAndIdent, RemoveTheLongestRunFromTheFront) {
     EXPECT_EQ(id.span, SpanId{3}) << c.text;
     EXPECT_EQ(rest, c.rest) << c.text;
   }
+}
+
+// ---- rendering ---------------------------------------------------------------
+
+TEST(DisplayFormat, RendersWriteMacroWithArguments) {
+  auto src = lex_source(R"(#[error("code {code}", code = code)] struct S;)");
+  Result<parse::TypeDefinition> def = testing::parse_source(*src);
+  ASSERT_TRUE(def.ok());
+  Result<attr::Attrs> attrs = attr::get(def->attrs);
+  ASSERT_TRUE(attrs.ok());
+  ASSERT_TRUE(attrs->display);
+  ASSERT_TRUE(attrs->display.needs_write_macro);
+  // No field is named: the rewrite gives the format and arguments as written.
+  const model::DisplayFormat d = model::expand_shorthand(attrs->display, {});
+
+  lex::TokenStream out = d.to_token_stream();
+  EXPECT_EQ(lex::text_form(out),
+            text_of_rust(R"(::core::write!(__formatter, "code {code}", code = code))"));
+  // Written tokens have the call site; the literal and the arguments keep
+  // their own spans.
+  for (uint32_t i = 0; i < out.size(); ++i) {
+    std::string_view text = out.text(i);
+    if (out[i].kind == lex::TokenKind::Literal) {
+      EXPECT_EQ(src->text_of(out[i].span), "\"code {code}\"");
+    } else if (text == "code" || text == "=") {
+      EXPECT_NE(out[i].span, CALL_SITE) << i;
+    } else if (out[i].kind == lex::TokenKind::Punct && text == "," && i > 9) {
+      EXPECT_EQ(src->text_of(out[i].span), ",") << "the arguments' own comma";
+    } else {
+      EXPECT_EQ(out[i].span, CALL_SITE) << i << " " << text;
+    }
+  }
+
+  // The first form appends.
+  lex::TokenStream appended;
+  appended.push_ident("before", CALL_SITE);
+  d.to_tokens(appended);
+  EXPECT_EQ(lex::text_form(appended), "before " + lex::text_form(out));
+}
+
+TEST(DisplayFormat, RendersWriteStrWithoutArguments) {
+  model::DisplayFormat d;
+  d.format = parse::StringLit{"a", "\"a\"", SpanId{9}};
+  d.needs_write_macro = false;
+  lex::TokenStream out = d.to_token_stream();
+  EXPECT_EQ(lex::text_form(out), text_of_rust(R"(__formatter.write_str("a"))"));
+  // __formatter . write_str ( "a" )
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_EQ(out[3].kind, lex::TokenKind::Open);
+  EXPECT_EQ(out.partner(3), 5u);
+  EXPECT_EQ(out[4].span, SpanId{9});
+  for (uint32_t i : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(out[i].span, CALL_SITE) << i;
 }
 
 }  // namespace
