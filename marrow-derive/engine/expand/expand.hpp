@@ -10,9 +10,7 @@
 #include "model/ast.hpp"
 #include "parse/parser.hpp"
 
-namespace marrow {
-
-namespace expand {
+namespace marrow::expand {
 
 // ---- driver and fallback (expand.cpp) ----
 
@@ -35,5 +33,4 @@ lex::TokenStream fallback(const parse::TypeDefinition& input, ExpansionError err
 lex::TokenStream impl_struct(model::Struct&& input);
 lex::TokenStream impl_enum(model::Enum&& input);
 
-}  // namespace expand
-}  // namespace marrow
+}  // namespace marrow::expand
