@@ -72,7 +72,7 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
     Ok(Sources { units, watched })
 }
 
-/// Adds the `.hpp` files of `dir` (under `engine/`, ending in `/` unless empty) to `watched`.
+/// Adds the `.hpp` and `.inc` files of `dir` (under `engine/`, ending in `/` unless empty) to `watched`.
 fn headers_of(engine_dir: &Path, dir: &str, watched: &mut Vec<String>) -> Result<(), String> {
     let path = engine_dir.join(dir);
     let entries = match fs::read_dir(&path) {
@@ -86,7 +86,7 @@ fn headers_of(engine_dir: &Path, dir: &str, watched: &mut Vec<String>) -> Result
     };
     for entry in entries.flatten() {
         if let Some(name) = entry.file_name().to_str() {
-            if name.ends_with(".hpp") {
+            if name.ends_with(".hpp") || name.ends_with(".inc") {
                 watched.push(format!("{dir}{name}"));
             }
         }

@@ -1,16 +1,18 @@
 //! Output: the engine's records rebuilt as a `TokenStream` with the real spans. Every record is
-//! checked before it reaches a `proc_macro` constructor that could panic; a bad one becomes an
+//! checked before it reaches a `proc_macro` constructor that could panic (but for a new
+//! non-ASCII identifier, which only the compiler's own check can judge); a bad one becomes an
 //! error message.
 
 #![forbid(unsafe_code)]
 
 use std::collections::HashMap;
+use std::panic::{self, AssertUnwindSafe};
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 use crate::encode::{Encoded, InputToken, Origin, SpanEntry};
 use crate::shape::{self, IdentScan};
-use crate::wire::{self, CALL_SITE_RESOLUTION, CLOSE, IDENT, LITERAL, OPEN, PUNCT};
+use crate::wire::{self, CALL_SITE_RESOLUTION, CLOSE, IDENT, LITERAL, OPEN, PUNCT, RESOLVED_IDENT};
 
 const TRUNCATED: &str = "truncated record";
 
@@ -102,6 +104,7 @@ impl<'a> Decoder<'a> {
         let tree = match kind {
             PUNCT => TokenTree::Punct(check!(self.punct_record())),
             IDENT => TokenTree::Ident(check!(self.ident_record())),
+            RESOLVED_IDENT => TokenTree::Ident(check!(self.resolved_ident_record())),
             LITERAL => TokenTree::Literal(check!(self.literal_record())),
             OPEN => {
                 let group = check!(self.open_record(trees.len()));
@@ -145,6 +148,33 @@ impl<'a> Decoder<'a> {
         let span = check!(self.span_of(id));
         let text = check!(self.text());
         let copy = match self.origin(id) {
+            Origin::Ident(index) => self.copy_of(self.idents, index, text),
+            _ => None,
+        };
+        match copy {
+            Some(mut copy) => {
+                copy.set_span(span);
+                Ok(copy)
+            }
+            None => self.ident(text, span),
+        }
+    }
+
+    /// The rest of a resolved identifier record: span id, resolution span id, text. The
+    /// identifier is located at the first span and resolves names as the second does: the
+    /// engine refers so to a binding made with another span (a field's name), keeping the
+    /// location that errors point at. Most often it spells the binding's own name, whose copy
+    /// it then is.
+    fn resolved_ident_record(&mut self) -> Result<Ident, &'static str> {
+        let id = check!(self.u32());
+        let located = check!(self.span_of(id));
+        let at = check!(self.u32());
+        let Some(resolution) = self.spans.get(at as usize) else {
+            return Err("span id out of range");
+        };
+        let span = located.resolved_at(resolution.span);
+        let text = check!(self.text());
+        let copy = match resolution.origin {
             Origin::Ident(index) => self.copy_of(self.idents, index, text),
             _ => None,
         };
@@ -284,10 +314,11 @@ impl<'a> Decoder<'a> {
                 let Ok(name) = std::str::from_utf8(name) else {
                     return Err("text is not UTF-8");
                 };
-                if !shape::unicode_ident(name) {
-                    return Err("bad identifier");
-                }
-                Ok(new_ident(name, raw, span))
+                // A name the engine read as identifier characters (a placeholder's) that the
+                // input does not hold: the compiler's own check decides, whose refusal is a
+                // panic that leaves nothing half-made.
+                let made = panic::catch_unwind(AssertUnwindSafe(|| new_ident(name, raw, span)));
+                made.map_err(|_| "bad identifier")
             }
         }
     }

@@ -11,7 +11,8 @@
 //!   format), every `Span` kept in a table so that the engine deals in span ids alone;
 //! - `ffi`: the engine call, the only `unsafe` code;
 //! - `decode`: the engine's answer rebuilt with the real spans, each record checked (`shape`:
-//!   identifiers and literals) before it reaches a `proc_macro` constructor that could panic;
+//!   identifiers and literals) before it reaches a `proc_macro` constructor that could panic
+//!   (a new non-ASCII identifier is judged by the compiler's own check, its panic caught);
 //!   anything wrong becomes a compile error.
 
 #![deny(unsafe_code)]

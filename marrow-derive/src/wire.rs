@@ -11,6 +11,8 @@ pub const PUNCT: u8 = 1;
 pub const LITERAL: u8 = 2;
 pub const OPEN: u8 = 3;
 pub const CLOSE: u8 = 4;
+/// An identifier located at one span that resolves names at another.
+pub const RESOLVED_IDENT: u8 = 5;
 
 /// The characters of a punctuation record: those `Punct::new` accepts.
 pub const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
@@ -75,10 +77,19 @@ mod tests {
 
     #[test]
     fn codes_agree_with_the_engine() {
-        let kinds = between(WIRE_HPP, "enum class RecordKind : uint8_t {", "}");
-        let expected = format!(
-            "Ident = {IDENT}, Punct = {PUNCT}, Literal = {LITERAL}, Open = {OPEN}, Close = {CLOSE}"
-        );
+        // One enumerator a line or all on one: compared item by item.
+        let kinds: Vec<&str> = between(WIRE_HPP, "enum class RecordKind : uint8_t {", "}")
+            .split(',')
+            .map(str::trim)
+            .collect();
+        let expected = [
+            format!("Ident = {IDENT}"),
+            format!("Punct = {PUNCT}"),
+            format!("Literal = {LITERAL}"),
+            format!("Open = {OPEN}"),
+            format!("Close = {CLOSE}"),
+            format!("ResolvedIdent = {RESOLVED_IDENT}"),
+        ];
         assert_eq!(kinds, expected);
         assert_eq!(constant(WIRE_HPP, "INPUT_HEADER"), INPUT_HEADER.to_string());
         assert_eq!(constant(WIRE_HPP, "NO_PROVIDE"), NO_PROVIDE.to_string());

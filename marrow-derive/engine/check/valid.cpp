@@ -268,6 +268,22 @@ Status check_field_attrs(const Vec<model::Field>& fields) {
   return check_source_lifetime(marks);
 }
 
+// The rules of check_field_attrs that concern the #[from] field: a second
+// #[from], a #[from] that is not the source, fields a conversion cannot
+// fill, a source that is not 'static. Duplicate #[source] or #[backtrace]
+// attributes are other rules' business; the first of each counts, as there.
+bool from_rules_hold(const Vec<model::Field>& fields) {
+  FieldMarks marks;
+  for (const model::Field& f : fields) {
+    if (!record_from(f, marks)) return false;
+    static_cast<void>(record_source(f, marks));
+    static_cast<void>(record_backtrace(f, marks));
+    note_backtrace_type(f, marks);
+  }
+  return marks.from != nullptr && check_from_is_source(marks) &&
+         check_from_field_count(fields, marks) && check_source_lifetime(marks);
+}
+
 bool same_member(const model::Field& a, const model::Field& b) { return a.selector == b.selector; }
 
 // Only the last path segment's arguments and a reference's own lifetime are

@@ -31,6 +31,10 @@ Status validate(const model::Field& field);
 
 Status check_non_field_attrs(const attr::Attrs& attrs);
 Status check_field_attrs(const Vec<model::Field>& fields);
+// Whether `fields` has a #[from] field for which every rule of
+// check_field_attrs about From holds: what a failed derive's stand-by From
+// impls ask before they stand in for the conversion.
+bool from_rules_hold(const Vec<model::Field>& fields);
 bool same_member(const model::Field& a, const model::Field& b);
 bool contains_non_static_lifetime(const parse::TypeExpr& ty);
 // Checked after Input::validate: a backtrace field needs std and `provide`.

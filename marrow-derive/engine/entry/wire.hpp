@@ -14,6 +14,10 @@
 //   3 Open     u8 delimiter (0 paren, 1 brace, 2 bracket, 3 none),
 //              input: u32 whole, u32 open, u32 close; output: u32 span
 //   4 Close
+//   5 ResolvedIdent  (output only) u32 span, u32 resolution, u32 len > 0,
+//              len bytes: an identifier located at `span` that resolves names
+//              as `resolution` does (Span::resolved_at); `resolution` is a
+//              table index without CALL_SITE_RESOLUTION
 //
 // Span ids index the bridge's table; 0 is the call site. The decoder rejects
 // anything malformed (truncated records, unknown kinds or delimiters, span ids
@@ -31,7 +35,14 @@
 
 namespace marrow::entry {
 
-enum class RecordKind : uint8_t { Ident = 0, Punct = 1, Literal = 2, Open = 3, Close = 4 };
+enum class RecordKind : uint8_t {
+  Ident = 0,
+  Punct = 1,
+  Literal = 2,
+  Open = 3,
+  Close = 4,
+  ResolvedIdent = 5
+};
 // A delimiter's code is its lex::Delimiter value.
 static_assert(static_cast<uint8_t>(lex::Delimiter::Parenthesis) == 0 &&
               static_cast<uint8_t>(lex::Delimiter::Brace) == 1 &&

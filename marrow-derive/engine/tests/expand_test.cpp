@@ -567,30 +567,39 @@ TEST(Fallback, StandByImpls) {
     std::string expected_after_error;
   };
   const Case cases[] = {
-      {"union U { a: u32 }",
+      {"#[error(\"u\")] union U { a: u32 }",
        impl_error("std::error::Error for U where for<'workaround> U: ::core::fmt::Debug, {} ") +
            HEAD + "impl ::core::fmt::Display for U { " + STAND_BY_DISPLAY_BODY},
-      {"union E<'a, T: Clone> { a: &'a T }",
+      {"#[error(\"u\")] union E<'a, T: Clone> { a: &'a T }",
        impl_error("<'a, T: Clone> std::error::Error for E<'a, T> "
                   "where for<'workaround> E<'a, T>: ::core::fmt::Debug, {} ") +
            HEAD + "impl<'a, T: Clone> ::core::fmt::Display for E<'a, T> { " +
            STAND_BY_DISPLAY_BODY},
-      {"union E<T> where T: Clone { a: T }",
+      {"#[error(\"u\")] union E<T> where T: Clone { a: T }",
        impl_error("<T> std::error::Error for E<T> "
                   "where T: Clone, for<'workaround> E<T>: ::core::fmt::Debug, {} ") +
            HEAD + "impl<T> ::core::fmt::Display for E<T> where T: Clone { " +
            STAND_BY_DISPLAY_BODY},
       // the display stand-by repeats the where-clause as written
-      {"union E<T> where T: Clone, T: Copy, { a: T }",
+      {"#[error(\"u\")] union E<T> where T: Clone, T: Copy, { a: T }",
        impl_error("<T> std::error::Error for E<T> "
                   "where T: Clone, T: Copy, for<'workaround> E<T>: ::core::fmt::Debug, {} ") +
            HEAD + "impl<T> ::core::fmt::Display for E<T> where T: Clone, T: Copy, { " +
            STAND_BY_DISPLAY_BODY},
       // defaults are dropped from the impl generics
-      {"union E<T = u8> { a: T }",
+      {"#[error(\"u\")] union E<T = u8> { a: T }",
        impl_error("<T> std::error::Error for E<T> "
                   "where for<'workaround> E<T>: ::core::fmt::Debug, {} ") +
            HEAD + "impl<T> ::core::fmt::Display for E<T> { " + STAND_BY_DISPLAY_BODY},
+      // Without a display attribute the user writes Display: no stand-by
+      // for it, and the stand-by Error asks for the user's.
+      {"union U { a: u32 }",
+       impl_error("std::error::Error for U where for<'workaround> U: ::core::fmt::Debug, "
+                  "for<'workaround> U: ::core::fmt::Display, {}")},
+      {"union E<T> where T: Clone { a: T }",
+       impl_error("<T> std::error::Error for E<T> where T: Clone, "
+                  "for<'workaround> E<T>: ::core::fmt::Debug, "
+                  "for<'workaround> E<T>: ::core::fmt::Display, {}")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -598,6 +607,38 @@ TEST(Fallback, StandByImpls) {
     EXPECT_EQ(e->text(),
               text_of_rust("::core::compile_error! { \"union as errors are not supported\" } " +
                            c.expected_after_error));
+  }
+}
+
+// The stand-by Display stands in for the one the expansion would write, and
+// only there: a type with no display attribute anywhere has the user's own.
+// Any `#[error...]` on the type or a variant counts, read or not.
+TEST(Fallback, StandByDisplayWhereTheExpansionDisplays) {
+  struct Case {
+    const char* input;
+    bool displays;
+  };
+  const Case cases[] = {
+      {"struct S { #[source] #[source] a: A }", false},
+      {"#[error(\"x\")] struct S { #[source] #[source] a: A }", true},
+      {"#[error(transparent)] struct S(A, B);", true},
+      {"#[error(unknown)] struct S;", true},
+      {"#[error] struct S;", true},
+      {"struct S { #[error(\"on a field\")] a: A }", false},
+      {"enum E { A(#[source] #[source] X), B }", false},
+      {"enum E { #[error(\"a\")] A, B }", true},
+      {"enum E { #[error(transparent)] A(X, Y) }", true},
+      {"#[error(\"e\")] enum E { A(#[source] #[source] X) }", true},
+      // An enum without variants displays (its match has no arms).
+      {"#[source] enum E {}", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto e = expand_source(c.input);
+    ASSERT_EQ(count_of(*e, "::core::compile_error!"), 1u) << e->text();
+    EXPECT_EQ(count_of(*e, "::core::fmt::Display for"), c.displays ? 1u : 0u);
+    EXPECT_EQ(count_of(*e, ": ::core::fmt::Display,"), c.displays ? 0u : 1u);
+    EXPECT_EQ(count_of(*e, ": ::core::fmt::Debug,"), 1u);
   }
 }
 
@@ -628,9 +669,25 @@ std::string stand_by_from(const std::string& generics, const std::string& from_t
          ") -> Self { ::core::unreachable!() } } ";
 }
 
+// The stand-by From impls of a fallback's text: every item after the
+// compile error whose header converts.
+std::string stand_by_from_impls(const std::string& text) {
+  const std::string head = text_of_rust(HEAD);
+  std::string out;
+  for (std::size_t at = text.find(head); at != std::string::npos;) {
+    const std::size_t next = text.find(head, at + head.size());
+    const std::string item = text.substr(at, next == std::string::npos ? next : next - at);
+    if (item.find(":: core :: convert :: From <") != std::string::npos) out += item;
+    at = next;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 // After a failed derive, each #[from] type that occurs once gets a From impl
 // whose header is the real one, so the user's conversions still compile;
-// nothing that could itself fail to compile is emitted.
+// nothing that could itself fail to compile is emitted, and nothing for a
+// conversion that the derive refuses: the user may write that one.
 TEST(Fallback, StandByFromImpls) {
   const TextCase cases[] = {
       {"a duplicated type leaves the others",
@@ -641,11 +698,25 @@ TEST(Fallback, StandByFromImpls) {
        R"(enum E { #[error("a")] A(#[from] io::Error), #[error("b")] B { #[from] source: Option<fmt::Error> }, C(u8) })",
        stand_by_from("", "io::Error", "E") + stand_by_from("", "fmt::Error", "E")},
       {"generics and the user's where-clause, as the real impl has them",
-       R"(#[source] struct W<'a, T: Copy = u8> where T: Debug, { #[from] source: io::Error, x: &'a T })",
-       stand_by_from("<'a, T: Copy>", "io::Error", "W<'a, T>", "where T: Debug, ")},
+       R"(#[source] struct W<'a, T: Copy = u8> where T: Debug, { #[from] source: Wrap<T> })",
+       stand_by_from("<'a, T: Copy>", "Wrap<T>", "W<'a, T>", "where T: Debug, ")},
+      {"a backtrace beside the from field",
+       R"(enum E { #[error("a")] A { #[from] source: io::Error, trace: Backtrace }, B })",
+       stand_by_from("", "io::Error", "E")},
+      // The rules about From: a conversion the derive refuses has none.
       {"two #[from] fields of one struct, of different types",
-       R"(struct S { #[from] a: A, #[from] b: B })",
-       stand_by_from("", "A", "S") + stand_by_from("", "B", "S")},
+       R"(struct S { #[from] a: A, #[from] b: B })", ""},
+      {"a field that a conversion cannot fill",
+       R"(enum E { #[error("a")] A { #[from] source: io::Error, path: String },
+                   #[error("b")] B(#[from] fmt::Error) })",
+       stand_by_from("", "fmt::Error", "E")},
+      {"#[from] on another field than the source",
+       R"(enum E { #[error("a")] A(#[from] X, #[source] Y) })", ""},
+      {"a source that is not 'static", R"(enum E<'a> { #[error("a")] A(#[from] Cow<'a, str>) })",
+       ""},
+      {"a refused conversion still takes its type from the others",
+       R"(enum E { #[error("a")] A(#[from] X), #[error("b")] B { #[from] source: X, n: u8 } })",
+       ""},
       {"types compare by text form: spelt differently, both stay",
        R"(enum E { A(#[from] io::Error), B(#[from] std::io::Error), #[error("x")] C })",
        stand_by_from("", "io::Error", "E") + stand_by_from("", "std::io::Error", "E")},
@@ -664,15 +735,8 @@ TEST(Fallback, StandByFromImpls) {
     SCOPED_TRACE(c.name);
     auto e = expand_source(c.input);
     ASSERT_EQ(count_of(*e, "::core::compile_error!"), 1u);
-    // What follows the stand-by Display impl (its body, then the impl's `}`).
-    const std::string text = e->text();
-    const std::string display_end = "unreachable ! () } }";
-    const std::size_t at = text.find(display_end);
-    ASSERT_NE(at, std::string::npos) << text;
-    std::string after = text.substr(at + display_end.size());
-    if (!after.empty() && after[0] == ' ') after.erase(0, 1);
     const std::string expected = c.expected.empty() ? "" : text_of_rust(c.expected);
-    EXPECT_EQ(after, expected);
+    EXPECT_EQ(stand_by_from_impls(e->text()), expected);
   }
 }
 

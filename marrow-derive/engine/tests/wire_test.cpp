@@ -50,6 +50,14 @@ struct Bytes {
   }
   Bytes& ident(uint32_t span, std::string_view s) { return text(RecordKind::Ident, span, s); }
   Bytes& literal(uint32_t span, std::string_view s) { return text(RecordKind::Literal, span, s); }
+  Bytes& resolved_ident(uint32_t span, uint32_t resolution, std::string_view s) {
+    return kind(RecordKind::ResolvedIdent)
+        .u32(span)
+        .u32(resolution)
+        .u32(static_cast<uint32_t>(s.size()))
+        .raw(s)
+        .end_record();
+  }
   Bytes& punct(uint32_t span, char c, uint8_t joint) {
     return kind(RecordKind::Punct).u32(span).u8(static_cast<uint8_t>(c)).u8(joint).end_record();
   }
@@ -185,6 +193,8 @@ TEST(Wire, EncodesWhatTheEngineBuilt) {
   s.push_punct(':', true, SpanId{3});
   s.push_punct(':', false, SpanId{3});
   s.push_ident("r#type", SpanId{0});
+  // Located at the one span, resolving names at the other: its own record.
+  s.push_resolved_ident("größe", SpanId{5}, SpanId{6});
   s.open(Delimiter::Brace, SpanId{4});
   s.push_literal("\"a\\\"b\"", SpanId{5});
   s.close();
@@ -199,6 +209,7 @@ TEST(Wire, EncodesWhatTheEngineBuilt) {
                        .punct(3, ':', 1)
                        .punct(3, ':', 0)
                        .ident(0, "r#type")
+                       .resolved_ident(5, 6, "größe")
                        .open(1, 4)
                        .literal(5, "\"a\\\"b\"")
                        .close()
@@ -231,8 +242,11 @@ TEST(Wire, RejectsMalformedInput) {
       {"no flags", Bytes().u32(1), "missing flags at byte 4"},
       {"unknown flags", with_spans(1, 8).ident(0, "x"), "unknown flags at byte 4"},
       {"high flag", with_spans(1, 0x80), "unknown flags at byte 4"},
-      {"unknown kind", with_spans(1).ident(0, "x").u8(static_cast<uint8_t>(RecordKind::Close) + 1),
+      {"unknown kind",
+       with_spans(1).ident(0, "x").u8(static_cast<uint8_t>(RecordKind::ResolvedIdent) + 1),
        "unknown record kind at byte 15"},
+      {"output-only kind", with_spans(2).resolved_ident(0, 1, "x"),
+       "unknown record kind at byte 5"},
       {"kind only", with_spans(1).kind(RecordKind::Ident), "truncated record at byte 5"},
       {"short span", with_spans(1).kind(RecordKind::Ident).u8(0).u8(0),
        "truncated record at byte 5"},
@@ -414,7 +428,7 @@ TEST(Entry, NoProvideFlagTurnsBacktraceFieldsIntoAnError) {
   EXPECT_EQ(stable_reply.bytes.find("provide"), std::string::npos);
   EXPECT_NE(stable_reply.bytes.find("backtrace fields need a nightly toolchain"),
             std::string::npos);
-  EXPECT_NE(stable_reply.bytes.find("unreachable"), std::string::npos) << "stand-by impls";
+  EXPECT_NE(stable_reply.bytes.find("workaround"), std::string::npos) << "stand-by impls";
 }
 
 // NO_STD blames a backtrace field for needing std, nightly or not; CORE_ERROR
