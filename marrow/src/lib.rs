@@ -602,9 +602,7 @@
 //! body (or the other way round): a `{field}` in the caller's message names the field of the
 //! body, and the generated code refers to each field where its binding was made.
 //!
-// Not run as a test until the reference to a field from the caller's message
-// resolves where the macro's body bound it.
-//! ```ignore
+//! ```
 //! # use marrow::Error;
 //! macro_rules! bad_value {
 //!     ($msg:literal) => {
