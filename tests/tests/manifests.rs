@@ -95,6 +95,12 @@ fn marrow_depends_on_the_derive_beside_it() {
         dependency.contains(&format!(r#"version = "={version}""#)),
         "marrow's dependency on marrow-derive asks for another version than {version}: {dependency}"
     );
+    // The derive's own default is `std`: marrow turns it on only through its
+    // `std` feature, so that a build without marrow's defaults reaches it.
+    assert!(
+        dependency.contains("default-features = false"),
+        "marrow's dependency on marrow-derive keeps the derive's default features: {dependency}"
+    );
 }
 
 #[test]
