@@ -126,6 +126,7 @@ pub fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
 /// sources (by their names under `engine/`, which is on the include path).
 /// Sources are dealt out largest first to the lightest unit, so the units
 /// cost about the same; inside a unit they keep their sorted order.
+#[allow(clippy::needless_range_loop)] // indexes into three parallel tables; plain loops compile cheaply
 pub fn write_units(
     out_dir: &Path,
     engine_dir: &Path,
