@@ -376,7 +376,9 @@ def generate(n, out, tool):
         return
     rt_dir = out / "marrow-rt"
     write(rt_dir / "Cargo.toml",
-          '[package]\nname = "marrow"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n[workspace]\n')
+          '[package]\nname = "marrow"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
+          '# The runtime\'s Path and PathBuf helpers are behind its `std` feature.\n'
+          '[features]\ndefault = ["std"]\nstd = []\n\n[workspace]\n')
     write(rt_dir / "src/lib.rs", RUNTIME_LIB.format(src=REPO / "marrow/src"))
     for form, marrow_path in (("hand", REPO / "marrow"), ("hand-rt", rt_dir)):
         d = out / form
