@@ -9,22 +9,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <new>
 #include <type_traits>
-#include <utility>
+#include <utility>  // and std::initializer_list, which <utility> includes
 
+#include "base/alloc.hpp"
 #include "base/hot.hpp"
 
 namespace marrow {
 
 namespace vec_impl {
 // Grows a buffer of trivially copyable elements to hold at least `need`
-// elements of `elem` bytes: one function for every such element type.
+// elements of `elem` bytes: one function for every such element type. Ends
+// the process when the memory cannot be had (base/alloc.hpp).
 void* grow_bytes(void* data, size_t size, size_t& capacity, size_t need, size_t elem);
-// A new, uninitialised buffer for `capacity` elements of `elem` bytes.
-void* allocate(size_t capacity, size_t elem);
-void release(void* data);
+// The same to exactly `need` elements, or null with the buffer unchanged.
+void* try_grow_bytes(void* data, size_t size, size_t& capacity, size_t need, size_t elem);
 size_t next_capacity(size_t capacity, size_t need);
 }  // namespace vec_impl
 
@@ -73,7 +73,7 @@ class Vec {
   ~Vec() {
     if (data_ == nullptr) return;
     clear();
-    vec_impl::release(data_);
+    alloc::release(data_);
   }
 
   // Written out: std::swap and std::move are calls of their own at -O0.
@@ -106,6 +106,21 @@ class Vec {
 
   void reserve(size_t need) {
     if (need > capacity_) grow(need);
+  }
+  // Room for `need` elements, or false with the vector unchanged: for a
+  // buffer sized by the input, whose failure the entry reports.
+  bool try_reserve(size_t need) {
+    if (need <= capacity_) return true;
+    if constexpr (TRIVIAL) {
+      void* fresh = vec_impl::try_grow_bytes(data_, size_, capacity_, need, sizeof(T));
+      if (fresh == nullptr) return false;
+      data_ = static_cast<T*>(fresh);
+    } else {
+      T* fresh = static_cast<T*>(alloc::try_allocate(need, sizeof(T)));
+      if (fresh == nullptr) return false;
+      move_to(fresh, need);
+    }
+    return true;
   }
   void push_back(const T& item) { emplace_back(item); }
   void push_back(T&& item) { emplace_back(std::move(item)); }
@@ -160,15 +175,20 @@ class Vec {
       data_ = static_cast<T*>(vec_impl::grow_bytes(data_, size_, capacity_, need, sizeof(T)));
     } else {
       const size_t capacity = vec_impl::next_capacity(capacity_, need);
-      T* fresh = static_cast<T*>(vec_impl::allocate(capacity, sizeof(T)));
-      for (size_t i = 0; i < size_; ++i) {
-        ::new (static_cast<void*>(fresh + i)) T(std::move(data_[i]));
-        data_[i].~T();
-      }
-      vec_impl::release(data_);
-      data_ = fresh;
-      capacity_ = capacity;
+      move_to(static_cast<T*>(alloc::allocate(capacity, sizeof(T))), capacity);
     }
+  }
+
+  // Moves the elements into `fresh`, a buffer of `capacity` elements, and
+  // frees the old one.
+  void move_to(T* fresh, size_t capacity) {
+    for (size_t i = 0; i < size_; ++i) {
+      ::new (static_cast<void*>(fresh + i)) T(std::move(data_[i]));
+      data_[i].~T();
+    }
+    alloc::release(data_);
+    data_ = fresh;
+    capacity_ = capacity;
   }
 
   friend bool operator==(const Vec& a, const Vec& b) {
