@@ -52,6 +52,11 @@ class Text {
   char back() const { return data_[size_ - 1]; }
   MARROW_HOT Str view() const { return Str(data_, size_); }
   MARROW_HOT operator Str() const { return Str(data_, size_); }  // NOLINT: implicit by design
+  // The standard string types, spelled out (tools and tests): std::string(text).
+  template <class S, class = typename S::traits_type>
+  explicit operator S() const {
+    return S(data_, size_);
+  }
   Str substr(size_t pos, size_t count = Str::NPOS) const { return view().substr(pos, count); }
 
   // Appends `size` bytes, which may lie inside this text.

@@ -137,6 +137,9 @@ TEST(Str, TakesTheStandardStrings) {
   const Str part = Str("a\0bc", 4).substr(1);
   EXPECT_EQ(std::string(part), std::string("\0bc", 3));
   EXPECT_EQ(std::string_view(part).size(), 3u);
+  const Text owned_text(std::string(30, 'o') + std::string("\0", 1));
+  EXPECT_EQ(std::string(owned_text), std::string(30, 'o') + std::string("\0", 1));
+  EXPECT_EQ(std::string_view(owned_text).data(), owned_text.data());
 }
 
 // Lengths either side of the inner buffer: every operation must keep the
