@@ -74,15 +74,11 @@ extern "C" int marrow_derive_error(const uint8_t* input, size_t input_len, uint8
   }
   static constexpr uint8_t EMPTY = 0;
   if (input == nullptr) input = &EMPTY;
-  // The one place where the engine meets exceptions: nothing thrown below
-  // (allocation failure being the only expected one) may cross into Rust.
-  try {
-    return marrow::entry::run(input, input_len, out, out_len);
-  } catch (const std::bad_alloc&) {
-    return marrow::entry::hand_over(1, "out of memory", out, out_len);
-  } catch (...) {
-    return marrow::entry::hand_over(1, "unexpected C++ exception", out, out_len);
-  }
+  // The engine is built without exceptions and catches nothing. An
+  // allocation failure it can detect comes back as a failure of its own; any
+  // other ends the process (base/alloc.hpp). The standard strings some stages
+  // still hold throw std::bad_alloc instead, which nothing here stops.
+  return marrow::entry::run(input, input_len, out, out_len);
 }
 
 extern "C" void marrow_free(uint8_t* buffer) { std::free(buffer); }
