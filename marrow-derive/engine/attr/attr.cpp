@@ -3,28 +3,28 @@
 // argument tokens; rendering a Display as its write statement; the
 // formatting traits as paths.
 #include "attr/attr.hpp"
-#include "base/maybe.hpp"
-#include "base/vec.hpp"
 
 #include <cstddef>
 #include <string>
 #include <utility>
 
-#include "parse/expr_depth.hpp"
+#include "attr/diagnostics.hpp"
+#include "base/maybe.hpp"
+#include "base/vec.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
-#include "attr/diagnostics.hpp"
 #include "parse/diagnostics.hpp"
+#include "parse/expr_depth.hpp"
 
 namespace marrow::attr {
 namespace {
 
-using parse::AttrArgs;
-using parse::AttributeNode;
 using lex::Delimiter;
-using parse::TokenCursor;
 using lex::TokenKind;
 using lex::TokenStream;
+using parse::AttrArgs;
+using parse::AttributeNode;
+using parse::TokenCursor;
 
 // ---- names -------------------------------------------------------------------
 
@@ -43,7 +43,8 @@ constexpr std::string_view EXPR_START_KEYWORDS[] = {
 constexpr std::string_view EXPR_START_PUNCTS = "+&!^,/=><|%;*-";
 
 constexpr std::string_view TRAIT_NAMES[] = {
-    "Debug", "Display", "Octal", "LowerHex", "UpperHex", "Pointer", "Binary", "LowerExp", "UpperExp",
+    "Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
+    "Pointer", "Binary",  "LowerExp", "UpperExp",
 };
 static_assert(std::size(TRAIT_NAMES) == static_cast<std::size_t>(Trait::UpperExp) + 1,
               "one name per Trait");

@@ -10,10 +10,10 @@
 #include "attr/traits.hpp"
 #include "base/maybe.hpp"
 #include "base/vec.hpp"
-#include "parse/cursor.hpp"
 #include "lex/error.hpp"
-#include "parse/parser.hpp"
 #include "lex/tokens.hpp"
+#include "parse/cursor.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::attr {
 
@@ -26,7 +26,7 @@ using PlaceholderTraits = Vec<std::pair<uint32_t, Trait>>;
 struct Display {
   const parse::AttributeNode* attribute = nullptr;
   parse::StringLit format;
-  lex::TokenStream args;  // begins with its own comma when not empty
+  lex::TokenStream args;           // begins with its own comma when not empty
   bool needs_write_macro = false;  // there are arguments
 
   explicit operator bool() const { return attribute != nullptr; }

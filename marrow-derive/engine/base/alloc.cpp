@@ -10,7 +10,7 @@ namespace marrow::alloc {
 // rather than wrapping round to a small buffer.
 void* try_allocate(size_t count, size_t elem) {
   if (elem != 0 && count > SIZE_MAX / elem) return nullptr;
-  return ::operator new(count * elem, std::nothrow);
+  return ::operator new(count* elem, std::nothrow);
 }
 
 void* allocate(size_t count, size_t elem) {

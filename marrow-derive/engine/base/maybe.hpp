@@ -14,9 +14,11 @@ inline constexpr Nothing NOTHING{};
 template <class T>
 class Maybe {
  public:
-  Maybe() {}  // NOLINT: the union member is left unconstructed on purpose
+  Maybe() {}         // NOLINT: the union member is left unconstructed on purpose
   Maybe(Nothing) {}  // NOLINT: implicit by design
-  Maybe(T value) : full_(true) { ::new (static_cast<void*>(&value_)) T(std::move(value)); }  // NOLINT
+  Maybe(T value) : full_(true) {
+    ::new (static_cast<void*>(&value_)) T(std::move(value));
+  }  // NOLINT
   Maybe(const Maybe& o) : full_(o.full_) {
     if (full_) ::new (static_cast<void*>(&value_)) T(o.value_);
   }
@@ -43,7 +45,7 @@ class Maybe {
     full_ = false;
   }
 
- friend bool operator==(const Maybe& a, const T& b) { return a.full_ && a.value_ == b; }
+  friend bool operator==(const Maybe& a, const T& b) { return a.full_ && a.value_ == b; }
 
  private:
   bool full_ = false;

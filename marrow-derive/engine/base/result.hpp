@@ -36,8 +36,12 @@ ExpansionError error_at(SpanId span, Diagnostic d, const std::string& detail);
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : ok_(true) { ::new (static_cast<void*>(&value_)) T(std::move(value)); }  // NOLINT: implicit by design
-  Result(ExpansionError e) : ok_(false) { ::new (static_cast<void*>(&error_)) ExpansionError(std::move(e)); }  // NOLINT: implicit by design
+  Result(T value) : ok_(true) {
+    ::new (static_cast<void*>(&value_)) T(std::move(value));
+  }  // NOLINT: implicit by design
+  Result(ExpansionError e) : ok_(false) {
+    ::new (static_cast<void*>(&error_)) ExpansionError(std::move(e));
+  }  // NOLINT: implicit by design
   Result(Result&& o) : ok_(o.ok_) {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
@@ -95,7 +99,9 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() : failed_(false) {}
-  Result(ExpansionError e) : failed_(true) { ::new (static_cast<void*>(&error_)) ExpansionError(std::move(e)); }  // NOLINT: implicit by design
+  Result(ExpansionError e) : failed_(true) {
+    ::new (static_cast<void*>(&error_)) ExpansionError(std::move(e));
+  }  // NOLINT: implicit by design
   Result(Result&& o) : failed_(o.failed_) {
     if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
   }
@@ -136,10 +142,9 @@ using Status = Result<void>;
 //
 //   MARROW_RETURN_IF_ERROR(check_fields(fields));
 //   MARROW_ASSIGN_OR_RETURN(Ident name, cur.parse_ident());
-#define MARROW_RETURN_IF_ERROR(expr)                                     \
-  do {                                                                   \
-    if (auto marrow_status_ = (expr); !marrow_status_)                   \
-      return std::move(marrow_status_).error();                          \
+#define MARROW_RETURN_IF_ERROR(expr)                                                             \
+  do {                                                                                           \
+    if (auto marrow_status_ = (expr); !marrow_status_) return std::move(marrow_status_).error(); \
   } while (0)
 
 #define MARROW_CONCAT_INNER_(a, b) a##b

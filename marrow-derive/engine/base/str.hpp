@@ -22,7 +22,8 @@ class Str {
 
   constexpr Str() = default;
   // A NUL-terminated text; a string literal's length is found while compiling.
-  constexpr Str(const char* text) : data_(text), size_(length_of(text)) {}  // NOLINT: implicit by design
+  constexpr Str(const char* text)
+      : data_(text), size_(length_of(text)) {}  // NOLINT: implicit by design
   constexpr Str(const char* data, size_t size) : data_(data), size_(size) {}
   // The standard string and string_view (for tools and tests, which use them):
   // anything with the standard's character traits.

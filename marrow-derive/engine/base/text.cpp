@@ -8,7 +8,8 @@ size_t Str::find(Str s, size_t from) const {
   if (from > size_ || s.size_ > size_ - from) return NPOS;
   if (s.size_ == 0) return from;
   const size_t last = size_ - s.size_;
-  for (size_t at = find(s.data_[0], from); at != NPOS && at <= last; at = find(s.data_[0], at + 1)) {
+  for (size_t at = find(s.data_[0], from); at != NPOS && at <= last;
+       at = find(s.data_[0], at + 1)) {
     if (std::memcmp(data_ + at, s.data_, s.size_) == 0) return at;
   }
   return NPOS;

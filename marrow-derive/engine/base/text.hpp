@@ -26,7 +26,8 @@ class Text {
   static constexpr size_t SMALL = 15;
 
   MARROW_HOT Text() : data_(small_), size_(0) { small_[0] = '\0'; }
-  Text(const char* text) : Text(Str(text)) {}  // NOLINT: implicit by design, as messages are written
+  Text(const char* text)
+      : Text(Str(text)) {}  // NOLINT: implicit by design, as messages are written
   explicit Text(Str text);
   Text(const char* data, size_t size) : Text(Str(data, size)) {}
   Text(const Text& o) : Text(o.view()) {}
@@ -106,7 +107,7 @@ class Text {
   char* data_;
   size_t size_;
   union {
-    size_t capacity_;      // when data_ is on the heap: bytes it holds, less the NUL
+    size_t capacity_;        // when data_ is on the heap: bytes it holds, less the NUL
     char small_[SMALL + 1];  // when data_ == small_
   };
 };

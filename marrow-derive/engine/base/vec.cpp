@@ -7,7 +7,8 @@ size_t VecStorage::next_capacity(size_t capacity, size_t need) {
   return doubled < need ? need : doubled;
 }
 
-void* VecStorage::try_grow_bytes(void* data, size_t size, size_t& capacity, size_t need, size_t elem) {
+void* VecStorage::try_grow_bytes(void* data, size_t size, size_t& capacity, size_t need,
+                                 size_t elem) {
   void* fresh = alloc::try_allocate(need, elem);
   if (fresh == nullptr) return nullptr;
   if (size != 0) std::memcpy(fresh, data, size * elem);

@@ -152,7 +152,8 @@ class Vec {
   void append(const T* first, const T* last) {
     reserve(size_ + static_cast<size_t>(last - first));
     if constexpr (TRIVIAL) {
-      if (first != last) std::memcpy(static_cast<void*>(data_ + size_), first, (last - first) * sizeof(T));
+      if (first != last)
+        std::memcpy(static_cast<void*>(data_ + size_), first, (last - first) * sizeof(T));
       size_ += static_cast<size_t>(last - first);
     } else {
       for (; first != last; ++first) push_back(*first);

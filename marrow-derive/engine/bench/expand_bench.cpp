@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "entry/lib.hpp"
-#include "source/lexer.hpp"
-#include "lex/tokens.hpp"
 #include "entry/wire.hpp"
+#include "lex/tokens.hpp"
+#include "source/lexer.hpp"
 
 namespace {
 
-using marrow::source::SourceMap;
+using marrow::entry::RecordKind;
 using marrow::lex::TokenKind;
 using marrow::lex::TokenStream;
-using marrow::entry::RecordKind;
+using marrow::source::SourceMap;
 
 void put_u32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
@@ -46,8 +46,12 @@ std::string encode_input(const TokenStream& tokens, uint32_t span_count) {
   for (uint32_t i = 0; i < tokens.size(); ++i) {
     const auto& t = tokens[i];
     switch (t.kind) {
-      case TokenKind::Ident: put_text(out, RecordKind::Ident, t.span.v, tokens.text(i)); break;
-      case TokenKind::Literal: put_text(out, RecordKind::Literal, t.span.v, tokens.text(i)); break;
+      case TokenKind::Ident:
+        put_text(out, RecordKind::Ident, t.span.v, tokens.text(i));
+        break;
+      case TokenKind::Literal:
+        put_text(out, RecordKind::Literal, t.span.v, tokens.text(i));
+        break;
       case TokenKind::Punct:
         out += static_cast<char>(RecordKind::Punct);
         put_u32(out, t.span.v);
@@ -61,7 +65,9 @@ std::string encode_input(const TokenStream& tokens, uint32_t span_count) {
         put_u32(out, t.span.v);
         put_u32(out, tokens[tokens.partner(i)].span.v);
         break;
-      case TokenKind::Close: out += static_cast<char>(RecordKind::Close); break;
+      case TokenKind::Close:
+        out += static_cast<char>(RecordKind::Close);
+        break;
     }
   }
   return out;
@@ -87,7 +93,8 @@ size_t expand_once(const std::string& input) {
   int status = marrow_derive_error(reinterpret_cast<const uint8_t*>(input.data()), input.size(),
                                    &out, &out_len);
   if (status != 0) {
-    die("the engine failed", std::string_view(reinterpret_cast<char*>(out), out == nullptr ? 0 : out_len));
+    die("the engine failed",
+        std::string_view(reinterpret_cast<char*>(out), out == nullptr ? 0 : out_len));
   }
   benchmark::DoNotOptimize(out);
   marrow_free(out);
@@ -366,8 +373,9 @@ void scaling(benchmark::State& state, std::string (*make)(int64_t)) {
   run(state, make(n));
   state.SetComplexityN(n);
   // Seconds per element (shown as time per element).
-  state.counters["per_element"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_element"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 
 void BM_Fields(benchmark::State& state) { scaling(state, fields_source); }
@@ -376,8 +384,12 @@ void BM_Placeholders(benchmark::State& state) { scaling(state, placeholders_sour
 void BM_FromVariants(benchmark::State& state) { scaling(state, from_variants_source); }
 void BM_Bounds(benchmark::State& state) { scaling(state, bounds_source); }
 
-#define MARROW_SCALING(fn) \
-  BENCHMARK(fn)->RangeMultiplier(10)->Range(1, 10000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond)
+#define MARROW_SCALING(fn)        \
+  BENCHMARK(fn)                   \
+      ->RangeMultiplier(10)       \
+      ->Range(1, 10000)           \
+      ->Complexity(benchmark::oN) \
+      ->Unit(benchmark::kMicrosecond)
 MARROW_SCALING(BM_Fields);
 MARROW_SCALING(BM_Variants);
 MARROW_SCALING(BM_Placeholders);

@@ -1,13 +1,13 @@
 // Validation: one small function per rule, called in reporting order. Each
 // returns at its first failure with one error blaming the tokens it names.
 #include "check/valid.hpp"
-#include "base/vec.hpp"
 
 #include <string>
 #include <string_view>
 
 #include "attr/diagnostics.hpp"
 #include "base/text_set.hpp"
+#include "base/vec.hpp"
 #include "model/prop.hpp"
 
 namespace marrow::check {
@@ -98,15 +98,16 @@ Status record_source(const model::Field& field, FieldMarks& marks) {
 // Only one field can be provided as the backtrace.
 Status record_backtrace(const model::Field& field, FieldMarks& marks) {
   if (!field.helper_attrs.backtrace) return {};
-  if (marks.backtrace) return blame_attribute(*field.helper_attrs.backtrace, attr::DUPLICATE_BACKTRACE);
+  if (marks.backtrace)
+    return blame_attribute(*field.helper_attrs.backtrace, attr::DUPLICATE_BACKTRACE);
   marks.backtrace = &field;
   marks.holds_backtrace = true;
   return {};
 }
 
 // Transparency is a property of the whole struct or variant.
-inline constexpr Diagnostic TRANSPARENT_ON_FIELD =
-    diagnostic("#[error(transparent)] needs to go outside the enum or struct, not on an individual field");
+inline constexpr Diagnostic TRANSPARENT_ON_FIELD = diagnostic(
+    "#[error(transparent)] needs to go outside the enum or struct, not on an individual field");
 Status reject_field_transparent(const model::Field& field) {
   if (!field.helper_attrs.transparent) return {};
   return blame_transparent(field.helper_attrs.transparent, TRANSPARENT_ON_FIELD);
@@ -131,16 +132,15 @@ size_t fields_allowed_with_from(const FieldMarks& marks) {
   if (marks.backtrace) return same_member(*marks.backtrace, *marks.from) ? 1 : 2;
   return marks.holds_backtrace ? 2 : 1;
 }
-Status check_from_field_count(const Vec<model::Field>& fields,
-                                    const FieldMarks& marks) {
+Status check_from_field_count(const Vec<model::Field>& fields, const FieldMarks& marks) {
   if (!marks.from || fields.size() <= fields_allowed_with_from(marks)) return {};
   return blame_attribute(*marks.from->helper_attrs.from, FROM_WITH_OTHER_FIELDS);
 }
 
 // The source is handed out as `dyn Error + 'static`.
-inline constexpr Diagnostic NON_STATIC_SOURCE =
-    diagnostic("non-static lifetimes are not allowed in the source of an error, because "
-               "std::error::Error requires the source is dyn Error + 'static");
+inline constexpr Diagnostic NON_STATIC_SOURCE = diagnostic(
+    "non-static lifetimes are not allowed in the source of an error, because "
+    "std::error::Error requires the source is dyn Error + 'static");
 Status check_source_lifetime(const FieldMarks& marks) {
   const model::Field* source = marks.source ? marks.source : marks.from;
   if (!source || !contains_non_static_lifetime(*source->field_type)) return {};
@@ -189,8 +189,8 @@ Status reject_transparent_variant_source(const model::Variant& v) {
 }
 
 // A message belongs to a struct or a variant, never to one field.
-inline constexpr Diagnostic DISPLAY_ON_FIELD =
-    diagnostic("not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant");
+inline constexpr Diagnostic DISPLAY_ON_FIELD = diagnostic(
+    "not expected here; the #[error(...)] attribute belongs on top of a struct or an enum variant");
 Status reject_field_display(const model::Field& field) {
   if (!field.helper_attrs.display) return {};
   return blame_display(field.helper_attrs.display, DISPLAY_ON_FIELD);
@@ -204,7 +204,8 @@ Status validate_fields(const Vec<model::Field>& fields) {
 // ---- the variants of an enum ----
 
 // Once the enum displays, every variant needs a message or must forward one.
-inline constexpr Diagnostic MISSING_DISPLAY = diagnostic("missing #[error(\"...\")] display attribute");
+inline constexpr Diagnostic MISSING_DISPLAY =
+    diagnostic("missing #[error(\"...\")] display attribute");
 Status check_variant_has_display(const model::Variant& v, bool enum_has_display) {
   if (!enum_has_display || v.helper_attrs.display || v.helper_attrs.transparent) return {};
   return blame_variant(v, MISSING_DISPLAY);
@@ -292,9 +293,9 @@ Status validate(const model::Field& field) { return reject_field_display(field);
 // `std::error::Request` has; elsewhere the expansion could not compile, so the
 // first backtrace field is blamed: its #[backtrace] attribute, or the type that
 // makes it one.
-inline constexpr Diagnostic BACKTRACE_NEEDS_NIGHTLY =
-    diagnostic("backtrace fields need a nightly toolchain with "
-               "`#![feature(error_generic_member_access)]`");
+inline constexpr Diagnostic BACKTRACE_NEEDS_NIGHTLY = diagnostic(
+    "backtrace fields need a nightly toolchain with "
+    "`#![feature(error_generic_member_access)]`");
 Status check_backtrace_supported(const model::Input& input, Toolchain toolchain) {
   if (toolchain.provide) return {};
   const model::Field* backtrace = nullptr;
@@ -311,7 +312,6 @@ Status check_backtrace_supported(const model::Input& input, Toolchain toolchain)
   }
   return blame_field_type(*backtrace, BACKTRACE_NEEDS_NIGHTLY);
 }
-
 
 Status validate(const model::Struct& s) {
   MARROW_RETURN_IF_ERROR(check_non_field_attrs(s.helper_attrs));

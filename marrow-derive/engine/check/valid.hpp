@@ -5,8 +5,8 @@
 
 #include "attr/attr.hpp"
 #include "base/vec.hpp"
-#include "model/ast.hpp"
 #include "lex/error.hpp"
+#include "model/ast.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::check {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "expand/expand.hpp"
-#include "parse/parser.hpp"
 #include "entry/diagnostics.hpp"
 #include "entry/wire.hpp"
+#include "expand/expand.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::entry {
 

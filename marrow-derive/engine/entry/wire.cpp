@@ -143,10 +143,14 @@ class Decoder {
     uint8_t kind;
     if (!in_.u8(kind)) return fail(TRUNCATED_RECORD);
     switch (static_cast<RecordKind>(kind)) {
-      case RecordKind::Ident: return text_record(out, TokenKind::Ident);
-      case RecordKind::Punct: return punct_record(out);
-      case RecordKind::Literal: return text_record(out, TokenKind::Literal);
-      case RecordKind::Open: return open_record(out);
+      case RecordKind::Ident:
+        return text_record(out, TokenKind::Ident);
+      case RecordKind::Punct:
+        return punct_record(out);
+      case RecordKind::Literal:
+        return text_record(out, TokenKind::Literal);
+      case RecordKind::Open:
+        return open_record(out);
       case RecordKind::Close:
         if (depth_ == 0) return fail(UNBALANCED_CLOSE);
         --depth_;
@@ -246,7 +250,8 @@ void encode(const TokenStream& tokens, std::string& out) {
         p = put_text(p, RecordKind::Ident, t.span, text + t.spelling_offset(), t.spelling_length());
         break;
       case TokenKind::Literal:
-        p = put_text(p, RecordKind::Literal, t.span, text + t.spelling_offset(), t.spelling_length());
+        p = put_text(p, RecordKind::Literal, t.span, text + t.spelling_offset(),
+                     t.spelling_length());
         break;
       case TokenKind::Punct:
         *p++ = static_cast<char>(RecordKind::Punct);
@@ -259,7 +264,9 @@ void encode(const TokenStream& tokens, std::string& out) {
         *p++ = static_cast<char>(t.delim);
         p = put_u32(p, t.group_span().v);
         break;
-      case TokenKind::Close: *p++ = static_cast<char>(RecordKind::Close); break;
+      case TokenKind::Close:
+        *p++ = static_cast<char>(RecordKind::Close);
+        break;
     }
   }
   out.resize(static_cast<size_t>(p - first));

@@ -9,9 +9,9 @@
 #include "base/vec.hpp"
 #include "check/valid.hpp"
 #include "expand/helpers.hpp"
-#include "model/generics.hpp"
 #include "lex/literals.hpp"
 #include "lex/quote.hpp"
+#include "model/generics.hpp"
 
 namespace marrow::expand {
 namespace {
@@ -68,9 +68,8 @@ struct FallbackFromType {
 };
 
 // The from types of the fields marked `#[from]` whose attributes read.
-void collect_from_types(const parse::Fields& fields,
-                                 const model::ParamsInScope& params, TextSet& texts,
-                                 Vec<FallbackFromType>& out) {
+void collect_from_types(const parse::Fields& fields, const model::ParamsInScope& params,
+                        TextSet& texts, Vec<FallbackFromType>& out) {
   for (const parse::FieldNode& field : fields.fields) {
     Result<attr::Attrs> attrs = attr::get(field.attrs);
     if (!attrs || !attrs->from) continue;
@@ -90,7 +89,7 @@ void collect_from_types(const parse::Fields& fields,
 // one whose attributes do not read is not known to be a from field: neither
 // gets one. Unions have no From impls.
 void standby_from_impls(const parse::TypeDefinition& input, const ImplHeader& header,
-                         TokenStream& out) {
+                        TokenStream& out) {
   if (input.kind == parse::BodyKind::Union) return;
   const model::ParamsInScope params(input.generics);
   TextSet texts;
@@ -122,8 +121,7 @@ TokenStream derive(const parse::TypeDefinition& input, check::Toolchain toolchai
   return fallback(input, std::move(expanded).error());
 }
 
-Result<TokenStream> try_expand(const parse::TypeDefinition& input,
-                                       check::Toolchain toolchain) {
+Result<TokenStream> try_expand(const parse::TypeDefinition& input, check::Toolchain toolchain) {
   MARROW_ASSIGN_OR_RETURN(model::Input model, model::Input::from_parsed(input));
   MARROW_RETURN_IF_ERROR(check::validate(model));
   MARROW_RETURN_IF_ERROR(check::check_backtrace_supported(model, toolchain));
@@ -137,8 +135,7 @@ TokenStream compile_error_tokens(const ExpansionError& error) {
   // 2015 crate too); the literal takes the same context as the braces, or
   // rustc could not join the start and end spans into one range.
   TokenStream message;
-  message.push_literal(lex::make_string_literal(error.message),
-                       resolved_at_call_site(error.end));
+  message.push_literal(lex::make_string_literal(error.message), resolved_at_call_site(error.end));
   TokenStream body = t.COMPILE_ERROR_BODY.fill({{"message", message}}, error.end);
   return t.COMPILE_ERROR.fill({{"body", body}}, error.start);
 }

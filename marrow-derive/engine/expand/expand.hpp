@@ -5,24 +5,22 @@
 
 #include "base/maybe.hpp"
 #include "check/valid.hpp"
-#include "model/ast.hpp"
 #include "lex/error.hpp"
-#include "parse/parser.hpp"
 #include "lex/tokens.hpp"
+#include "model/ast.hpp"
+#include "parse/parser.hpp"
 
-namespace marrow {
-
-namespace expand {
+namespace marrow::expand {
 
 // ---- driver and fallback (expand.cpp) ----
 
 // The generated items, or the compile errors followed by the stand-by
 // implementations; `error`, when given, receives the error they report.
 lex::TokenStream derive(const parse::TypeDefinition& input, check::Toolchain toolchain = {},
-                           Maybe<ExpansionError>* error = nullptr);
+                        Maybe<ExpansionError>* error = nullptr);
 // Model, validation, expansion; the first error ends it.
 Result<lex::TokenStream> try_expand(const parse::TypeDefinition& input,
-                                               check::Toolchain toolchain = {});
+                                    check::Toolchain toolchain = {});
 // `::core::compile_error! { "message" }`: the path and `!` carry the start
 // span, the braces and the literal the end span.
 lex::TokenStream compile_error_tokens(const ExpansionError& error);
@@ -35,5 +33,4 @@ lex::TokenStream fallback(const parse::TypeDefinition& input, ExpansionError err
 lex::TokenStream impl_struct(model::Struct&& input);
 lex::TokenStream impl_enum(model::Enum&& input);
 
-}  // namespace expand
-}  // namespace marrow
+}  // namespace marrow::expand

@@ -6,10 +6,10 @@
 
 #include "expand/expand.hpp"
 #include "expand/helpers.hpp"
+#include "lex/quote.hpp"
 #include "model/generics.hpp"
 #include "model/prop.hpp"
 #include "model/span.hpp"
-#include "lex/quote.hpp"
 
 namespace marrow::expand {
 namespace {
@@ -113,8 +113,11 @@ struct EnumContext {
   TokenStream source_binding;
 
   explicit EnumContext(const model::Enum& e)
-      : input(e), t(EnumTemplates::instance()), header(e.name, *e.generic_params),
-        request(request_ident()), source_binding(t.SOURCE_BINDING.fill({})) {}
+      : input(e),
+        t(EnumTemplates::instance()),
+        header(e.name, *e.generic_params),
+        request(request_ident()),
+        source_binding(t.SOURCE_BINDING.fill({})) {}
 
   const TokenStream& enum_name() const { return header.name; }
 };
@@ -128,31 +131,31 @@ TokenStream variant_name_tokens(const model::Variant& variant) {
 // ---- source method ----
 
 void transparent_source_arm(const EnumContext& cx, const model::Variant& variant,
-                                 model::InferredBounds& error_bounds, TokenStream& arms) {
+                            model::InferredBounds& error_bounds, TokenStream& arms) {
   const model::Field& only = variant.fields[0];
   insert_transparent_bound(only, error_bounds);
   TokenStream source = cx.t.TRANSPARENT_SOURCE.fill({}, variant.helper_attrs.transparent.span);
   cx.t.TRANSPARENT_SOURCE_ARM.fill_into(arms, {
-      {"enum_name", cx.enum_name()},
-      {"variant_name", variant_name_tokens(variant)},
-      {"member", member_tokens(only)},
-      {"transparent_source", source},
-  });
+                                                  {"enum_name", cx.enum_name()},
+                                                  {"variant_name", variant_name_tokens(variant)},
+                                                  {"member", member_tokens(only)},
+                                                  {"transparent_source", source},
+                                              });
 }
 
 void field_source_arm(const EnumContext& cx, const model::Variant& variant,
-                           const model::Field& source, model::InferredBounds& error_bounds,
-                           TokenStream& arms) {
+                      const model::Field& source, model::InferredBounds& error_bounds,
+                      TokenStream& arms) {
   insert_source_bound(source, error_bounds);
-  TokenStream access = cx.t.SOURCE_ACCESS.fill(
-      {{"source", cx.source_binding}, {"option_step", option_step(source)}},
-      model::source_span(source));
+  TokenStream access =
+      cx.t.SOURCE_ACCESS.fill({{"source", cx.source_binding}, {"option_step", option_step(source)}},
+                              model::source_span(source));
   cx.t.FIELD_SOURCE_ARM.fill_into(arms, {
-      {"enum_name", cx.enum_name()},
-      {"variant_name", variant_name_tokens(variant)},
-      {"member", member_tokens(source)},
-      {"source_access", access},
-  });
+                                            {"enum_name", cx.enum_name()},
+                                            {"variant_name", variant_name_tokens(variant)},
+                                            {"member", member_tokens(source)},
+                                            {"source_access", access},
+                                        });
 }
 
 TokenStream source_item(const EnumContext& cx, model::InferredBounds& error_bounds) {
@@ -165,9 +168,9 @@ TokenStream source_item(const EnumContext& cx, model::InferredBounds& error_boun
       field_source_arm(cx, variant, *source, error_bounds, arms);
     } else {
       cx.t.NO_SOURCE_ARM.fill_into(arms, {
-          {"enum_name", cx.enum_name()},
-          {"variant_name", variant_name_tokens(variant)},
-      });
+                                             {"enum_name", cx.enum_name()},
+                                             {"variant_name", variant_name_tokens(variant)},
+                                         });
     }
   }
   return source_method(cx.t.MATCH_SELF.fill({{"arms", arms}}));
@@ -177,8 +180,7 @@ TokenStream source_item(const EnumContext& cx, model::InferredBounds& error_boun
 
 // The source statement of an arm whose source is bound as `source`, spanned
 // with `span`.
-TokenStream source_statement(const EnumContext& cx, const model::Field& source,
-                                  SpanId span) {
+TokenStream source_statement(const EnumContext& cx, const model::Field& source, SpanId span) {
   const Template& statement =
       type_is_option(*source.field_type) ? cx.t.PROVIDE_OPTIONAL_SOURCE : cx.t.PROVIDE_SOURCE;
   return statement.fill({{"source", cx.source_binding}, {"request", cx.request}}, span);
@@ -200,34 +202,37 @@ void provide_arm(const EnumContext& cx, const model::Variant& variant, TokenStre
   TokenStream variant_name = variant_name_tokens(variant);
   if (backtrace == nullptr) {
     cx.t.NO_BACKTRACE_ARM.fill_into(arms, {
-        {"enum_name", cx.enum_name()},
-        {"variant_name", variant_name},
-    });
+                                              {"enum_name", cx.enum_name()},
+                                              {"variant_name", variant_name},
+                                          });
   } else if (source != nullptr && backtrace->helper_attrs.backtrace == nullptr) {
-    cx.t.SOURCE_THEN_BACKTRACE_ARM.fill_into(arms, {
-        {"enum_name", cx.enum_name()},
-        {"variant_name", variant_name},
-        {"backtrace_member", member_tokens(*backtrace)},
-        {"source_member", member_tokens(*source)},
-        {"source_statement",
-         source_statement(cx, *source, model::member_span(source->selector))},
-        {"backtrace_statement", backtrace_statement(cx, *backtrace)},
-    });
+    cx.t.SOURCE_THEN_BACKTRACE_ARM.fill_into(
+        arms, {
+                  {"enum_name", cx.enum_name()},
+                  {"variant_name", variant_name},
+                  {"backtrace_member", member_tokens(*backtrace)},
+                  {"source_member", member_tokens(*source)},
+                  {"source_statement",
+                   source_statement(cx, *source, model::member_span(source->selector))},
+                  {"backtrace_statement", backtrace_statement(cx, *backtrace)},
+              });
   } else if (source != nullptr && backtrace->selector == source->selector) {
-    cx.t.SOURCE_IS_BACKTRACE_ARM.fill_into(arms, {
-        {"enum_name", cx.enum_name()},
-        {"variant_name", variant_name},
-        {"backtrace_member", member_tokens(*backtrace)},
-        {"source_statement",
-         source_statement(cx, *source, model::member_span(backtrace->selector))},
-    });
+    cx.t.SOURCE_IS_BACKTRACE_ARM.fill_into(
+        arms, {
+                  {"enum_name", cx.enum_name()},
+                  {"variant_name", variant_name},
+                  {"backtrace_member", member_tokens(*backtrace)},
+                  {"source_statement",
+                   source_statement(cx, *source, model::member_span(backtrace->selector))},
+              });
   } else {
-    cx.t.BACKTRACE_ONLY_ARM.fill_into(arms, {
-        {"enum_name", cx.enum_name()},
-        {"variant_name", variant_name},
-        {"backtrace_member", member_tokens(*backtrace)},
-        {"backtrace_statement", backtrace_statement(cx, *backtrace)},
-    });
+    cx.t.BACKTRACE_ONLY_ARM.fill_into(
+        arms, {
+                  {"enum_name", cx.enum_name()},
+                  {"variant_name", variant_name},
+                  {"backtrace_member", member_tokens(*backtrace)},
+                  {"backtrace_statement", backtrace_statement(cx, *backtrace)},
+              });
   }
 }
 
@@ -241,7 +246,7 @@ TokenStream provide_item(const EnumContext& cx) {
 // ---- display impl ----
 
 void display_arm(const EnumContext& cx, const model::Variant& variant,
-                      model::InferredBounds& display_bounds, TokenStream& arms) {
+                 model::InferredBounds& display_bounds, TokenStream& arms) {
   attr::PlaceholderTraits pairs;
   TokenStream statement;
   if (variant.display) {
@@ -257,11 +262,11 @@ void display_arm(const EnumContext& cx, const model::Variant& variant,
   }
   insert_display_bounds(pairs, variant.fields, display_bounds);
   cx.t.DISPLAY_ARM.fill_into(arms, {
-      {"enum_name", cx.enum_name()},
-      {"variant_name", variant_name_tokens(variant)},
-      {"fields_pattern", fields_pat(variant.fields)},
-      {"display_statement", statement},
-  });
+                                       {"enum_name", cx.enum_name()},
+                                       {"variant_name", variant_name_tokens(variant)},
+                                       {"fields_pattern", fields_pat(variant.fields)},
+                                       {"display_statement", statement},
+                                   });
 }
 
 void write_display_impl(const EnumContext& cx, TokenStream& out) {

@@ -4,10 +4,10 @@
 
 #include "expand/expand.hpp"
 #include "expand/helpers.hpp"
+#include "lex/quote.hpp"
 #include "model/generics.hpp"
 #include "model/prop.hpp"
 #include "model/span.hpp"
-#include "lex/quote.hpp"
 
 namespace marrow::expand {
 namespace {
@@ -71,14 +71,15 @@ struct StructContext {
   TokenStream request;
 
   explicit StructContext(const model::Struct& s)
-      : input(s), t(StructTemplates::instance()), header(s.name, *s.generic_params),
+      : input(s),
+        t(StructTemplates::instance()),
+        header(s.name, *s.generic_params),
         request(request_ident()) {}
 };
 
 // ---- error impl ----
 
-TokenStream transparent_source(const StructContext& cx,
-                                      model::InferredBounds& error_bounds) {
+TokenStream transparent_source(const StructContext& cx, model::InferredBounds& error_bounds) {
   const model::Field& only = cx.input.fields[0];
   insert_transparent_bound(only, error_bounds);
   return cx.t.TRANSPARENT_SOURCE.fill({{"member", member_tokens(only)}},
@@ -86,7 +87,7 @@ TokenStream transparent_source(const StructContext& cx,
 }
 
 TokenStream field_source(const StructContext& cx, const model::Field& source,
-                                model::InferredBounds& error_bounds) {
+                         model::InferredBounds& error_bounds) {
   insert_source_bound(source, error_bounds);
   TokenStream access = cx.t.SOURCE_ACCESS.fill(
       {{"member", member_tokens(source)}, {"option_step", option_step(source)}},

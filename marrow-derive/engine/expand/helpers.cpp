@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "model/span.hpp"
 #include "lex/quote.hpp"
+#include "model/span.hpp"
 
 namespace marrow::expand {
 namespace {
@@ -112,8 +112,7 @@ TokenStream backtrace_initializer(const model::Field* backtrace_field) {
 
 // `Self: Debug + Display` when the type declares a type parameter; recorded
 // after every field bound, so it closes the where-clause.
-void insert_self_bounds(const parse::GenericParams& generics,
-                               model::InferredBounds& error_bounds) {
+void insert_self_bounds(const parse::GenericParams& generics, model::InferredBounds& error_bounds) {
   if (!generics.has_type_params()) return;
   TokenStream self_key = HelperTemplates::instance().SELF_KEY.fill({});
   error_bounds.insert(self_key, attr::Trait::Debug);
@@ -131,46 +130,47 @@ ImplHeader::ImplHeader(const lex::Ident& type_name, const parse::GenericParams& 
   parse::where_clause_tokens(generics, user_where_clause);
 }
 
-void error_impl(const ImplHeader& header, const TokenStream& where_clause,
-                const TokenStream& items, TokenStream& out) {
+void error_impl(const ImplHeader& header, const TokenStream& where_clause, const TokenStream& items,
+                TokenStream& out) {
   HelperTemplates::instance().ERROR_IMPL.fill_into(out, {
-      {"impl_generics", header.impl_generics},
-      {"name", header.name},
-      {"type_generics", header.type_generics},
-      {"where_clause", where_clause},
-      {"items", items},
-  });
+                                                            {"impl_generics", header.impl_generics},
+                                                            {"name", header.name},
+                                                            {"type_generics", header.type_generics},
+                                                            {"where_clause", where_clause},
+                                                            {"items", items},
+                                                        });
 }
 
 void error_impl(const ImplHeader& header, const parse::GenericParams& generics,
-                model::InferredBounds& error_bounds, const TokenStream& items,
-                TokenStream& out) {
+                model::InferredBounds& error_bounds, const TokenStream& items, TokenStream& out) {
   insert_self_bounds(generics, error_bounds);
   error_impl(header, error_bounds.augment_where_clause(generics), items, out);
 }
 
 void display_impl(const ImplHeader& header, const TokenStream& where_clause,
                   const TokenStream& fmt_attributes, const TokenStream& body, TokenStream& out) {
-  HelperTemplates::instance().DISPLAY_IMPL.fill_into(out, {
-      {"impl_generics", header.impl_generics},
-      {"name", header.name},
-      {"type_generics", header.type_generics},
-      {"where_clause", where_clause},
-      {"fmt_attributes", fmt_attributes},
-      {"body", body},
-  });
+  HelperTemplates::instance().DISPLAY_IMPL.fill_into(out,
+                                                     {
+                                                         {"impl_generics", header.impl_generics},
+                                                         {"name", header.name},
+                                                         {"type_generics", header.type_generics},
+                                                         {"where_clause", where_clause},
+                                                         {"fmt_attributes", fmt_attributes},
+                                                         {"body", body},
+                                                     });
 }
 
 void from_impl(const ImplHeader& header, const TokenStream& from_type, const TokenStream& from_fn,
                TokenStream& out) {
-  HelperTemplates::instance().FROM_IMPL.fill_into(out, {
-      {"impl_generics", header.impl_generics},
-      {"from_type", from_type},
-      {"name", header.name},
-      {"type_generics", header.type_generics},
-      {"where_clause", header.user_where_clause},
-      {"from_fn", from_fn},
-  });
+  HelperTemplates::instance().FROM_IMPL.fill_into(out,
+                                                  {
+                                                      {"impl_generics", header.impl_generics},
+                                                      {"from_type", from_type},
+                                                      {"name", header.name},
+                                                      {"type_generics", header.type_generics},
+                                                      {"where_clause", header.user_where_clause},
+                                                      {"from_fn", from_fn},
+                                                  });
 }
 
 TokenStream from_fn(const TokenStream& from_type, const TokenStream& constructor,
@@ -207,8 +207,7 @@ TokenStream fields_pat(const Vec<model::Field>& fields) {
 
 TokenStream from_initializer(const model::Field& from_field, const model::Field* backtrace_field) {
   const HelperTemplates& t = HelperTemplates::instance();
-  const Template& source_value =
-      type_is_option(*from_field.field_type) ? t.SOME_SOURCE : t.SOURCE;
+  const Template& source_value = type_is_option(*from_field.field_type) ? t.SOME_SOURCE : t.SOURCE;
   return t.INITIALIZER.fill({
       {"from_selector", member_tokens(from_field)},
       {"source_value", source_value.fill({})},

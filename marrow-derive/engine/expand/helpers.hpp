@@ -12,10 +12,10 @@
 
 #include "attr/attr.hpp"
 #include "base/vec.hpp"
+#include "lex/tokens.hpp"
 #include "model/ast.hpp"
 #include "model/generics.hpp"
 #include "parse/parser.hpp"
-#include "lex/tokens.hpp"
 
 namespace marrow::expand {
 
@@ -54,17 +54,16 @@ void display_impl(const ImplHeader& header, const lex::TokenStream& where_clause
 void from_impl(const ImplHeader& header, const lex::TokenStream& from_type,
                const lex::TokenStream& from_fn, lex::TokenStream& out);
 // `fn from(source: from_type) -> Self { constructor initializer }`.
-lex::TokenStream from_fn(const lex::TokenStream& from_type,
-                            const lex::TokenStream& constructor,
-                            const lex::TokenStream& initializer);
+lex::TokenStream from_fn(const lex::TokenStream& from_type, const lex::TokenStream& constructor,
+                         const lex::TokenStream& initializer);
 
 // ---- methods of the Error impl ----
 
-// `fn source(&self) -> ..Option<&(dyn std::error::Error + 'static)> { use ..AsDynError as _; body }`.
+// `fn source(&self) -> ..Option<&(dyn std::error::Error + 'static)> { use ..AsDynError as _; body
+// }`.
 lex::TokenStream source_method(const lex::TokenStream& body);
 // `fn provide<'_request>(&'_request self, request: ..) { body }`.
-lex::TokenStream provide_method(const lex::TokenStream& request,
-                                   const lex::TokenStream& body);
+lex::TokenStream provide_method(const lex::TokenStream& request, const lex::TokenStream& body);
 // The identifier `request` with the call-site span.
 lex::TokenStream request_ident();
 
@@ -74,7 +73,7 @@ lex::TokenStream request_ident();
 lex::TokenStream fields_pat(const Vec<model::Field>& fields);
 // `{from: source, backtrace: ::core::convert::From::from(...),}`.
 lex::TokenStream from_initializer(const model::Field& from_field,
-                                     const model::Field* backtrace_field);
+                                  const model::Field* backtrace_field);
 // `use marrow::__private::AsDisplay as _;` when `needed`, else nothing.
 void use_as_display(bool needed, lex::TokenStream& out);
 // The T of `Option<T>` (any path ending in `Option` with one type argument).

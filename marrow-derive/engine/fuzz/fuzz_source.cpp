@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "entry/lib.hpp"
+#include "entry/wire.hpp"
+#include "lex/template_lexer.hpp"
 #include "output_check.hpp"
 #include "source/lexer.hpp"
-#include "lex/template_lexer.hpp"
 #include "support/entry_support.hpp"
-#include "entry/wire.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

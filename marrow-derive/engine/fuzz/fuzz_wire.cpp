@@ -62,8 +62,11 @@ std::vector<Token> records(const uint8_t* data, size_t size) {
         if (size - i < 14) return {};
         i += 14;
         break;
-      case CLOSE: i += 1; break;
-      default: return {};
+      case CLOSE:
+        i += 1;
+        break;
+      default:
+        return {};
     }
     t.end = i;
     out.push_back(t);

@@ -47,7 +47,8 @@ inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count
       case entry::RecordKind::Punct:
         if (n - at < 7) fail("short punct record", at);
         check_span(at + 1);
-        if (p[at + 5] == 0 || entry::PUNCT_CHARS.find(static_cast<char>(p[at + 5])) == std::string_view::npos) {
+        if (p[at + 5] == 0 ||
+            entry::PUNCT_CHARS.find(static_cast<char>(p[at + 5])) == std::string_view::npos) {
           fail("punct char", at);
         }
         if (p[at + 6] > 1) fail("spacing", at);
@@ -65,7 +66,8 @@ inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count
         --depth;
         at += 1;
         break;
-      default: fail("record kind", at);
+      default:
+        fail("record kind", at);
     }
   }
   if (depth != 0) fail("unclosed group", at);

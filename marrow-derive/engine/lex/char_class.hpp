@@ -10,13 +10,13 @@
 
 namespace marrow::lex {
 
-constexpr uint8_t CHAR_SPACE = 1;      // ASCII white space
-constexpr uint8_t CHAR_ID_START = 2;   // a-z A-Z _
-constexpr uint8_t CHAR_ID_CONT = 4;    // a-z A-Z _ 0-9
-constexpr uint8_t CHAR_DIGIT = 8;      // 0-9
-constexpr uint8_t CHAR_HEX = 16;       // 0-9 a-f A-F
-constexpr uint8_t CHAR_PUNCT = 32;     // a one-character punctuation token (not `'`)
-constexpr uint8_t CHAR_DELIM = 64;     // ( ) [ ] { }
+constexpr uint8_t CHAR_SPACE = 1;     // ASCII white space
+constexpr uint8_t CHAR_ID_START = 2;  // a-z A-Z _
+constexpr uint8_t CHAR_ID_CONT = 4;   // a-z A-Z _ 0-9
+constexpr uint8_t CHAR_DIGIT = 8;     // 0-9
+constexpr uint8_t CHAR_HEX = 16;      // 0-9 a-f A-F
+constexpr uint8_t CHAR_PUNCT = 32;    // a one-character punctuation token (not `'`)
+constexpr uint8_t CHAR_DELIM = 64;    // ( ) [ ] { }
 constexpr uint8_t CHAR_NON_ASCII = 128;
 
 constexpr std::array<uint8_t, 256> make_char_classes() {
@@ -28,13 +28,13 @@ constexpr std::array<uint8_t, 256> make_char_classes() {
   for (int c = 'A'; c <= 'F'; ++c) t[c] |= CHAR_HEX;
   for (int c = '0'; c <= '9'; ++c) t[c] = CHAR_ID_CONT | CHAR_DIGIT | CHAR_HEX;
   t['_'] = CHAR_ID_START | CHAR_ID_CONT;
-  for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?")) t[static_cast<unsigned char>(c)] = CHAR_PUNCT;
+  for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?"))
+    t[static_cast<unsigned char>(c)] = CHAR_PUNCT;
   for (char c : std::string_view("()[]{}")) t[static_cast<unsigned char>(c)] = CHAR_DELIM;
   for (int c = 0x80; c < 256; ++c) t[c] = CHAR_NON_ASCII;
   return t;
 }
 inline constexpr std::array<uint8_t, 256> CHAR_CLASSES = make_char_classes();
-
 
 constexpr uint8_t char_class(char c) { return CHAR_CLASSES[static_cast<unsigned char>(c)]; }
 constexpr bool is_char(char c, uint8_t classes) { return (char_class(c) & classes) != 0; }

@@ -32,7 +32,7 @@ inline constexpr uint8_t KW_2018 = KW_RESERVED | KW_EDITION_2018;
 
 // In byte order.
 inline constexpr Keyword KEYWORDS[] = {
-    {"Self", KW_SEGMENT},     {"_", KW_RESERVED | KW_NOT_RAW},
+    {"Self", KW_SEGMENT},  {"_", KW_RESERVED | KW_NOT_RAW},
     {"abstract", KW_WORD}, {"as", KW_WORD},
     {"async", KW_2018},    {"await", KW_2018},
     {"become", KW_WORD},   {"box", KW_WORD},
@@ -50,7 +50,7 @@ inline constexpr Keyword KEYWORDS[] = {
     {"mut", KW_WORD},      {"override", KW_WORD},
     {"priv", KW_WORD},     {"pub", KW_WORD},
     {"ref", KW_WORD},      {"return", KW_WORD},
-    {"self", KW_SEGMENT},     {"static", KW_WORD},
+    {"self", KW_SEGMENT},  {"static", KW_WORD},
     {"struct", KW_WORD},   {"super", KW_SEGMENT},
     {"trait", KW_WORD},    {"true", KW_WORD},
     {"try", KW_2018},      {"type", KW_WORD},

@@ -14,7 +14,9 @@ constexpr uint8_t HEX = CHAR_HEX;
 constexpr uint8_t ID_START = CHAR_ID_START | CHAR_NON_ASCII;
 constexpr uint8_t ID_CONT = CHAR_ID_CONT | CHAR_NON_ASCII;
 
-bool has_class(std::string_view t, size_t i, uint8_t cls) { return i < t.size() && is_char(t[i], cls); }
+bool has_class(std::string_view t, size_t i, uint8_t cls) {
+  return i < t.size() && is_char(t[i], cls);
+}
 
 // A literal suffix: empty, or an identifier.
 bool is_suffix(std::string_view s) {
@@ -236,28 +238,45 @@ bool is_skipped_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c =
 // One escape sequence at b[i] (just after the backslash). Sets `value`, or
 // `skipped` for a line continuation.
 Maybe<Diagnostic> escape(std::string_view b, size_t& i, const Quoted& q, uint32_t& value,
-                   bool& skipped) {
+                         bool& skipped) {
   const bool single = q.kind == LiteralKind::Char || q.kind == LiteralKind::Byte;
   const bool bytes = q.kind == LiteralKind::ByteStr || q.kind == LiteralKind::Byte;
   const char e = b[i++];
   skipped = false;
   switch (e) {
-    case 'n': value = '\n'; return NOTHING;
-    case 'r': value = '\r'; return NOTHING;
-    case 't': value = '\t'; return NOTHING;
-    case '\\': value = '\\'; return NOTHING;
-    case '0': value = 0; return NOTHING;
-    case '\'': value = '\''; return NOTHING;
-    case '"': value = '"'; return NOTHING;
-    case 'x': return hex_escape(b, i, bytes || q.kind == LiteralKind::CStr, value);
-    case 'u': return bytes ? UNICODE_IN_BYTES : unicode_escape(b, i, value);
+    case 'n':
+      value = '\n';
+      return NOTHING;
+    case 'r':
+      value = '\r';
+      return NOTHING;
+    case 't':
+      value = '\t';
+      return NOTHING;
+    case '\\':
+      value = '\\';
+      return NOTHING;
+    case '0':
+      value = 0;
+      return NOTHING;
+    case '\'':
+      value = '\'';
+      return NOTHING;
+    case '"':
+      value = '"';
+      return NOTHING;
+    case 'x':
+      return hex_escape(b, i, bytes || q.kind == LiteralKind::CStr, value);
+    case 'u':
+      return bytes ? UNICODE_IN_BYTES : unicode_escape(b, i, value);
     case '\r':
     case '\n':
       if (single || (e == '\r' && (i >= b.size() || b[i] != '\n'))) return UNKNOWN_ESCAPE;
       while (i < b.size() && is_skipped_space(b[i])) ++i;
       skipped = true;
       return NOTHING;
-    default: return UNKNOWN_ESCAPE;
+    default:
+      return UNKNOWN_ESCAPE;
   }
 }
 
@@ -377,13 +396,26 @@ std::string make_string_literal(std::string_view value) {
   for (size_t i = 0; i < value.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(value[i]);
     switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\0': out += "\\0"; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\0':
+        out += "\\0";
+        continue;
+      default:
+        break;
     }
     if (is_other_control(c)) {
       append_unicode_escape(out, c);

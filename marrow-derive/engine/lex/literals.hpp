@@ -12,13 +12,13 @@
 namespace marrow::lex {
 
 enum class LiteralKind : uint8_t {
-  Str,         // "..."   r"..." r#"..."#
-  ByteStr,     // b"..."  br"..."
-  CStr,        // c"..."  cr"..."
-  Char,        // 'a'
-  Byte,        // b'a'
-  Int,         // 1  0x1f  1_000u8
-  Float,       // 1.0  1e3  1f32
+  Str,      // "..."   r"..." r#"..."#
+  ByteStr,  // b"..."  br"..."
+  CStr,     // c"..."  cr"..."
+  Char,     // 'a'
+  Byte,     // b'a'
+  Int,      // 1  0x1f  1_000u8
+  Float,    // 1.0  1e3  1f32
   Invalid,
 };
 

@@ -16,8 +16,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "lex/tokens.hpp"
 #include "base/vec.hpp"
+#include "lex/tokens.hpp"
 
 namespace marrow::lex {
 
@@ -48,7 +48,7 @@ class Template {
   std::string_view hole_name(uint32_t i) const { return tokens_.text(holes_[i]); }
 
  private:
-  TokenStream tokens_;  // holes are kept as an identifier flagged in `holes_`
+  TokenStream tokens_;   // holes are kept as an identifier flagged in `holes_`
   Vec<uint32_t> holes_;  // token indices of hole identifiers
 };
 

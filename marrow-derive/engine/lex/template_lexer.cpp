@@ -10,7 +10,6 @@ namespace marrow::lex {
 
 namespace {
 
-
 class TemplateLexer {
  public:
   TemplateLexer(std::string_view src, TokenStream& tokens, Vec<uint32_t>& holes)
@@ -21,9 +20,7 @@ class TemplateLexer {
  private:
   uint32_t size() const { return static_cast<uint32_t>(src_.size()); }
   char at(uint32_t p) const { return p < src_.size() ? src_[p] : '\0'; }
-  uint8_t class_at(uint32_t p) const {
-    return p < src_.size() ? char_class(src_[p]) : 0;
-  }
+  uint8_t class_at(uint32_t p) const { return p < src_.size() ? char_class(src_[p]) : 0; }
   bool is(uint32_t p, uint8_t cls) const { return (class_at(p) & cls) != 0; }
   uint32_t skip(uint32_t p, uint8_t cls) const {
     while (is(p, cls)) ++p;
@@ -77,7 +74,7 @@ Status TemplateLexer::token() {
   }
   if (c == '/' && (at(p + 1) == '/' || at(p + 1) == '*')) return fail(TEMPLATE_COMMENT, p);
   if (c == '(' || c == '[' || c == '{') {
-    const Delimiter d = c == '(' ? Delimiter::Parenthesis
+    const Delimiter d = c == '('   ? Delimiter::Parenthesis
                         : c == '[' ? Delimiter::Bracket
                                    : Delimiter::Brace;
     tokens_.open(d, CALL_SITE);

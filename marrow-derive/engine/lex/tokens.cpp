@@ -77,8 +77,7 @@ void TokenStream::close() {
   tokens_.push_back(t);
 }
 
-void TokenStream::text_run(uint32_t begin, uint32_t end, uint32_t& offset,
-                           uint32_t& length) const {
+void TokenStream::text_run(uint32_t begin, uint32_t end, uint32_t& offset, uint32_t& length) const {
   auto has_text = [](const Token& t) {
     return t.kind != TokenKind::Open && t.kind != TokenKind::Close;
   };
@@ -159,8 +158,7 @@ void TokenStream::append(const TokenStream& src, uint32_t begin, uint32_t end) {
   }
 }
 
-void TokenStream::append_run(const TokenStream& src, uint32_t begin, uint32_t end,
-                             SpanId span) {
+void TokenStream::append_run(const TokenStream& src, uint32_t begin, uint32_t end, SpanId span) {
   if (begin >= end) return;
   if (&src == this) {
     const TokenStream copy = *this;
@@ -224,20 +222,28 @@ namespace {
 
 char open_char(Delimiter d) {
   switch (d) {
-    case Delimiter::Parenthesis: return '(';
-    case Delimiter::Brace: return '{';
-    case Delimiter::Bracket: return '[';
-    case Delimiter::None: return '\0';
+    case Delimiter::Parenthesis:
+      return '(';
+    case Delimiter::Brace:
+      return '{';
+    case Delimiter::Bracket:
+      return '[';
+    case Delimiter::None:
+      return '\0';
   }
   return '\0';
 }
 
 char close_char(Delimiter d) {
   switch (d) {
-    case Delimiter::Parenthesis: return ')';
-    case Delimiter::Brace: return '}';
-    case Delimiter::Bracket: return ']';
-    case Delimiter::None: return '\0';
+    case Delimiter::Parenthesis:
+      return ')';
+    case Delimiter::Brace:
+      return '}';
+    case Delimiter::Bracket:
+      return ']';
+    case Delimiter::None:
+      return '\0';
   }
   return '\0';
 }

@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "lex/literals.hpp"
 #include "model/fmt.hpp"
 #include "model/generics.hpp"
-#include "lex/literals.hpp"
 
 namespace marrow::model {
 namespace {
@@ -67,8 +67,7 @@ bool operator==(const FieldMember& a, const FieldMember& b) {
 }
 
 Result<Field> Field::from_parsed(uint32_t index, const parse::FieldNode& node,
-                                       const ParamsInScope& scope,
-                                       SpanId positional_span) {
+                                 const ParamsInScope& scope, SpanId positional_span) {
   Field field;
   MARROW_ASSIGN_OR_RETURN(field.helper_attrs, attr::get(node.attrs));
   field.node = &node;
@@ -80,9 +79,8 @@ Result<Field> Field::from_parsed(uint32_t index, const parse::FieldNode& node,
   return field;
 }
 
-Result<Vec<Field>> Field::multiple_from_parsed(
-    const parse::Fields& fields, const ParamsInScope& scope,
-    SpanId positional_span) {
+Result<Vec<Field>> Field::multiple_from_parsed(const parse::Fields& fields,
+                                               const ParamsInScope& scope, SpanId positional_span) {
   Vec<Field> out;
   out.reserve(fields.fields.size());
   for (uint32_t i = 0; i < fields.fields.size(); ++i) {
@@ -92,9 +90,8 @@ Result<Vec<Field>> Field::multiple_from_parsed(
   return out;
 }
 
-Result<Variant> Variant::from_parsed(const parse::VariantNode& node,
-                                           const ParamsInScope& scope,
-                                           SpanId enum_positional_span) {
+Result<Variant> Variant::from_parsed(const parse::VariantNode& node, const ParamsInScope& scope,
+                                     SpanId enum_positional_span) {
   Variant variant;
   MARROW_ASSIGN_OR_RETURN(variant.helper_attrs, attr::get(node.attrs));
   // Taken before anything is handed down from the enum.

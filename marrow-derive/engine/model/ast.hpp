@@ -10,11 +10,11 @@
 #include <cstdint>
 
 #include "attr/attr.hpp"
-#include "parse/parser.hpp"
-#include "lex/error.hpp"
-#include "lex/tokens.hpp"
 #include "base/maybe.hpp"
 #include "base/vec.hpp"
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::model {
 
@@ -25,9 +25,9 @@ class ParamsInScope;
 struct FieldMember {
   enum class Kind : uint8_t { Named, Positional };
   Kind kind = Kind::Named;
-  lex::Ident name;      // Named
-  uint32_t index = 0;    // Positional
-  SpanId span;     // Positional
+  lex::Ident name;     // Named
+  uint32_t index = 0;  // Positional
+  SpanId span;         // Positional
 
   bool is_named() const { return kind == Kind::Named; }
   // The identifier, or an unsuffixed integer literal with `span`.
@@ -47,11 +47,10 @@ struct Field {
   bool mentions_type_param = false;
 
   static Result<Field> from_parsed(uint32_t index, const parse::FieldNode& node,
-                                         const ParamsInScope& scope,
-                                         SpanId positional_span);
-  static Result<Vec<Field>> multiple_from_parsed(
-      const parse::Fields& fields, const ParamsInScope& scope,
-      SpanId positional_span);
+                                   const ParamsInScope& scope, SpanId positional_span);
+  static Result<Vec<Field>> multiple_from_parsed(const parse::Fields& fields,
+                                                 const ParamsInScope& scope,
+                                                 SpanId positional_span);
 };
 
 // What a struct's or a variant's display attribute writes: the reader's
@@ -78,9 +77,8 @@ struct Variant {
   Vec<Field> fields;
   Maybe<DisplayFormat> display;  // present with helper_attrs.display
 
-  static Result<Variant> from_parsed(const parse::VariantNode& node,
-                                           const ParamsInScope& scope,
-                                           SpanId enum_positional_span);
+  static Result<Variant> from_parsed(const parse::VariantNode& node, const ParamsInScope& scope,
+                                     SpanId enum_positional_span);
 };
 
 struct Struct {
@@ -109,6 +107,7 @@ struct Input {
   Enum enum_;      // Kind::Enum; empty otherwise
 
   // A union fails with "union as errors are not supported".
-  static Result<Input> from_parsed(const parse::TypeDefinition& def);};
+  static Result<Input> from_parsed(const parse::TypeDefinition& def);
+};
 
 }  // namespace marrow::model

@@ -4,8 +4,6 @@
 // `_0 = _0`) is appended to the arguments, so that the placeholder reads the
 // local variable under which the display implementation binds the field.
 #include "model/fmt.hpp"
-#include "base/maybe.hpp"
-#include "base/vec.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,21 +11,23 @@
 #include <string_view>
 #include <utility>
 
-#include "model/ast.hpp"
 #include "attr/attr.hpp"
+#include "base/maybe.hpp"
+#include "base/vec.hpp"
 #include "lex/char_class.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
 #include "lex/quote.hpp"
+#include "model/ast.hpp"
 #include "parse/scan_expr.hpp"
 
 namespace marrow::model {
 namespace {
 
 using attr::Trait;
-using parse::TokenCursor;
 using lex::TokenKind;
 using lex::TokenStream;
+using parse::TokenCursor;
 
 // The last character of a placeholder's format options picks the trait.
 struct TraitSuffix {
@@ -35,9 +35,8 @@ struct TraitSuffix {
   Trait trait;
 };
 constexpr TraitSuffix TRAIT_SUFFIXES[] = {
-    {'?', Trait::Debug},    {'o', Trait::Octal},    {'x', Trait::LowerHex},
-    {'X', Trait::UpperHex}, {'p', Trait::Pointer},  {'b', Trait::Binary},
-    {'e', Trait::LowerExp}, {'E', Trait::UpperExp},
+    {'?', Trait::Debug},   {'o', Trait::Octal},  {'x', Trait::LowerHex}, {'X', Trait::UpperHex},
+    {'p', Trait::Pointer}, {'b', Trait::Binary}, {'e', Trait::LowerExp}, {'E', Trait::UpperExp},
 };
 
 Trait trait_of_options(std::string_view options) {

@@ -8,10 +8,10 @@
 #include "attr/attr.hpp"
 #include "base/text_set.hpp"
 #include "base/vec.hpp"
-#include "model/ast.hpp"
-#include "parse/cursor.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
+#include "model/ast.hpp"
+#include "parse/cursor.hpp"
 
 namespace marrow::model {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "attr/traits.hpp"
-#include "parse/parser.hpp"
-#include "lex/tokens.hpp"
 #include "base/text_set.hpp"
 #include "base/vec.hpp"
+#include "lex/tokens.hpp"
+#include "parse/parser.hpp"
 
 namespace marrow::model {
 
@@ -48,9 +48,9 @@ class InferredBounds {
   struct KeyBounds {
     lex::TokenStream key;
     Vec<std::string> bound_texts;  // a key has a handful of bounds
-    lex::TokenStream bounds;              // `+`-separated
+    lex::TokenStream bounds;       // `+`-separated
   };
-  TextSet key_texts_;             // a key's slot is its place in keys_
+  TextSet key_texts_;    // a key's slot is its place in keys_
   Vec<KeyBounds> keys_;  // in first-seen order
 };
 

@@ -67,8 +67,7 @@ bool type_is_backtrace(const parse::TypeExpr& ty) {
          (last->args_kind == parse::PathArgsKind::Angle && last->args.empty());
 }
 
-const Field* distinct_backtrace_field(const Field& backtrace_field,
-                                           const Field* from_field) {
+const Field* distinct_backtrace_field(const Field& backtrace_field, const Field* from_field) {
   if (from_field != nullptr && from_field->selector == backtrace_field.selector) return nullptr;
   return &backtrace_field;
 }
@@ -76,16 +75,12 @@ const Field* distinct_backtrace_field(const Field& backtrace_field,
 const Field* from_field(const Struct& s) { return from_field(s.fields); }
 const Field* source_field(const Struct& s) { return source_field(s.fields); }
 const Field* backtrace_field(const Struct& s) { return backtrace_field(s.fields); }
-const Field* distinct_backtrace_field(const Struct& s) {
-  return distinct_backtrace_of(s.fields);
-}
+const Field* distinct_backtrace_field(const Struct& s) { return distinct_backtrace_of(s.fields); }
 
 const Field* from_field(const Variant& v) { return from_field(v.fields); }
 const Field* source_field(const Variant& v) { return source_field(v.fields); }
 const Field* backtrace_field(const Variant& v) { return backtrace_field(v.fields); }
-const Field* distinct_backtrace_field(const Variant& v) {
-  return distinct_backtrace_of(v.fields);
-}
+const Field* distinct_backtrace_field(const Variant& v) { return distinct_backtrace_of(v.fields); }
 
 bool is_backtrace(const Field& field) { return type_is_backtrace(*field.field_type); }
 

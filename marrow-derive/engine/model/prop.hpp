@@ -3,10 +3,10 @@
 // the summary tests over a whole enum. Pure functions over the model.
 #pragma once
 
+#include "base/vec.hpp"
+#include "lex/tokens.hpp"
 #include "model/ast.hpp"
 #include "parse/parser.hpp"
-#include "lex/tokens.hpp"
-#include "base/vec.hpp"
 
 namespace marrow::model {
 
@@ -20,8 +20,7 @@ const Field* backtrace_field(const Vec<Field>& fields);
 bool type_is_backtrace(const parse::TypeExpr& ty);
 // The backtrace field a From conversion must fill itself: none when the
 // converted field is the backtrace field.
-const Field* distinct_backtrace_field(const Field& backtrace_field,
-                                           const Field* from_field);
+const Field* distinct_backtrace_field(const Field& backtrace_field, const Field* from_field);
 
 // The same rules over a struct's or a variant's fields.
 const Field* from_field(const Struct& s);

@@ -1,8 +1,8 @@
 // Which span stands for a field member in generated code.
 #pragma once
 
-#include "model/ast.hpp"
 #include "lex/tokens.hpp"
+#include "model/ast.hpp"
 
 namespace marrow::model {
 

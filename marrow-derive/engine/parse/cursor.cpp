@@ -1,7 +1,7 @@
 #include "parse/cursor.hpp"
-#include "parse/diagnostics.hpp"
 
 #include "lex/literals.hpp"
+#include "parse/diagnostics.hpp"
 
 namespace marrow::parse {
 
@@ -18,7 +18,8 @@ std::string quoted(std::string_view what) {
 // The span an error at token i blames: a group as a whole, else the token.
 SpanId blame_span(const lex::TokenStream& s, uint32_t i) {
   const lex::Token& t = s[i];
-  return t.kind == lex::TokenKind::Open || t.kind == lex::TokenKind::Close ? s.group_span(i) : t.span;
+  return t.kind == lex::TokenKind::Open || t.kind == lex::TokenKind::Close ? s.group_span(i)
+                                                                           : t.span;
 }
 
 }  // namespace
@@ -68,8 +69,9 @@ uint32_t TokenCursor::peek_through_invisible(uint32_t n) const {
   uint32_t i = peek_index(n);
   // A fragment a declarative macro passed on (`$msg:literal`) arrives as an
   // invisible group around the one token.
-  while (i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Open && (*s_)[i].delim == lex::Delimiter::None &&
-         i + 1 < s_->partner(i) && s_->tree_end(i + 1) == s_->partner(i)) {
+  while (i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Open &&
+         (*s_)[i].delim == lex::Delimiter::None && i + 1 < s_->partner(i) &&
+         s_->tree_end(i + 1) == s_->partner(i)) {
     ++i;
   }
   return i;
@@ -91,14 +93,16 @@ bool is_lifetime_run(const lex::TokenStream& s, uint32_t i, uint32_t end) {
     ++i;
     --end;
   }
-  return end - i == 2 && s.punct(i) == '\'' && s.is_joint(i) && s[i + 1].kind == lex::TokenKind::Ident;
+  return end - i == 2 && s.punct(i) == '\'' && s.is_joint(i) &&
+         s[i + 1].kind == lex::TokenKind::Ident;
 }
 
 // The index of the apostrophe of the lifetime that the tree at `i` is or
 // wraps, or NO_TOKEN. At an apostrophe, the lifetime runs on past the tree.
 uint32_t lifetime_at(const lex::TokenStream& s, uint32_t i, uint32_t end) {
   if (s[i].kind == lex::TokenKind::Open) {
-    if (s[i].delim != lex::Delimiter::None || !is_lifetime_run(s, i, s.partner(i) + 1)) return lex::NO_TOKEN;
+    if (s[i].delim != lex::Delimiter::None || !is_lifetime_run(s, i, s.partner(i) + 1))
+      return lex::NO_TOKEN;
     while (s[i].kind == lex::TokenKind::Open) ++i;
     return i;
   }

@@ -18,7 +18,8 @@ inline constexpr Diagnostic UNSUPPORTED_EXPRESSION = diagnostic("unsupported exp
 
 inline constexpr Diagnostic EXPECTED_IDENT = diagnostic("expected identifier");
 inline constexpr Diagnostic EXPECTED_LIFETIME = diagnostic("expected lifetime");
-inline constexpr Diagnostic EXPECTED_LIFETIME_OR_IDENT = diagnostic("expected lifetime or identifier");
+inline constexpr Diagnostic EXPECTED_LIFETIME_OR_IDENT =
+    diagnostic("expected lifetime or identifier");
 inline constexpr Diagnostic EXPECTED_TYPE = diagnostic("expected type");
 inline constexpr Diagnostic EXPECTED_TRAIT_BOUND = diagnostic("expected trait bound");
 inline constexpr Diagnostic EXPECTED_GENERIC_PARAM = diagnostic("expected generic parameter");
@@ -27,7 +28,8 @@ inline constexpr Diagnostic EXPECTED_ARRAY_LENGTH = diagnostic("expected array l
 inline constexpr Diagnostic EXPECTED_EXPRESSION = diagnostic("expected expression");
 inline constexpr Diagnostic EXPECTED_VALUE = diagnostic("expected value");
 inline constexpr Diagnostic EXPECTED_STRING_LITERAL = diagnostic("expected string literal");
-inline constexpr Diagnostic EXPECTED_ITEM_KEYWORD = diagnostic("expected `struct`, `enum` or `union`");
+inline constexpr Diagnostic EXPECTED_ITEM_KEYWORD =
+    diagnostic("expected `struct`, `enum` or `union`");
 inline constexpr Diagnostic EXPECTED_BODY = diagnostic("expected `{`, `(` or `;`");
 inline constexpr Diagnostic EXPECTED_BRACE_OR_SEMI = diagnostic("expected `{` or `;`");
 inline constexpr Diagnostic EXPECTED_BRACE = diagnostic("expected `{`");
@@ -43,7 +45,8 @@ inline constexpr Diagnostic EXPECTED_COLON = diagnostic("expected `:`");
 inline constexpr Diagnostic EXPECTED_GT = diagnostic("expected `>`");
 inline constexpr Diagnostic EXPECTED_LT = diagnostic("expected `<`");
 inline constexpr Diagnostic INVALID_STRING_LITERAL = diagnostic("invalid string literal");
-inline constexpr Diagnostic STRING_LITERAL_SUFFIX = diagnostic("unexpected suffix on string literal");
+inline constexpr Diagnostic STRING_LITERAL_SUFFIX =
+    diagnostic("unexpected suffix on string literal");
 inline constexpr Diagnostic UNEXPECTED_TOKEN = diagnostic("unexpected token");
 
 }  // namespace marrow::parse

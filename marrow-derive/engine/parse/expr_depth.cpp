@@ -6,8 +6,8 @@
 // GROUP_DEPTH. Identifiers and literals are leaves and cost nothing.
 #include "parse/expr_depth.hpp"
 
-#include "parse/grammar.hpp"
 #include "lex/keywords.hpp"
+#include "parse/grammar.hpp"
 
 namespace marrow::parse {
 
@@ -19,7 +19,8 @@ bool is_separator(const lex::TokenStream& s, uint32_t i) {
 
 bool is_operator(const lex::TokenStream& s, uint32_t i) {
   const lex::Token& t = s[i];
-  return t.kind == lex::TokenKind::Punct || (t.kind == lex::TokenKind::Ident && lex::is_reserved_word(s.text(i)));
+  return t.kind == lex::TokenKind::Punct ||
+         (t.kind == lex::TokenKind::Ident && lex::is_reserved_word(s.text(i)));
 }
 
 bool is_delimited(const lex::TokenStream& s, uint32_t i) {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "parse/cursor.hpp"
 #include "lex/error.hpp"
+#include "parse/cursor.hpp"
 
 namespace marrow::parse {
 

@@ -6,7 +6,9 @@ namespace marrow::parse {
 
 namespace {
 
-void append_range(lex::TokenStream& out, const lex::TokenRange& r) { out.append(*r.stream, r.begin, r.end); }
+void append_range(lex::TokenStream& out, const lex::TokenRange& r) {
+  out.append(*r.stream, r.begin, r.end);
+}
 
 // A parameter as an impl header declares it: no attributes, no default.
 void append_declared(lex::TokenStream& out, const GenericParam& p) {

@@ -1,11 +1,10 @@
 // Small token tests shared by the parser's files.
 #include "parse/grammar.hpp"
-#include "parse/diagnostics.hpp"
 
 #include "lex/keywords.hpp"
+#include "parse/diagnostics.hpp"
 
 namespace marrow::parse {
-
 
 uint32_t peek_ident_fragment(const TokenCursor& c, uint32_t n) {
   uint32_t i = c.peek_through_invisible(n);
@@ -37,8 +36,8 @@ bool peek_single_colon(const TokenCursor& c, uint32_t n) {
 
 bool peek_path_sep(const TokenCursor& c, uint32_t n) {
   uint32_t i = c.peek_index(n);
-  return i != lex::NO_TOKEN && c.stream().punct(i) == ':' && c.stream().is_joint(i) && i + 1 < c.end() &&
-         c.stream().punct(i + 1) == ':';
+  return i != lex::NO_TOKEN && c.stream().punct(i) == ':' && c.stream().is_joint(i) &&
+         i + 1 < c.end() && c.stream().punct(i + 1) == ':';
 }
 
 Result<uint32_t> parse_lifetime(TokenCursor& c) {
@@ -80,6 +79,5 @@ void skip_expression(TokenCursor& c) {
     prev = c.next_tree();
   }
 }
-
 
 }  // namespace marrow::parse

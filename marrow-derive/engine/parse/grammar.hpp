@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lex/error.hpp"
+#include "lex/tokens.hpp"
 #include "parse/cursor.hpp"
 #include "parse/diagnostics.hpp"
 #include "parse/parser.hpp"
-#include "lex/error.hpp"
-#include "lex/tokens.hpp"
 
 namespace marrow::parse {
 
@@ -62,8 +62,8 @@ Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth);
 // The rest of a path type after `first`, a segment already read (with its
 // arguments) from `begin`: further segments, then a macro invocation or `+`
 // bounds when allowed.
-Result<TypeExpr> finish_path_type(TokenCursor& c, TypeExpr path, uint32_t begin,
-                                  bool allow_plus, uint32_t depth);
+Result<TypeExpr> finish_path_type(TokenCursor& c, TypeExpr path, uint32_t begin, bool allow_plus,
+                                  uint32_t depth);
 
 // Bounds (parse_bounds.cpp). parse_bounds reads bounds separated by `+` (a
 // trailing `+` is accepted) as long as one starts; without `allow_plus`, at

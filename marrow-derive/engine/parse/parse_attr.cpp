@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "base/maybe.hpp"
+#include "lex/literals.hpp"
 #include "parse/diagnostics.hpp"
 #include "parse/grammar.hpp"
-#include "lex/literals.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::parse {

@@ -3,8 +3,8 @@
 // where-predicate. Bounds are checked for shape and kept as token runs.
 #include <utility>
 
-#include "parse/grammar.hpp"
 #include "parse/diagnostics.hpp"
+#include "parse/grammar.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::parse {
@@ -79,16 +79,16 @@ Status parse_bound(TokenCursor& c, uint32_t depth) {
 
 }  // namespace
 
-
 bool peek_bound_start(const TokenCursor& c) {
   if (c.at_end()) return false;
-  if (c.peek_lifetime() || c.peek_group(lex::Delimiter::Parenthesis) || c.peek_group(lex::Delimiter::None)) {
+  if (c.peek_lifetime() || c.peek_group(lex::Delimiter::Parenthesis) ||
+      c.peek_group(lex::Delimiter::None)) {
     return true;
   }
   if (c.peek_punct('?') || c.peek_punct('~') || peek_path_sep(c)) return true;
   if (c.peek_punct('!')) return c.peek_ident(1);
-  return c.peek_word("for") || c.peek_word("const") || c.peek_word("async") ||
-         c.peek_word("use") || peek_path_segment(c);
+  return c.peek_word("for") || c.peek_word("const") || c.peek_word("async") || c.peek_word("use") ||
+         peek_path_segment(c);
 }
 
 Result<uint32_t> parse_bounds(TokenCursor& c, bool allow_plus, uint32_t depth) {
@@ -136,6 +136,5 @@ Status parse_for_binder(TokenCursor& c, uint32_t depth) {
     if (!c.consume_punct(',')) return c.error(EXPECTED_COMMA_OR_GT);
   }
 }
-
 
 }  // namespace marrow::parse

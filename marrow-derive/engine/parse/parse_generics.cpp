@@ -2,16 +2,17 @@
 // and where-clauses, each predicate kept as the tokens written.
 #include <utility>
 
-#include "parse/grammar.hpp"
 #include "parse/diagnostics.hpp"
+#include "parse/grammar.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::parse {
 
 namespace {
 
-
-lex::TokenRange empty_at(const TokenCursor& c) { return lex::TokenRange{&c.stream(), c.pos(), c.pos()}; }
+lex::TokenRange empty_at(const TokenCursor& c) {
+  return lex::TokenRange{&c.stream(), c.pos(), c.pos()};
+}
 
 Status parse_lifetime_param(TokenCursor& c, GenericParam& p) {
   p.kind = GenericParamKind::Lifetime;
@@ -110,7 +111,6 @@ Status parse_where_predicate(TokenCursor& c) {
 
 }  // namespace
 
-
 Status parse_generic_params(TokenCursor& c, GenericParams& g) {
   MARROW_ASSIGN_OR_RETURN(g.lt, c.parse_punct('<'));
   for (;;) {
@@ -138,6 +138,5 @@ Status parse_where_clause(TokenCursor& c, WhereClause& w) {
   w.tokens = range_from(c, begin);
   return {};
 }
-
 
 }  // namespace marrow::parse

@@ -2,14 +2,13 @@
 // generics, where-clause and body.
 #include <utility>
 
-#include "parse/grammar.hpp"
 #include "parse/diagnostics.hpp"
+#include "parse/grammar.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::parse {
 
 namespace {
-
 
 // `pub(crate)`, `pub(self)`, `pub(super)` and `pub(in path)` restrict; in
 // `pub (A, B)` the group is a tuple type, not part of the visibility.
@@ -18,7 +17,8 @@ bool is_restriction(const TokenCursor& c) {
   TokenCursor inner = TokenCursor::inside(c.stream(), c.pos());
   if (inner.peek_word("in")) return true;
   const bool single = inner.peek_index(1) == lex::NO_TOKEN;
-  return single && (inner.peek_word("crate") || inner.peek_word("self") || inner.peek_word("super"));
+  return single &&
+         (inner.peek_word("crate") || inner.peek_word("self") || inner.peek_word("super"));
 }
 
 // A visibility without invisible groups; false when none is next.
@@ -187,12 +187,14 @@ Status parse_definition(TokenCursor& c, TypeDefinition& d) {
     MARROW_RETURN_IF_ERROR(parse_generic_params(c, d.generics));
   }
   switch (d.kind) {
-    case BodyKind::Struct: return parse_struct_body(c, d);
+    case BodyKind::Struct:
+      return parse_struct_body(c, d);
     case BodyKind::Enum: {
       MARROW_RETURN_IF_ERROR(parse_optional_where(c, d));
       return parse_variants(c, d);
     }
-    case BodyKind::Union: return parse_union_body(c, d);
+    case BodyKind::Union:
+      return parse_union_body(c, d);
   }
   return {};
 }

@@ -4,14 +4,13 @@
 // `a::<T>::b`, `<Q as Trait>::f`.
 #include <utility>
 
-#include "parse/grammar.hpp"
 #include "parse/diagnostics.hpp"
+#include "parse/grammar.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::parse {
 
 namespace {
-
 
 Status parse_segment_args(TokenCursor& c, PathSegment& seg, uint32_t depth, PathStyle style);
 
@@ -69,8 +68,7 @@ Status parse_word_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   TypeExpr path;
   path.kind = TypeKind::Path;
   path.segments.push_back(std::move(seg));
-  MARROW_ASSIGN_OR_RETURN(TypeExpr ty,
-                          finish_path_type(c, std::move(path), begin, true, depth));
+  MARROW_ASSIGN_OR_RETURN(TypeExpr ty, finish_path_type(c, std::move(path), begin, true, depth));
   arg.kind = GenericArgKind::Type;
   arg.type = Box<TypeExpr>(std::move(ty));
   return {};
@@ -119,7 +117,6 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
   return arg;
 }
 
-
 // Arguments of a segment, if any: `::<...>`, and in a type `<...>` or
 // `(...) -> R`.
 Status parse_segment_args(TokenCursor& c, PathSegment& seg, uint32_t depth, PathStyle style) {
@@ -145,8 +142,7 @@ Status parse_segment(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle s
 // Further `::name` segments. In a type a `::` that no name follows is left
 // to the caller; in an expression it must be followed by one.
 Status parse_more_segments(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle style) {
-  while (peek_path_sep(c) &&
-         (style == PathStyle::Expr || peek_path_segment(c, 2))) {
+  while (peek_path_sep(c) && (style == PathStyle::Expr || peek_path_segment(c, 2))) {
     c.consume_puncts("::");
     MARROW_RETURN_IF_ERROR(parse_segment(c, path, depth, style));
   }
@@ -239,6 +235,5 @@ Result<TypeExpr> finish_path_type(TokenCursor& c, TypeExpr path, uint32_t begin,
   path.tokens = range_from(c, begin);
   return path;
 }
-
 
 }  // namespace marrow::parse

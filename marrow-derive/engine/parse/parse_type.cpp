@@ -2,14 +2,13 @@
 // arguments live in parse_path.cpp and parse_bounds.cpp.
 #include <utility>
 
-#include "parse/grammar.hpp"
 #include "parse/diagnostics.hpp"
+#include "parse/grammar.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::parse {
 
 namespace {
-
 
 TypeExpr shape(TypeKind kind) {
   TypeExpr t;
@@ -219,9 +218,12 @@ Result<TypeExpr> parse_word_type(TokenCursor& c, bool allow_plus, uint32_t depth
 
 Result<TypeExpr> parse_punct_type(TokenCursor& c, bool allow_plus, uint32_t depth) {
   switch (c.stream().punct(c.pos())) {
-    case '&': return parse_reference(c, depth);
-    case '*': return parse_pointer(c, depth);
-    case '!': return parse_single(c, TypeKind::Never);
+    case '&':
+      return parse_reference(c, depth);
+    case '*':
+      return parse_pointer(c, depth);
+    case '!':
+      return parse_single(c, TypeKind::Never);
     case '<':
     case ':': {
       if (c.peek_punct(':') && !peek_path_sep(c)) break;
@@ -229,13 +231,13 @@ Result<TypeExpr> parse_punct_type(TokenCursor& c, bool allow_plus, uint32_t dept
       MARROW_ASSIGN_OR_RETURN(TypeExpr path, parse_path_at(c, depth));
       return finish_path_type(c, std::move(path), begin, allow_plus, depth);
     }
-    default: break;
+    default:
+      break;
   }
   return c.error(EXPECTED_TYPE);
 }
 
 }  // namespace
-
 
 Result<TypeExpr> parse_type_at(TokenCursor& c, bool allow_plus, uint32_t depth) {
   if (c.at_end()) return c.error(EXPECTED_TYPE);
@@ -249,13 +251,15 @@ Result<TypeExpr> parse_type_at(TokenCursor& c, bool allow_plus, uint32_t depth) 
       if (t.delim == lex::Delimiter::Bracket) return parse_bracketed(c, depth);
       if (t.delim == lex::Delimiter::None) return parse_invisible(c, allow_plus, depth);
       break;
-    case lex::TokenKind::Punct: return parse_punct_type(c, allow_plus, depth);
-    case lex::TokenKind::Ident: return parse_word_type(c, allow_plus, depth);
-    default: break;
+    case lex::TokenKind::Punct:
+      return parse_punct_type(c, allow_plus, depth);
+    case lex::TokenKind::Ident:
+      return parse_word_type(c, allow_plus, depth);
+    default:
+      break;
   }
   return c.error(EXPECTED_TYPE);
 }
-
 
 Result<TypeExpr> parse_type(TokenCursor& c, bool allow_plus) {
   return parse_type_at(c, allow_plus, 0);

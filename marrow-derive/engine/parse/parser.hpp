@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "base/box.hpp"
-#include "parse/cursor.hpp"
+#include "base/vec.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
-#include "base/vec.hpp"
+#include "parse/cursor.hpp"
 
 namespace marrow::parse {
 
@@ -204,10 +204,10 @@ struct TypeDefinition {
   uint32_t name = lex::NO_TOKEN;
   GenericParams generics;
   BodyKind kind = BodyKind::Struct;
-  Fields fields;                     // Struct, Union
-  uint32_t body = lex::NO_TOKEN;          // Enum: the Open of `{...}`
-  Vec<VariantNode> variants;  // Enum
-  uint32_t semi = lex::NO_TOKEN;          // `;` of a unit or tuple struct
+  Fields fields;                  // Struct, Union
+  uint32_t body = lex::NO_TOKEN;  // Enum: the Open of `{...}`
+  Vec<VariantNode> variants;      // Enum
+  uint32_t semi = lex::NO_TOKEN;  // `;` of a unit or tuple struct
 };
 
 // A string literal: its value with escapes resolved, its source text and span.

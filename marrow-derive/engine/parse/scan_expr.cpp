@@ -5,17 +5,17 @@
 // still open, so that a brace group after an operand is known to be the
 // block of a condition rather than a struct literal.
 #include "parse/scan_expr.hpp"
-#include "parse/diagnostics.hpp"
-#include "base/vec.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
 
-#include "parse/grammar.hpp"
+#include "base/vec.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
+#include "parse/diagnostics.hpp"
+#include "parse/grammar.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::parse {
@@ -31,31 +31,31 @@ using lex::TokenStream;
 // below are both made from this list, so they cannot fall out of step. Each
 // state's rows are the constant array of its name.
 #define MARROW_SCAN_STATES(X) \
-  X(INIT) \
-  X(POSTFIX) \
-  X(ASYNC) \
-  X(BREAK_LABEL) \
-  X(BREAK_VALUE) \
-  X(CONST) \
-  X(CONTINUE) \
-  X(FOR) \
-  X(PATTERN) \
-  X(BLOCK) \
-  X(CLOSURE) \
-  X(RETURN) \
-  X(ATTR) \
-  X(REFERENCE) \
-  X(RAW) \
-  X(RANGE) \
-  X(CLOSURE_ARGS) \
-  X(CLOSURE_RET) \
-  X(CLOSURE_RET_TYPE) \
-  X(LABEL) \
-  X(PATH) \
-  X(CAST) \
-  X(DOT) \
-  X(METHOD) \
-  X(IF_THEN) \
+  X(INIT)                     \
+  X(POSTFIX)                  \
+  X(ASYNC)                    \
+  X(BREAK_LABEL)              \
+  X(BREAK_VALUE)              \
+  X(CONST)                    \
+  X(CONTINUE)                 \
+  X(FOR)                      \
+  X(PATTERN)                  \
+  X(BLOCK)                    \
+  X(CLOSURE)                  \
+  X(RETURN)                   \
+  X(ATTR)                     \
+  X(REFERENCE)                \
+  X(RAW)                      \
+  X(RANGE)                    \
+  X(CLOSURE_ARGS)             \
+  X(CLOSURE_RET)              \
+  X(CLOSURE_RET_TYPE)         \
+  X(LABEL)                    \
+  X(PATH)                     \
+  X(CAST)                     \
+  X(DOT)                      \
+  X(METHOD)                   \
+  X(IF_THEN)                  \
   X(IF_ELSE)
 
 enum class State : uint8_t {
@@ -157,16 +157,11 @@ constexpr Row INIT[] = {
 
 // After a complete operand.
 constexpr Row POSTFIX[] = {
-    {Word("as"), GoTo(State::CAST)},
-    {Symbol("..="), GoTo(State::INIT)},
-    {Symbol(".."), GoTo(State::RANGE)},
-    {Symbol("."), GoTo(State::DOT)},
-    {Symbol("?"), GoTo(State::POSTFIX)},
-    {BINARY_OPERATOR, GoTo(State::INIT)},
-    {Symbol("="), GoTo(State::INIT)},
-    {BLOCK_IN_CONDITION, GoTo(State::IF_THEN)},
-    {ANY_GROUP, GoTo(State::POSTFIX)},
-    {ARGUMENT_END, STOP},
+    {Word("as"), GoTo(State::CAST)},     {Symbol("..="), GoTo(State::INIT)},
+    {Symbol(".."), GoTo(State::RANGE)},  {Symbol("."), GoTo(State::DOT)},
+    {Symbol("?"), GoTo(State::POSTFIX)}, {BINARY_OPERATOR, GoTo(State::INIT)},
+    {Symbol("="), GoTo(State::INIT)},    {BLOCK_IN_CONDITION, GoTo(State::IF_THEN)},
+    {ANY_GROUP, GoTo(State::POSTFIX)},   {ARGUMENT_END, STOP},
 };
 
 // After `async`.
@@ -209,20 +204,13 @@ constexpr Row FOR[] = {
 
 // The pattern of `let` or of a `for` loop.
 constexpr Row PATTERN[] = {
-    {ANY_GROUP, GoTo(State::PATTERN)},
-    {Word("box"), GoTo(State::PATTERN)},
-    {Word("in"), ENTER_CONDITION},
-    {Word("mut"), GoTo(State::PATTERN)},
-    {Word("ref"), GoTo(State::PATTERN)},
-    {Word("_"), GoTo(State::PATTERN)},
-    {Symbol("!"), GoTo(State::PATTERN)},
-    {Symbol("&"), GoTo(State::PATTERN)},
-    {Symbol("..="), GoTo(State::PATTERN)},
-    {Symbol(".."), GoTo(State::PATTERN)},
-    {Symbol("="), GoTo(State::INIT)},
-    {Symbol("@"), GoTo(State::PATTERN)},
-    {Symbol("|"), GoTo(State::PATTERN)},
-    {ANY_LITERAL, GoTo(State::PATTERN)},
+    {ANY_GROUP, GoTo(State::PATTERN)},       {Word("box"), GoTo(State::PATTERN)},
+    {Word("in"), ENTER_CONDITION},           {Word("mut"), GoTo(State::PATTERN)},
+    {Word("ref"), GoTo(State::PATTERN)},     {Word("_"), GoTo(State::PATTERN)},
+    {Symbol("!"), GoTo(State::PATTERN)},     {Symbol("&"), GoTo(State::PATTERN)},
+    {Symbol("..="), GoTo(State::PATTERN)},   {Symbol(".."), GoTo(State::PATTERN)},
+    {Symbol("="), GoTo(State::INIT)},        {Symbol("@"), GoTo(State::PATTERN)},
+    {Symbol("|"), GoTo(State::PATTERN)},     {ANY_LITERAL, GoTo(State::PATTERN)},
     {PATH_EXPRESSION, GoTo(State::PATTERN)},
 };
 
@@ -233,12 +221,9 @@ constexpr Row BLOCK[] = {
 
 // After `move`, `static` or `for<`.
 constexpr Row CLOSURE[] = {
-    {Word("async"), GoTo(State::CLOSURE)},
-    {Word("move"), GoTo(State::CLOSURE)},
-    {Symbol(","), GoTo(State::CLOSURE)},
-    {Symbol(">"), GoTo(State::CLOSURE)},
-    {Symbol("|"), GoTo(State::CLOSURE_ARGS)},
-    {ANY_LIFETIME, GoTo(State::CLOSURE)},
+    {Word("async"), GoTo(State::CLOSURE)},    {Word("move"), GoTo(State::CLOSURE)},
+    {Symbol(","), GoTo(State::CLOSURE)},      {Symbol(">"), GoTo(State::CLOSURE)},
+    {Symbol("|"), GoTo(State::CLOSURE_ARGS)}, {ANY_LIFETIME, GoTo(State::CLOSURE)},
 };
 
 // After `return` or `yield`.
@@ -355,7 +340,7 @@ constexpr StateRows STATES[] = {
 // Binary operators, longest first where one is a prefix of another.
 constexpr std::string_view BINARY_OPERATORS[] = {
     "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>=", "&&", "||", "<<", ">>",
-    "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",  "^",   "&",   "|",  "<",  ">",
+    "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",   "^",   "&",  "|",  "<",  ">",
 };
 
 // ---- token access -------------------------------------------------------------
@@ -536,7 +521,8 @@ bool Scanner::literal_at(uint32_t i, uint32_t& after) const {
   }
   if (!s_.is_punct(t, '-')) return false;
   uint32_t n = see(t + 1);
-  if (n == lex::NO_TOKEN || s_[n].kind != lex::TokenKind::Literal || !is_numeric_literal(s_.text(n))) {
+  if (n == lex::NO_TOKEN || s_[n].kind != lex::TokenKind::Literal ||
+      !is_numeric_literal(s_.text(n))) {
     return false;
   }
   after = n + 1;
@@ -570,17 +556,28 @@ bool Scanner::operand_ahead() const {
   }
   auto forms = [&](std::string_view p) { return symbol_at(pos_, p, ignored); };
   switch (s_.punct(i)) {
-    case '!': return !forms("!=");
-    case '-': return !forms("-=") && !forms("->");
-    case '*': return !forms("*=");
-    case '|': return !forms("|=");
-    case '&': return !forms("&=");
-    case '.': return forms("..");
-    case '<': return !forms("<=") && !forms("<<=");
-    case ':': return forms("::");
-    case '\'': return lifetime_at(i);
-    case '#': return true;
-    default: return false;
+    case '!':
+      return !forms("!=");
+    case '-':
+      return !forms("-=") && !forms("->");
+    case '*':
+      return !forms("*=");
+    case '|':
+      return !forms("|=");
+    case '&':
+      return !forms("&=");
+    case '.':
+      return forms("..");
+    case '<':
+      return !forms("<=") && !forms("<<=");
+    case ':':
+      return forms("::");
+    case '\'':
+      return lifetime_at(i);
+    case '#':
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -626,22 +623,36 @@ Outcome matched(bool hit) { return hit ? Outcome::Match : Outcome::NoMatch; }
 
 Outcome Scanner::run(const Input& in, ExpansionError& error) {
   switch (in.test) {
-    case Test::Word: return matched(word(in.text));
-    case Test::Symbol: return matched(symbol(in.text));
-    case Test::AnyTokenTree: return matched(any_token_tree());
-    case Test::BinaryOperator: return matched(binary_operator());
-    case Test::Block: return matched(block());
-    case Test::BlockInCondition: return matched(block_in_condition());
-    case Test::AnyGroup: return matched(any_group());
-    case Test::Identifier: return matched(identifier());
-    case Test::AnyLifetime: return matched(any_lifetime());
-    case Test::AnyLiteral: return matched(any_literal());
-    case Test::OperandAhead: return matched(operand_ahead());
-    case Test::Always: return Outcome::Match;
-    case Test::ArgumentEnd: return matched(argument_end());
+    case Test::Word:
+      return matched(word(in.text));
+    case Test::Symbol:
+      return matched(symbol(in.text));
+    case Test::AnyTokenTree:
+      return matched(any_token_tree());
+    case Test::BinaryOperator:
+      return matched(binary_operator());
+    case Test::Block:
+      return matched(block());
+    case Test::BlockInCondition:
+      return matched(block_in_condition());
+    case Test::AnyGroup:
+      return matched(any_group());
+    case Test::Identifier:
+      return matched(identifier());
+    case Test::AnyLifetime:
+      return matched(any_lifetime());
+    case Test::AnyLiteral:
+      return matched(any_literal());
+    case Test::OperandAhead:
+      return matched(operand_ahead());
+    case Test::Always:
+      return Outcome::Match;
+    case Test::ArgumentEnd:
+      return matched(argument_end());
     case Test::PathExpression:
     case Test::OptionalTurbofish:
-    case Test::PlainType: break;
+    case Test::PlainType:
+      break;
   }
   Status st = in.test == Test::PathExpression      ? path_expression()
               : in.test == Test::OptionalTurbofish ? optional_turbofish()

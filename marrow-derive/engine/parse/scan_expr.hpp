@@ -2,8 +2,8 @@
 // of states, each an ordered list of (input test, action) rows.
 #pragma once
 
-#include "parse/cursor.hpp"
 #include "lex/error.hpp"
+#include "parse/cursor.hpp"
 
 namespace marrow::parse {
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "source/unicode.hpp"
 #include "lex/char_class.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
+#include "source/unicode.hpp"
 
 namespace marrow::source {
 
@@ -31,13 +31,14 @@ constexpr Diagnostic UNTERMINATED_CHAR = diagnostic("unterminated character lite
 constexpr Diagnostic UNTERMINATED_BYTE = diagnostic("unterminated byte constant");
 constexpr Diagnostic UNTERMINATED_COMMENT = diagnostic("unterminated block comment");
 constexpr Diagnostic UNTERMINATED_DOC = diagnostic("unterminated block doc-comment");
-constexpr Diagnostic RAW_DELIMITER = diagnostic("found invalid character; only `#` is allowed in raw string delimitation");
-constexpr Diagnostic TOO_MANY_HASHES = diagnostic("too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols");
+constexpr Diagnostic RAW_DELIMITER =
+    diagnostic("found invalid character; only `#` is allowed in raw string delimitation");
+constexpr Diagnostic TOO_MANY_HASHES =
+    diagnostic("too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols");
 constexpr Diagnostic UNKNOWN_PREFIX = diagnostic("prefix `{}` is unknown");
 constexpr Diagnostic NOT_RAW_IDENT = diagnostic("`{}` cannot be a raw identifier");
 constexpr Diagnostic NOT_RAW_LIFETIME = diagnostic("`{}` cannot be a raw lifetime");
 constexpr Diagnostic LIFETIME_NUMBER = diagnostic("lifetimes cannot start with a number");
-
 
 // White space above ASCII (Pattern_White_Space).
 bool is_unicode_space(uint32_t c) {
@@ -97,9 +98,7 @@ class Lexer {
   // The byte at p; '\0' past the end (a NUL inside the text starts no token
   // of interest to the look-ahead either).
   char at(uint32_t p) const { return p < src_.size() ? src_[p] : '\0'; }
-  uint8_t class_at(uint32_t p) const {
-    return p < src_.size() ? lex::char_class(src_[p]) : 0;
-  }
+  uint8_t class_at(uint32_t p) const { return p < src_.size() ? lex::char_class(src_[p]) : 0; }
   // Length of the identifier-start (or -continue) character at p; 0 if none.
   uint32_t ident_start_len(uint32_t p) const;
   uint32_t ident_continue_len(uint32_t p) const;
@@ -179,9 +178,7 @@ uint32_t Lexer::digits_end(uint32_t p, uint8_t cls, bool* any) const {
   return p;
 }
 
-SpanId Lexer::span_of(uint32_t begin, uint32_t end) {
-  return map_ ? map_->add(begin, end) : span_;
-}
+SpanId Lexer::span_of(uint32_t begin, uint32_t end) { return map_ ? map_->add(begin, end) : span_; }
 
 ExpansionError Lexer::fail(uint32_t begin, uint32_t end, Diagnostic d) {
   return error_at(span_of(begin, end < begin ? begin : end), d);
@@ -227,8 +224,10 @@ Status Lexer::token() {
   }
   if (k & lex::CHAR_DIGIT) return number();
   switch (c) {
-    case '\'': return lifetime_or_char();
-    case '"': return double_quoted(p, p + 1, UNTERMINATED_STR);
+    case '\'':
+      return lifetime_or_char();
+    case '"':
+      return double_quoted(p, p + 1, UNTERMINATED_STR);
     case 'r':
       if (at(p + 1) == '#' && ident_start_len(p + 2)) return raw_ident();
       if (at(p + 1) == '#' || at(p + 1) == '"') return raw_string(p, p + 1);
@@ -242,7 +241,8 @@ Status Lexer::token() {
       if (at(p + 1) == '"') return double_quoted(p, p + 2, UNTERMINATED_C_STR);
       if (at(p + 1) == 'r' && (at(p + 2) == '"' || at(p + 2) == '#')) return raw_string(p, p + 2);
       break;
-    default: break;
+    default:
+      break;
   }
   if (k & lex::CHAR_ID_START) return ident();
   if (k & lex::CHAR_PUNCT) {
@@ -305,7 +305,8 @@ uint32_t Lexer::after_shebang(uint32_t p) const {
   while (q < size()) {
     if (class_at(q) & lex::CHAR_SPACE) {
       ++q;
-    } else if ((class_at(q) & lex::CHAR_NON_ASCII) && is_unicode_space(lex::decode_utf8(src_, q).value)) {
+    } else if ((class_at(q) & lex::CHAR_NON_ASCII) &&
+               is_unicode_space(lex::decode_utf8(src_, q).value)) {
       q += lex::decode_utf8(src_, q).len;
     } else if (at(q) == '/' && at(q + 1) == '/' && !is_line_doc(q)) {
       q = line_end(q);

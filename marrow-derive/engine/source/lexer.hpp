@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/result.hpp"
-#include "source/source_map.hpp"
 #include "lex/tokens.hpp"
+#include "source/source_map.hpp"
 
 namespace marrow::source {
 

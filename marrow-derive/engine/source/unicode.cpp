@@ -31,8 +31,7 @@ bool in_ranges(const CodeRange (&ranges)[N], uint32_t c) {
 bool is_xid_start(uint32_t c) { return in_ranges(XID_START, c); }
 
 bool is_xid_continue(uint32_t c) {
-  return in_ranges(XID_START, c) ||
-         in_ranges(XID_CONTINUE_ONLY, c);
+  return in_ranges(XID_START, c) || in_ranges(XID_CONTINUE_ONLY, c);
 }
 
 }  // namespace marrow::source

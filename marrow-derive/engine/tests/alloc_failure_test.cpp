@@ -141,8 +141,8 @@ TEST(AllocationFailureDeathTest, AnUncheckedRequestEndsTheProcess) {
          uint8_t* out = nullptr;
          size_t len = 0;
          Limit limit(16);
-         marrow_derive_error(reinterpret_cast<const uint8_t*>(records.data()), records.size(),
-                             &out, &len);
+         marrow_derive_error(reinterpret_cast<const uint8_t*>(records.data()), records.size(), &out,
+                             &len);
        }},
   };
   for (const auto& c : CASES) {

@@ -1,16 +1,17 @@
 // Building the input model: members and their spans, the hand-down of
 // enum-level attributes, which error is met first, and which field types
 // mention a type parameter.
+#include "model/ast.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "model/ast.hpp"
 #include "attr/attr.hpp"
+#include "lex/tokens.hpp"
 #include "model/generics.hpp"
 #include "model/span.hpp"
-#include "lex/tokens.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 
@@ -157,8 +158,7 @@ enum E {
   EXPECT_EQ(display_text(e.variants[0].helper_attrs.display), R"("{x} {0}")");
   EXPECT_EQ(display_text(e.variants[2].helper_attrs.display), R"("own {x}")");
   EXPECT_EQ(display_text(e.variants[0].display), R"("{x} {0}" , x = x . as_display ())");
-  EXPECT_EQ(display_text(e.variants[1].display),
-            R"("{x} {_0}" , x = x , _0 = _0 . as_display ())");
+  EXPECT_EQ(display_text(e.variants[1].display), R"("{x} {_0}" , x = x , _0 = _0 . as_display ())");
   EXPECT_EQ(display_text(e.variants[2].display), R"("own {x}" , x = x . as_display ())");
   // The inherited copy still points at the enum-level attribute.
   EXPECT_EQ(e.variants[0].helper_attrs.display.attribute, &b.def->attrs[0]);
@@ -205,8 +205,7 @@ enum E {
   EXPECT_EQ(span_text(*b.source, a.transparent.span), "2:9 transparent");
   EXPECT_FALSE(e.variants[1].helper_attrs.transparent);
   ASSERT_TRUE(e.variants[2].helper_attrs.transparent);
-  EXPECT_EQ(span_text(*b.source, e.variants[2].helper_attrs.transparent.span),
-            "7:13 transparent");
+  EXPECT_EQ(span_text(*b.source, e.variants[2].helper_attrs.transparent.span), "7:13 transparent");
 }
 
 TEST(Model, CopiesNamesAndBorrowsGenerics) {
@@ -235,8 +234,7 @@ struct ErrorCase {
 TEST(ModelErrors, FirstFailureInBuildingOrderWins) {
   const ErrorCase cases[] = {
       // a union, whatever its attributes; spans the whole definition
-      {"#[repr(C)]\npub union U { a: u8, b: u16 }",
-       "1:1-2:30: union as errors are not supported"},
+      {"#[repr(C)]\npub union U { a: u8, b: u16 }", "1:1-2:30: union as errors are not supported"},
       {R"(#[error("a")] #[error("b")] union U { a: u8 })",
        "1:1-1:46: union as errors are not supported"},
       // the struct's own attributes before its fields

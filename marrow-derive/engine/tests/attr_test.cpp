@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "parse/cursor.hpp"
-#include "source/lexer.hpp"
 #include "parse/parser.hpp"
+#include "source/lexer.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
@@ -35,7 +35,8 @@ std::unique_ptr<ReadAttrs> read(std::string_view code, bool first_field = false)
   auto r = std::make_unique<ReadAttrs>();
   r->src = lex_source(code);
   Result<parse::TypeDefinition> def = testing::parse_source(*r->src);
-  EXPECT_TRUE(def.ok()) << "parse error: " << (def.ok() ? "" : def.error().message) << " in " << code;
+  EXPECT_TRUE(def.ok()) << "parse error: " << (def.ok() ? "" : def.error().message) << " in "
+                        << code;
   if (!def.ok()) return r;
   r->def = def.take();
   const Vec<parse::AttributeNode>& list =
@@ -64,8 +65,7 @@ TEST(AttrGet, ReportsMisuseAtTheBlamedTokens) {
       {"/// docs\n#[error(\"a\")]\n#[error(\"b\")]\nstruct S;",
        "3:1-3:14: only one #[error(...)] attribute is allowed"},
       // The first token inside the parentheses.
-      {"#[error(r#transparent)] struct S;",
-       "1:9-1:22: expected string literal or `transparent`"},
+      {"#[error(r#transparent)] struct S;", "1:9-1:22: expected string literal or `transparent`"},
       {"#[error(Transparent)] struct S;", "1:9-1:20: expected string literal or `transparent`"},
       {"#[error(5)] struct S;", "1:9-1:10: expected string literal or `transparent`"},
       {"#[error(b\"a\")] struct S;", "1:9-1:13: expected string literal or `transparent`"},
@@ -74,8 +74,7 @@ TEST(AttrGet, ReportsMisuseAtTheBlamedTokens) {
       {"#[error(transparent, x)] struct S;", "1:20-1:21: unexpected token"},
       {"#[error(transparent transparent)] struct S;", "1:21-1:32: unexpected token"},
       // Wrong shapes.
-      {"#[error] struct S;",
-       "1:3-1:8: expected attribute arguments in parentheses: #[error(...)]"},
+      {"#[error] struct S;", "1:3-1:8: expected attribute arguments in parentheses: #[error(...)]"},
       {R"(#[error = "a"] struct S;)", "1:9-1:10: expected parentheses: #[error(...)]"},
       // Arguments of a marker are blamed at the opening delimiter alone, or
       // at the `=`.
@@ -220,11 +219,21 @@ std::string unjoined_text(const lex::TokenStream& s) {
   for (uint32_t i = 0; i < s.size(); ++i) {
     const lex::Token& t = s[i];
     switch (t.kind) {
-      case lex::TokenKind::Ident: copy.push_ident(s.text(i), t.span); break;
-      case lex::TokenKind::Punct: copy.push_punct(s.punct(i), false, t.span); break;
-      case lex::TokenKind::Literal: copy.push_literal(s.text(i), t.span); break;
-      case lex::TokenKind::Open: copy.open(t.delim, t.span); break;
-      case lex::TokenKind::Close: copy.close(); break;
+      case lex::TokenKind::Ident:
+        copy.push_ident(s.text(i), t.span);
+        break;
+      case lex::TokenKind::Punct:
+        copy.push_punct(s.punct(i), false, t.span);
+        break;
+      case lex::TokenKind::Literal:
+        copy.push_literal(s.text(i), t.span);
+        break;
+      case lex::TokenKind::Open:
+        copy.open(t.delim, t.span);
+        break;
+      case lex::TokenKind::Close:
+        copy.close();
+        break;
     }
   }
   return lex::text_form(copy);

@@ -4,8 +4,8 @@
 
 #include "base/box.hpp"
 #include "base/diagnostic.hpp"
-#include "base/result.hpp"
 #include "base/maybe.hpp"
+#include "base/result.hpp"
 #include "base/vec.hpp"
 
 namespace marrow {

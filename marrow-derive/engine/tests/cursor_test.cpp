@@ -1,12 +1,12 @@
 #include "parse/cursor.hpp"
-#include "parse/diagnostics.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "source/lexer.hpp"
+#include "parse/diagnostics.hpp"
 #include "parse/parser.hpp"
+#include "source/lexer.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow::parse {

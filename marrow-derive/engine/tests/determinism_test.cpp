@@ -2,11 +2,11 @@
 // second process started afresh, with an address layout of its own (so that
 // nothing may depend on where things sit in memory).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "support/sample_runs.hpp"

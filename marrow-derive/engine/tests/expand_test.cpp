@@ -2,7 +2,6 @@
 // derive, and the helpers the expansions share: compared by text form with
 // the Rust they should read as, and by the spans their tokens carry.
 #include "expand/expand.hpp"
-#include "expand/helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "model/ast.hpp"
+#include "expand/helpers.hpp"
 #include "lex/literals.hpp"
-#include "parse/parser.hpp"
 #include "lex/tokens.hpp"
+#include "model/ast.hpp"
+#include "parse/parser.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 
@@ -90,9 +90,15 @@ std::string spans_of(const Expanded& e, std::string_view fragment) {
       out += "@ " + span_label(*e.source, e.tokens[at + k - 1].span) + " | ";
     }
     switch (t.kind) {
-      case TokenKind::Open: out += std::string(1, "({[ "[static_cast<int>(t.delim)]) + " "; break;
-      case TokenKind::Close: out += std::string(1, ")}] "[static_cast<int>(t.delim)]) + " "; break;
-      default: out += std::string(e.tokens.text(at + k)) + " "; break;
+      case TokenKind::Open:
+        out += std::string(1, "({[ "[static_cast<int>(t.delim)]) + " ";
+        break;
+      case TokenKind::Close:
+        out += std::string(1, ")}] "[static_cast<int>(t.delim)]) + " ";
+        break;
+      default:
+        out += std::string(e.tokens.text(at + k)) + " ";
+        break;
     }
   }
   return out + "@ " + span_label(*e.source, e.tokens[at + lexed.size() - 1].span);
@@ -113,8 +119,8 @@ std::vector<std::string> impl_headers(const Expanded& e) {
   for (uint32_t i = 0; i < s.size(); i = s.tree_end(i)) {
     if (!s.is_ident(i, "impl")) continue;
     uint32_t body = i;
-    while (body < s.size() && !(s[body].kind == TokenKind::Open &&
-                                s[body].delim == lex::Delimiter::Brace)) {
+    while (body < s.size() &&
+           !(s[body].kind == TokenKind::Open && s[body].delim == lex::Delimiter::Brace)) {
       body = s.tree_end(body);
     }
     out.push_back(lex::text_form(s, i, body));
@@ -171,8 +177,9 @@ TEST(ImplStruct, GeneratedTokens) {
            "{ #[allow(unused_variables, deprecated)] let Self {cause} = self; "
            "__formatter.write_str(\"x\") } }"},
       {"transparent over a type parameter", "#[error(transparent)] struct E<T>(T);",
-       impl_error("<T> std::error::Error for E<T> "
-                  "where T: std::error::Error, Self: ::core::fmt::Debug + ::core::fmt::Display { ") +
+       impl_error(
+           "<T> std::error::Error for E<T> "
+           "where T: std::error::Error, Self: ::core::fmt::Debug + ::core::fmt::Display { ") +
            "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> "
            "{ use marrow::__private::AsDynError as _; "
            "std::error::Error::source(self.0.as_dyn_error()) } } " +
@@ -233,7 +240,8 @@ TEST(ImplStruct, ProvideMethod) {
       // an optional source asks through `if let`, then the backtrace
       {R"(#[error("x")] struct E { #[source] cause: Option<Inner>, trace: Backtrace })",
        "{ use marrow::__private::MarrowProvide as _; "
-       "if let ::core::option::Option::Some(source) = &self.cause { source.marrow_provide(request); } "
+       "if let ::core::option::Option::Some(source) = &self.cause { "
+       "source.marrow_provide(request); } "
        "request.provide_ref::<std::backtrace::Backtrace>(&self.trace); }"},
       // a marked backtrace beside a source: both provide
       {R"(#[error("x")] struct E(#[source] Inner, #[backtrace] Trace);)",
@@ -362,14 +370,16 @@ enum E {
       "E::D {trace: backtrace, ..} => { if let ::core::option::Option::Some(backtrace) = backtrace "
       "{ request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } "
       // 4: no source
-      "E::F {trace: backtrace, ..} => { request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
+      "E::F {trace: backtrace, ..} => { "
+      "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
       "E::G {trace: backtrace, ..} => { if let ::core::option::Option::Some(backtrace) = backtrace "
       "{ request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } "
       "} }";
   EXPECT_EQ(count_of(*e, provide), 1u) << e->text();
   // The From conversion fills the marked optional backtrace itself.
-  EXPECT_EQ(count_of(*e, "fn from(source: Other) -> Self { E::G {source: source, trace: "
-                         "::core::option::Option::Some(std::backtrace::Backtrace::capture()),} }"),
+  EXPECT_EQ(count_of(*e,
+                     "fn from(source: Other) -> Self { E::G {source: source, trace: "
+                     "::core::option::Option::Some(std::backtrace::Backtrace::capture()),} }"),
             1u)
       << e->text();
 }
@@ -447,13 +457,15 @@ struct E {
             "Some ( @ call_site | self . @ 3:7 source | cause . as_ref ( ) ? @ 4:5 cause | "
             ". as_dyn_error ( ) @ 3:7 source | ) @ call_site");
   // The source statement carries the field's span, `request` the call site.
-  EXPECT_EQ(spans_of(*e, "if let ::core::option::Option::Some(source) = &self.cause "
-                         "{ source.marrow_provide(request); }"),
+  EXPECT_EQ(spans_of(*e,
+                     "if let ::core::option::Option::Some(source) = &self.cause "
+                     "{ source.marrow_provide(request); }"),
             "if let : : core : : option : : Option : : Some ( source ) = & self . cause { "
             "source . marrow_provide ( @ 4:5 cause | request @ call_site | ) ; } @ 4:5 cause");
-  EXPECT_EQ(spans_of(*e, "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace);"),
-            "request . provide_ref : : < std : : backtrace : : Backtrace > ( & self . @ call_site | "
-            "backtrace @ 5:5 backtrace | ) ; @ call_site");
+  EXPECT_EQ(
+      spans_of(*e, "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace);"),
+      "request . provide_ref : : < std : : backtrace : : Backtrace > ( & self . @ call_site | "
+      "backtrace @ 5:5 backtrace | ) ; @ call_site");
 }
 
 // Written-out tokens of a spanned template point at the user's code but
@@ -499,22 +511,27 @@ TEST(ExpandSpans, EnumArms) {
     #[error("c")]
     C { #[backtrace] #[from] inner: Inner },
 })");
-  EXPECT_EQ(spans_of(*e, "E::A {0: transparent} => std::error::Error::source(transparent.as_dyn_error()),"),
-            "E @ 1:6 E | : : @ call_site | A @ 3:5 A | { @ call_site | 0 @ 2:13 transparent | "
-            ": transparent } = > @ call_site | "
-            "std : : error : : Error : : source ( transparent . as_dyn_error ( ) ) @ 2:13 transparent | "
-            ", @ call_site");
+  EXPECT_EQ(
+      spans_of(*e,
+               "E::A {0: transparent} => std::error::Error::source(transparent.as_dyn_error()),"),
+      "E @ 1:6 E | : : @ call_site | A @ 3:5 A | { @ call_site | 0 @ 2:13 transparent | "
+      ": transparent } = > @ call_site | "
+      "std : : error : : Error : : source ( transparent . as_dyn_error ( ) ) @ 2:13 transparent | "
+      ", @ call_site");
   EXPECT_EQ(spans_of(*e, "Some(source.as_ref()?.as_dyn_error())"),
             "Some ( source @ call_site | . as_ref ( ) ? @ 5:19 cause | "
             ". as_dyn_error ( ) @ 5:11 source | ) @ call_site");
   // Rule 2: the source statement carries the source field's span.
-  EXPECT_EQ(spans_of(*e, "if let ::core::option::Option::Some(source) = source { source.marrow_provide(request); }"),
+  EXPECT_EQ(spans_of(*e,
+                     "if let ::core::option::Option::Some(source) = source { "
+                     "source.marrow_provide(request); }"),
             "if let : : core : : option : : Option : : Some ( source ) = @ 5:19 cause | "
             "source @ call_site | { source . marrow_provide ( @ 5:19 cause | request @ call_site | "
             ") ; } @ 5:19 cause");
   // Rule 3: the backtrace field's span, the same field.
-  EXPECT_EQ(spans_of(*e, "=> { use marrow::__private::MarrowProvide as _; "
-                         "source.marrow_provide(request); }"),
+  EXPECT_EQ(spans_of(*e,
+                     "=> { use marrow::__private::MarrowProvide as _; "
+                     "source.marrow_provide(request); }"),
             "= > { use marrow : : __private : : MarrowProvide as _ ; source @ call_site | "
             ". marrow_provide ( @ 7:30 inner | request @ call_site | ) ; @ 7:30 inner | "
             "} @ call_site");
@@ -556,11 +573,13 @@ TEST(Fallback, StandByImpls) {
       {"union E<'a, T: Clone> { a: &'a T }",
        impl_error("<'a, T: Clone> std::error::Error for E<'a, T> "
                   "where for<'workaround> E<'a, T>: ::core::fmt::Debug, {} ") +
-           HEAD + "impl<'a, T: Clone> ::core::fmt::Display for E<'a, T> { " + STAND_BY_DISPLAY_BODY},
+           HEAD + "impl<'a, T: Clone> ::core::fmt::Display for E<'a, T> { " +
+           STAND_BY_DISPLAY_BODY},
       {"union E<T> where T: Clone { a: T }",
        impl_error("<T> std::error::Error for E<T> "
                   "where T: Clone, for<'workaround> E<T>: ::core::fmt::Debug, {} ") +
-           HEAD + "impl<T> ::core::fmt::Display for E<T> where T: Clone { " + STAND_BY_DISPLAY_BODY},
+           HEAD + "impl<T> ::core::fmt::Display for E<T> where T: Clone { " +
+           STAND_BY_DISPLAY_BODY},
       // the display stand-by repeats the where-clause as written
       {"union E<T> where T: Clone, T: Copy, { a: T }",
        impl_error("<T> std::error::Error for E<T> "
@@ -595,8 +614,9 @@ TEST(Fallback, ModelErrorComesFirstAndAlone) {
   EXPECT_EQ(count_of(*e, "::core::unreachable!()"), 1u);
   EXPECT_EQ(count_of(*e, "fn source"), 0u);
   // The error blames the second `#[source]`.
-  EXPECT_EQ(testing::describe(*e->source, {e->tokens[0].span, e->tokens[8].span, ErrorKind::Other, ""}),
-            "1:42-1:51: ");
+  EXPECT_EQ(
+      testing::describe(*e->source, {e->tokens[0].span, e->tokens[8].span, ErrorKind::Other, ""}),
+      "1:42-1:51: ");
 }
 
 // `impl<..> ::core::convert::From<T> for Self where .. { .. }` as the
@@ -686,7 +706,8 @@ TEST(FieldsPat, BindsEveryField) {
   testing::BuiltModel named = testing::build_model("struct S { a: u8 }");
   EXPECT_EQ(named.source->at(expand::fields_pat(named.as_struct().fields)[1].span), "1:12");
   testing::BuiltModel positional = testing::build_model(R"(#[error("x")] struct S(u8);)");
-  EXPECT_EQ(positional.source->at(expand::fields_pat(positional.as_struct().fields)[1].span), "1:9");
+  EXPECT_EQ(positional.source->at(expand::fields_pat(positional.as_struct().fields)[1].span),
+            "1:9");
 }
 
 TEST(FromInitializer, FillsSourceAndBacktrace) {

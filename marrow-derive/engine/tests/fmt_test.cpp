@@ -8,18 +8,18 @@
 #include <string_view>
 #include <vector>
 
-#include "model/ast.hpp"
 #include "attr/attr.hpp"
-#include "parse/cursor.hpp"
 #include "lex/literals.hpp"
 #include "lex/tokens.hpp"
+#include "model/ast.hpp"
+#include "parse/cursor.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
 namespace {
 
-using parse::TokenCursor;
 using lex::TokenStream;
+using parse::TokenCursor;
 using testing::lex_source;
 using testing::Source;
 using testing::text_of_rust;
@@ -51,7 +51,7 @@ Vec<model::Field> fields_of(std::string_view members) {
 // `#[error(...)]`: the format literal, then its argument tokens.
 struct Shorthand {
   std::unique_ptr<Source> src;
-  attr::Display display;       // as the reader gives it
+  attr::Display display;        // as the reader gives it
   model::DisplayFormat result;  // what expand_shorthand made of it
   parse::StringLit original_format;
   uint32_t original_args = 0;
@@ -118,8 +118,8 @@ TEST(ExpandShorthand, WorkedExamples) {
       {"path code r#type",
        R"("{path:?} failed: {code:x}, kind {r#type}, {{raw}} {extra}", extra = 5)",
        "{path:?} failed: {code:x}, kind {r_type}, {{raw}} {extra}",
-       ", extra = 5, path = path, code = code, r_type = r#type.as_display()",
-       "write as_display", "0:Debug 1:LowerHex 2:Display"},
+       ", extra = 5, path = path, code = code, r_type = r#type.as_display()", "write as_display",
+       "0:Debug 1:LowerHex 2:Display"},
       {"0 1", R"("{0}: {1:?} {2}")", "{_0}: {_1:?} {2}", ", _0 = _0.as_display(), _1 = _1",
        "write as_display", "0:Display 1:Debug"},
   };
@@ -165,8 +165,8 @@ TEST(ExpandShorthand, RewritesPlaceholdersThatNameFields) {
       {"a", R"("{x}", a = 1,)", "{x}", ", a = 1, x = x", "write", ""},
       {"a", R"("{x}{y}", a = 1,)", "{x}{y}", ", a = 1, x = x, y = y", "write", ""},
       // Raw names: the argument is spelled `r_`, the binding keeps `r#`.
-      {"r#type", R"("{r#type}")", "{r_type}", ", r_type = r#type.as_display()",
-       "write as_display", "0:Display"},
+      {"r#type", R"("{r#type}")", "{r_type}", ", r_type = r#type.as_display()", "write as_display",
+       "0:Display"},
       {"r#type r_type", R"("{r#type} {r_type}")", "{r_type} {r_type}",
        ", r_type = r#type.as_display()", "write as_display", "0:Display 1:Display"},
       // The value is rewritten, escapes resolved; raw strings come back as
@@ -314,8 +314,8 @@ TEST(TakeIntAndIdent, RemoveTheLongestRunFromTheFront) {
     EXPECT_EQ(rest, c.rest) << c.text;
   }
   const Taken idents[] = {
-      {"r#type:?}", "r#type", ":?}"}, {"a_b1-c", "a_b1", "-c"}, {"r#", "r#", ""},
-      {"r", "r", ""},                 {"rx#y", "rx", "#y"},     {"_0}", "_0", "}"},
+      {"r#type:?}", "r#type", ":?}"}, {"a_b1-c", "a_b1", "-c"}, {"r#", "r#", ""}, {"r", "r", ""},
+      {"rx#y", "rx", "#y"},           {"_0}", "_0", "}"},
   };
   for (const Taken& c : idents) {
     std::string_view rest = c.text;

@@ -6,8 +6,8 @@
 
 #include "attr/attr.hpp"
 #include "model/generics.hpp"
-#include "source/lexer.hpp"
 #include "parse/parser.hpp"
+#include "source/lexer.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
@@ -35,7 +35,8 @@ std::unique_ptr<Parsed> parse(std::string_view code) {
   auto p = std::make_unique<Parsed>();
   p->src = lex_source(code);
   Result<parse::TypeDefinition> def = testing::parse_source(*p->src);
-  EXPECT_TRUE(def.ok()) << "parse error: " << (def.ok() ? "" : def.error().message) << " in " << code;
+  EXPECT_TRUE(def.ok()) << "parse error: " << (def.ok() ? "" : def.error().message) << " in "
+                        << code;
   if (def.ok()) p->def = def.take();
   return p;
 }
@@ -58,9 +59,8 @@ TEST(InferredBounds, SourcesOfOneParameterShareOnePredicateBeforeSelf) {
   b.insert(tokens("Self"), Trait::Debug);
   b.insert(tokens("Self"), Trait::Display);
   lex::TokenStream out = b.augment_where_clause(p->generics());
-  EXPECT_EQ(lex::text_form(out),
-            text_of_rust("where T: std::error::Error + 'static, "
-                         "Self: ::core::fmt::Debug + ::core::fmt::Display"));
+  EXPECT_EQ(lex::text_form(out), text_of_rust("where T: std::error::Error + 'static, "
+                                              "Self: ::core::fmt::Debug + ::core::fmt::Display"));
   // A new `where`; the key keeps the span of its first insertion.
   EXPECT_EQ(out[0].span, CALL_SITE);
   EXPECT_EQ(p->src->at(out[1].span), "1:25");
@@ -82,9 +82,8 @@ TEST(InferredBounds, AppendsToTheUsersWhereClause) {
     b.insert(tokens("Self"), Trait::Debug);
     b.insert(tokens("Self"), Trait::Display);
     lex::TokenStream out = b.augment_where_clause(p->generics());
-    EXPECT_EQ(lex::text_form(out),
-              text_of_rust("where T: Clone, T: std::error::Error + 'static, "
-                           "Self: ::core::fmt::Debug + ::core::fmt::Display"))
+    EXPECT_EQ(lex::text_form(out), text_of_rust("where T: Clone, T: std::error::Error + 'static, "
+                                                "Self: ::core::fmt::Debug + ::core::fmt::Display"))
         << code;
     // The user's `where` and predicate keep their tokens and spans.
     EXPECT_EQ(p->src->text_of(out[0].span), "where") << code;

@@ -17,19 +17,31 @@ TEST(Keywords, FlagsByWord) {
     bool reserved, path_segment, can_be_raw, edition_2018;
   };
   const Case cases[] = {
-      {"match", true, false, true, false},   {"abstract", true, false, true, false},
-      {"override", true, false, true, false}, {"yield", true, false, true, false},
-      {"true", true, false, true, false},    {"Self", true, true, false, false},
-      {"self", true, true, false, false},    {"crate", true, true, false, false},
-      {"super", true, true, false, false},   {"_", true, false, false, false},
-      {"async", true, false, true, true},    {"await", true, false, true, true},
-      {"dyn", true, false, true, true},      {"try", true, false, true, true},
+      {"match", true, false, true, false},
+      {"abstract", true, false, true, false},
+      {"override", true, false, true, false},
+      {"yield", true, false, true, false},
+      {"true", true, false, true, false},
+      {"Self", true, true, false, false},
+      {"self", true, true, false, false},
+      {"crate", true, true, false, false},
+      {"super", true, true, false, false},
+      {"_", true, false, false, false},
+      {"async", true, false, true, true},
+      {"await", true, false, true, true},
+      {"dyn", true, false, true, true},
+      {"try", true, false, true, true},
       // Not keywords: contextual words, near misses, raw forms, case.
-      {"union", false, true, true, false},   {"auto", false, true, true, false},
-      {"macro_rules", false, true, true, false}, {"r#type", false, true, true, false},
-      {"SELF", false, true, true, false},    {"matches", false, true, true, false},
-      {"matc", false, true, true, false},    {"abstracts", false, true, true, false},
-      {"x", false, true, true, false},       {"", false, true, true, false},
+      {"union", false, true, true, false},
+      {"auto", false, true, true, false},
+      {"macro_rules", false, true, true, false},
+      {"r#type", false, true, true, false},
+      {"SELF", false, true, true, false},
+      {"matches", false, true, true, false},
+      {"matc", false, true, true, false},
+      {"abstracts", false, true, true, false},
+      {"x", false, true, true, false},
+      {"", false, true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.word));

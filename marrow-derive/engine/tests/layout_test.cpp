@@ -9,10 +9,10 @@
 #include <iterator>
 #include <string>
 
-#include "tools/derives.hpp"
 #include "entry/lib.hpp"
-#include "source/lexer.hpp"
 #include "lex/tokens.hpp"
+#include "source/lexer.hpp"
+#include "tools/derives.hpp"
 
 namespace marrow::tools {
 namespace {

@@ -11,8 +11,8 @@
 namespace marrow::lex {
 namespace {
 
-using source::LineCol;
 using source::lex;
+using source::LineCol;
 using source::SourceMap;
 
 // The dump of `text` lexed without a map, with the span ids cut and the lines
@@ -44,8 +44,7 @@ std::string error_of(std::string_view text) {
   Result<TokenStream> r = lex(text, &map);
   if (r) return "ok";
   const ExpansionError& e = r.error();
-  return line_col(map, map.begin(e.start)) + "-" + line_col(map, map.end(e.end)) + " " +
-         e.message;
+  return line_col(map, map.begin(e.start)) + "-" + line_col(map, map.end(e.end)) + " " + e.message;
 }
 
 struct Case {
@@ -69,15 +68,17 @@ TEST(Lexer, IdentifiersPunctuationAndLifetimes) {
        "punct ' joint | ident a | punct ; | close }"},
       {"'static '_ 'r#a",
        "punct ' joint | ident static | punct ' joint | ident _ | punct ' joint | ident r#a raw"},
-      {"r#type r#fn x_1 _ _0", "ident r#type raw | ident r#fn raw | ident x_1 | ident _ | ident _0"},
+      {"r#type r#fn x_1 _ _0",
+       "ident r#type raw | ident r#fn raw | ident x_1 | ident _ | ident _0"},
       {"é 字 ñandú 𝑥 x\xCC\x81", "ident é | ident 字 | ident ñandú | ident 𝑥 | ident x\xCC\x81"},
       // identifier characters that Unicode 15.0's data lacks: U+1E6C0 (17.0), U+0897 (16.0)
       {"\xF0\x9E\x9B\x80 a\xE0\xA2\x97", "ident \xF0\x9E\x9B\x80 | ident a\xE0\xA2\x97"},
       {"::<>..=",
        "punct : joint | punct : joint | punct < joint | punct > joint | punct . joint | "
        "punct . joint | punct ="},
-      {"a+=b x=-1", "ident a | punct + joint | punct = | ident b | ident x | punct = joint | "
-                    "punct - | literal 1"},
+      {"a+=b x=-1",
+       "ident a | punct + joint | punct = | ident b | ident x | punct = joint | "
+       "punct - | literal 1"},
       {"='c' =&'a", "punct = | literal 'c' | punct = joint | punct & | punct ' joint | ident a"},
       // A comment parts punctuation.
       {"+//c\n- -/*c*/- -/", "punct + | punct - | punct - | punct - | punct - joint | punct /"},
@@ -140,7 +141,11 @@ TEST(Lexer, CommentsAndDocComments) {
       {"#!/usr/bin/env x\ny", "ident y"},
       {"#! // c\n [a]", "punct # joint | punct ! | open [ | ident a | close ]"},
       {"\xEF\xBB\xBFx", "ident x"},
-      {"a\xE2\x80\xA8" "b\xE2\x80\x8E" "c\xC2\x85" "d", "ident a | ident b | ident c | ident d"},
+      {"a\xE2\x80\xA8"
+       "b\xE2\x80\x8E"
+       "c\xC2\x85"
+       "d",
+       "ident a | ident b | ident c | ident d"},
   };
   check(std::begin(CASES), std::end(CASES));
 }

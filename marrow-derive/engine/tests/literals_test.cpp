@@ -1,12 +1,13 @@
 // Literal helpers: kinds by source text, string values, new string literals,
 // integer literals as field indexes.
 #include "lex/literals.hpp"
-#include "lex/char_class.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+
+#include "lex/char_class.hpp"
 
 namespace marrow::lex {
 namespace {
@@ -65,9 +66,9 @@ TEST(Literals, StringValue) {
       {R"("plain")", "plain"},
       {R"("\n\r\t\\\0\'\"")", "\n\r\t\\\0'\""sv},
       {R"("\x41\x7F\u{48}\u{1F600}\u{1_F6_00}")", "A\x7FH😀😀"},
-      {"\"a\\\n  \t b\"", "ab"},      // a line continuation skips the white space after it
+      {"\"a\\\n  \t b\"", "ab"},  // a line continuation skips the white space after it
       {"\"a\\\r\n  b\"", "ab"},
-      {"\"a\r\nb\"", "a\nb"},         // CRLF reads as LF
+      {"\"a\r\nb\"", "a\nb"},  // CRLF reads as LF
       {"\"é字\"", "é字"},
       {"\"tab\there\nline\"", "tab\there\nline"},  // control characters written as they are
       {"\"a\0b\""sv, "a\0b"sv},
@@ -82,10 +83,10 @@ TEST(Literals, StringValue) {
   }
 
   static constexpr std::string_view NONE[] = {
-      R"("a"suffix)", R"(b"a")",       R"(c"a")",       "'a'",       "1",
-      R"("\q")",      R"("\x80")",     R"("\x4")",      R"("\u{}")", R"("\u{D800}")",
-      R"("\u{_1}")",  R"("\u1234")",   R"("\u{1234567}")", R"("\u{12")", "\"a\rb\"",
-      R"("open)",     R"(r#"a")",      "",              "r\"a\rb\"",
+      R"("a"suffix)",     R"(b"a")",    R"(c"a")",   "'a'",           "1",           R"("\q")",
+      R"("\x80")",        R"("\x4")",   R"("\u{}")", R"("\u{D800}")", R"("\u{_1}")", R"("\u1234")",
+      R"("\u{1234567}")", R"("\u{12")", "\"a\rb\"",  R"("open)",      R"(r#"a")",    "",
+      "r\"a\rb\"",
   };
   for (std::string_view text : NONE) EXPECT_FALSE(static_cast<bool>(string_value(text))) << text;
 }
@@ -96,14 +97,9 @@ TEST(Literals, ErrorsOfPlainLookingBodies) {
     std::string_view text;
     bool ok;
   } CASES[] = {
-      {"\"plain\"", true},
-      {"\"a\0b\""sv, true},
-      {"c\"a\0b\""sv, false},  // a NUL in a C string
-      {"c\"ab\"", true},
-      {"b\"ab\"", true},
-      {"r\"a\rb\"", false},    // a bare CR, raw or not
-      {"\"a\rb\"", false},
-      {"'ab'", false},          // one character, however plain
+      {"\"plain\"", true}, {"\"a\0b\""sv, true}, {"c\"a\0b\""sv, false},  // a NUL in a C string
+      {"c\"ab\"", true},   {"b\"ab\"", true},    {"r\"a\rb\"", false},    // a bare CR, raw or not
+      {"\"a\rb\"", false}, {"'ab'", false},  // one character, however plain
       {"'a'", true},
   };
   for (const auto& c : CASES) EXPECT_EQ(!literal_error(c.text), c.ok) << c.text;
@@ -134,9 +130,9 @@ TEST(Literals, SplitIntLiteral) {
     unsigned base;
     std::string_view suffix;
   } CASES[] = {
-      {"0x1f_u8", "1f", 16, "u8"},    {"0u8", "0", 10, "u8"},   {"1_000", "1000", 10, ""},
-      {"0b1010_i32", "1010", 2, "i32"}, {"0o17", "17", 8, ""},    {"007", "007", 10, ""},
-      {"0x1f32", "1f32", 16, ""},     {"1usize", "1", 10, "usize"},
+      {"0x1f_u8", "1f", 16, "u8"},      {"0u8", "0", 10, "u8"},       {"1_000", "1000", 10, ""},
+      {"0b1010_i32", "1010", 2, "i32"}, {"0o17", "17", 8, ""},        {"007", "007", 10, ""},
+      {"0x1f32", "1f32", 16, ""},       {"1usize", "1", 10, "usize"},
   };
   for (const auto& c : CASES) {
     Maybe<IntLiteral> v = split_int_literal(c.text);
@@ -148,7 +144,8 @@ TEST(Literals, SplitIntLiteral) {
   static constexpr std::string_view NONE[] = {
       "1e3", "1.0", "2.", "1f32", "0x", "0x_", "0b12", "0o8", R"("1")", "x", "-1", "",
   };
-  for (std::string_view text : NONE) EXPECT_FALSE(static_cast<bool>(split_int_literal(text))) << text;
+  for (std::string_view text : NONE)
+    EXPECT_FALSE(static_cast<bool>(split_int_literal(text))) << text;
 }
 
 TEST(Literals, DecimalNumbers) {
@@ -164,8 +161,8 @@ TEST(Literals, DecimalNumbers) {
     unsigned base;
     uint32_t value;
   } BASED[] = {
-      {"ff", 16, 255}, {"FF", 16, 255}, {"ffffffff", 16, UINT32_MAX}, {"777", 8, 511},
-      {"101", 2, 5},   {"0", 2, 0},
+      {"ff", 16, 255}, {"FF", 16, 255}, {"ffffffff", 16, UINT32_MAX},
+      {"777", 8, 511}, {"101", 2, 5},   {"0", 2, 0},
   };
   for (const auto& c : BASED) EXPECT_EQ(parse_u32(c.digits, c.base), c.value) << c.digits;
   static constexpr struct {
@@ -184,7 +181,7 @@ TEST(CharClass, DigitValues) {
   static constexpr struct {
     char c;
     int value;
-  } CASES[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
+  } CASES[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
                {'g', -1}, {'G', -1}, {'_', -1}, {'/', -1}, {':', -1}, {'\x80', -1}};
   for (const auto& c : CASES) EXPECT_EQ(digit_value(c.c), c.value) << c.c;
 }
@@ -202,10 +199,12 @@ TEST(CharClass, DecodeUtf8) {
       {"\xC3\xA9", 0, 0xE9, 2},
       {"x\xE5\x90\x8D", 1, 0x540D, 3},
       {"\xF0\x9F\xA6\x80", 0, 0x1F980, 4},
-      {"\xE5\x90", 0, 0, 0},      // cut short
-      {"\xC3" "a", 0, 0, 0},       // not a continuation byte
-      {"\xA9", 0, 0, 0},           // a continuation byte first
-      {"\xC3\xA9", 1, 0, 0},      // inside a character
+      {"\xE5\x90", 0, 0, 0},  // cut short
+      {"\xC3"
+       "a",
+       0, 0, 0},              // not a continuation byte
+      {"\xA9", 0, 0, 0},      // a continuation byte first
+      {"\xC3\xA9", 1, 0, 0},  // inside a character
   };
   for (const auto& c : CASES) {
     CodePoint cp = decode_utf8(c.text, c.at);

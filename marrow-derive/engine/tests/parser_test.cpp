@@ -35,12 +35,18 @@ std::string tf(std::string_view rust) { return text_of_rust(rust); }
 std::string arg_shape(const GenericArg& a) {
   const lex::TokenStream& s = *a.tokens.stream;
   switch (a.kind) {
-    case GenericArgKind::Lifetime: return "'" + std::string(s.text(a.ident));
-    case GenericArgKind::Type: return shape(*a.type);
-    case GenericArgKind::Const: return "const " + compact(a.tokens);
-    case GenericArgKind::AssocType: return std::string(s.text(a.ident)) + "=" + shape(*a.type);
-    case GenericArgKind::AssocConst: return std::string(s.text(a.ident)) + "=const";
-    case GenericArgKind::Constraint: return std::string(s.text(a.ident)) + ":bound";
+    case GenericArgKind::Lifetime:
+      return "'" + std::string(s.text(a.ident));
+    case GenericArgKind::Type:
+      return shape(*a.type);
+    case GenericArgKind::Const:
+      return "const " + compact(a.tokens);
+    case GenericArgKind::AssocType:
+      return std::string(s.text(a.ident)) + "=" + shape(*a.type);
+    case GenericArgKind::AssocConst:
+      return std::string(s.text(a.ident)) + "=const";
+    case GenericArgKind::Constraint:
+      return std::string(s.text(a.ident)) + ":bound";
   }
   return "?";
 }
@@ -60,9 +66,8 @@ std::string segment_shape(const lex::TokenStream& s, const PathSegment& seg) {
   return out;
 }
 
-constexpr const char* KIND_NAMES[] = {"path", "ref",   "ptr",   "tuple", "array",
-                                      "slice", "fnptr", "dyn",   "impl",  "never",
-                                      "infer", "paren", "group", "macro"};
+constexpr const char* KIND_NAMES[] = {"path", "ref",  "ptr",   "tuple", "array", "slice", "fnptr",
+                                      "dyn",  "impl", "never", "infer", "paren", "group", "macro"};
 
 std::string shape(const TypeExpr& t) {
   const lex::TokenStream& s = *t.tokens.stream;
@@ -216,14 +221,10 @@ TEST(ParseTypeTest, PlusOnlyWhereAllowed) {
 // Where a type stops: the tokens that follow it are left for the caller.
 TEST(ParseTypeTest, StopsAtTheTokenAfterTheType) {
   const TypeCase cases[] = {
-      {"Vec<T>, u8", ", u8"},
-      {"Vec<Vec<T>>> x", "> x"},
-      {"Vec<T>>= x", ">= x"},
-      {"Vec<Vec<T>>>= x", ">= x"},
-      {"Vec<T> = x", "= x"},
-      {"Fn() -> u8 { }", "{}"},
-      {"u8; x", "; x"},
-      {"T: Clone", ": Clone"},
+      {"Vec<T>, u8", ", u8"}, {"Vec<Vec<T>>> x", "> x"},
+      {"Vec<T>>= x", ">= x"}, {"Vec<Vec<T>>>= x", ">= x"},
+      {"Vec<T> = x", "= x"},  {"Fn() -> u8 { }", "{}"},
+      {"u8; x", "; x"},       {"T: Clone", ": Clone"},
       {"T::A: B", ": B"},
   };
   for (const TypeCase& t : cases) {
@@ -262,7 +263,7 @@ TEST(ParseTypeTest, LifetimesAndNamesPointAtTheirIdentifiers) {
 
 // `before` ⟨inner⟩ `after`, the group without delimiters.
 lex::TokenStream with_invisible(std::string_view before, std::string_view inner,
-                           std::string_view after) {
+                                std::string_view after) {
   lex::TokenStream out;
   out.append(*lex(before, nullptr));
   out.open(lex::Delimiter::None, CALL_SITE);
@@ -488,8 +489,12 @@ lex::TokenStream with_fragments(const lex::TokenStream& in) {
   for (uint32_t i = 0; i < in.size(); ++i) {
     const lex::Token& t = in[i];
     switch (t.kind) {
-      case lex::TokenKind::Ident: out.push_ident(in.text(i), t.span); break;
-      case lex::TokenKind::Literal: out.push_literal(in.text(i), t.span); break;
+      case lex::TokenKind::Ident:
+        out.push_ident(in.text(i), t.span);
+        break;
+      case lex::TokenKind::Literal:
+        out.push_literal(in.text(i), t.span);
+        break;
       case lex::TokenKind::Punct:
         if (in.is_punct(i, '@') && i + 1 < in.size() && in[i + 1].kind == lex::TokenKind::Open &&
             in[i + 1].delim == lex::Delimiter::Parenthesis) {
@@ -652,7 +657,8 @@ TEST(ParseDefinitionTest, EveryNodePrintsBackAsWritten) {
   const char* sources[] = {
       "#[derive(Debug, Error)] #[error(\"{0}\")] pub struct Tuple<'a, T: ?Sized + 'a>"
       "(#[from] pub(crate) &'a T, [u8; 4]) where T: std::fmt::Debug;",
-      "/// docs\n#[non_exhaustive]\npub(in crate::x) enum E<'a, 'b: 'a, T = u8, const N: usize = 3>\n"
+      "/// docs\n#[non_exhaustive]\npub(in crate::x) enum E<'a, 'b: 'a, T = u8, const N: usize = "
+      "3>\n"
       "where\n    T: Iterator<Item = Vec<u8>> + for<'c> Fn(&'c u8) -> &'c u8,\n"
       "    for<'d> &'d T: Into<Box<dyn Error + Send + Sync + 'static>>,\n    'b: 'a,\n{\n"
       "    #[error(\"x {a}\")] A { a: <T as Trait<N>>::Output, b: fn(u8, ...) -> ! },\n"
@@ -861,15 +867,15 @@ struct NestingCase {
 
 TEST(ParseDefinitionTest, DeepNestingFailsCleanly) {
   const NestingCase shapes[] = {
-      {"Vec<", ">"}, {"(", ")"}, {"[", "]"}, {"&", ""}, {"*const ", ""},
-      {"dyn Tr<", ">"}, {"Tr<A = ", ">"}, {"Tr<A<", "> = u8>"}, {"fn() -> ", ""},
-      {"Fn(", ")"}, {"<", " as T>::X"},
+      {"Vec<", ">"},    {"(", ")"},       {"[", "]"},         {"&", ""},
+      {"*const ", ""},  {"dyn Tr<", ">"}, {"Tr<A = ", ">"},   {"Tr<A<", "> = u8>"},
+      {"fn() -> ", ""}, {"Fn(", ")"},     {"<", " as T>::X"},
   };
   for (const NestingCase& n : shapes) {
     SCOPED_TRACE(n.open);
     for (size_t depth : {size_t(100000), size_t(600)}) {
-      std::string text = "struct S { a: " + repeat(n.open, depth) + "u8" + repeat(n.close, depth) +
-                         " }";
+      std::string text =
+          "struct S { a: " + repeat(n.open, depth) + "u8" + repeat(n.close, depth) + " }";
       auto src = lex_source(text);
       Result<TypeDefinition> d = parse(*src);
       ASSERT_FALSE(d.ok());

@@ -1,12 +1,13 @@
 // Field roles: which field is the from, source and backtrace field, which
 // types are backtraces, source spans, and the three enum-wide tests.
+#include "model/prop.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "model/ast.hpp"
-#include "model/prop.hpp"
 #include "parse/cursor.hpp"
 #include "parse/parser.hpp"
 #include "support/model_support.hpp"
@@ -99,26 +100,16 @@ struct BacktraceTypeCase {
 
 TEST(Roles, BacktraceTypes) {
   const BacktraceTypeCase cases[] = {
-      {"Backtrace", true},
-      {"std::backtrace::Backtrace", true},
-      {"super::Backtrace", true},
-      {"::Backtrace", true},
-      {"Backtrace<>", true},
-      {"<T as Trait>::Backtrace", true},
-      {"<T>::Backtrace", true},
-      {"Backtrace::Inner", false},
-      {"Backtrace<T>", false},
-      {"Backtrace<'a>", false},
-      {"Backtrace()", false},
-      {"Option<Backtrace>", false},
-      {"Box<Backtrace>", false},
-      {"&Backtrace", false},
-      {"(Backtrace)", false},
-      {"(Backtrace,)", false},
-      {"[Backtrace; 1]", false},
-      {"backtrace", false},
-      {"r#Backtrace", false},
-      {"dyn Backtrace", false},
+      {"Backtrace", true},        {"std::backtrace::Backtrace", true},
+      {"super::Backtrace", true}, {"::Backtrace", true},
+      {"Backtrace<>", true},      {"<T as Trait>::Backtrace", true},
+      {"<T>::Backtrace", true},   {"Backtrace::Inner", false},
+      {"Backtrace<T>", false},    {"Backtrace<'a>", false},
+      {"Backtrace()", false},     {"Option<Backtrace>", false},
+      {"Box<Backtrace>", false},  {"&Backtrace", false},
+      {"(Backtrace)", false},     {"(Backtrace,)", false},
+      {"[Backtrace; 1]", false},  {"backtrace", false},
+      {"r#Backtrace", false},     {"dyn Backtrace", false},
   };
   for (const BacktraceTypeCase& c : cases) {
     SCOPED_TRACE(c.type);

@@ -165,7 +165,8 @@ TEST(TemplateDeathTest, UnknownHole) {
 #ifndef NDEBUG
   EXPECT_DEATH(t.fill({{"name", x}, {"nmae", x}}), "not in the template");
 #else
-  EXPECT_EQ(lex::text_form(t.fill({{"name", x}, {"nmae", x}})), testing::text_of_rust("let x = 1;"));
+  EXPECT_EQ(lex::text_form(t.fill({{"name", x}, {"nmae", x}})),
+            testing::text_of_rust("let x = 1;"));
 #endif
 }
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "entry/lib.hpp"
-#include "source/lexer.hpp"
+#include "entry/wire.hpp"
 #include "lex/tokens.hpp"
+#include "source/lexer.hpp"
 #include "support/entry_support.hpp"
 #include "support/test_support.hpp"
-#include "entry/wire.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MARROW_TEST_ASAN 1
@@ -123,15 +123,15 @@ Lexed run_source(const std::string& text) {
 struct NestedType {
   const char* name;
   std::string (*build)(int levels);
-  int accepted;            // the most levels that parse
-  const char* blamed;      // the token refused in a deeper type...
-  int blamed_occurrence;   // ...as its n-th occurrence in the text
+  int accepted;           // the most levels that parse
+  const char* blamed;     // the token refused in a deeper type...
+  int blamed_occurrence;  // ...as its n-th occurrence in the text
 };
 
 const NestedType NESTED_TYPES[] = {
     {"parenthesised",
-     [](int n) { return "struct S { f: " + repeat("(", n) + "u8" + repeat(")", n) + " }"; },
-     511, "(", 512},
+     [](int n) { return "struct S { f: " + repeat("(", n) + "u8" + repeat(")", n) + " }"; }, 511,
+     "(", 512},
     // A source field mentioning a parameter at the bottom: the parameter
     // search and the lifetime check walk every level too.
     {"generic arguments",
@@ -139,8 +139,8 @@ const NestedType NESTED_TYPES[] = {
        return "struct S<T> { source: " + repeat("Option<", n) + "T" + repeat(">", n) + " }";
      },
      511, "Option", 512},
-    {"references", [](int n) { return "struct S { f: " + repeat("&'static ", n) + "u8 }"; },
-     511, "&", 512},
+    {"references", [](int n) { return "struct S { f: " + repeat("&'static ", n) + "u8 }"; }, 511,
+     "&", 512},
     {"function pointer returns",
      [](int n) { return "struct S { f: " + repeat("fn() -> ", n) + "u8 }"; }, 511, "fn", 512},
     {"associated type bindings",
@@ -153,8 +153,8 @@ const NestedType NESTED_TYPES[] = {
      [](int n) { return "struct S { f: " + repeat("(u8, ", n) + "u8" + repeat(")", n) + " }"; },
      511, "u8", 511},  // the first element of the 512th tuple
     {"arrays",
-     [](int n) { return "struct S { f: " + repeat("[", n) + "u8" + repeat("; 1]", n) + " }"; },
-     511, "[", 512},
+     [](int n) { return "struct S { f: " + repeat("[", n) + "u8" + repeat("; 1]", n) + " }"; }, 511,
+     "[", 512},
     {"parenthesised bounds",
      [](int n) { return "struct S<T: " + repeat("(", n) + "Tr" + repeat(")", n) + "> { f: T }"; },
      511, "(", 512},
@@ -281,9 +281,9 @@ TEST(Depth, DeeperDisplayArgumentsAreRefusedAtTheOffendingToken) {
 // the same shapes as deep as the compiler passes token trees are refused.
 struct DeepArgument {
   const char* name;
-  std::string item;      // the derived item, after the display attribute
+  std::string item;  // the derived item, after the display attribute
   std::string (*build)(int levels);
-  int accepted;          // levels that expand
+  int accepted;                         // levels that expand
   std::string (*expected)(int levels);  // Rust text the output must hold
 };
 
@@ -404,8 +404,8 @@ TEST(Depth, DeepMalformedRecordsAreRefused) {
     balanced = testing::call_entry(closed);
   });
   EXPECT_EQ(reply.status, 1);
-  EXPECT_EQ(reply.bytes, "malformed token input: unclosed group at byte " +
-                             std::to_string(opens.size()));
+  EXPECT_EQ(reply.bytes,
+            "malformed token input: unclosed group at byte " + std::to_string(opens.size()));
   // Balanced, it is simply not a type definition.
   ASSERT_EQ(balanced.status, 0) << balanced.bytes;
 }

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "entry/lib.hpp"
-#include "source/lexer.hpp"
 #include "lex/tokens.hpp"
+#include "source/lexer.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
@@ -37,7 +37,8 @@ std::string num(int i) { return std::to_string(i); }
 std::string enum_of_variants(int n) {
   std::string text = "pub enum E {";
   for (int i = 0; i < n; ++i) {
-    text += " #[error(\"variant " + num(i) + ": {0}\")] V" + num(i) + "(#[from] Error" + num(i) + "),";
+    text +=
+        " #[error(\"variant " + num(i) + ": {0}\")] V" + num(i) + "(#[from] Error" + num(i) + "),";
   }
   return text + " }";
 }
@@ -73,9 +74,10 @@ std::string enum_of_bounds(int n) {
 const Shape SHAPES[] = {
     {"enum of variants", enum_of_variants,
      [](int n) {
-       return "impl ::core::convert::From<Error" + num(n - 1) + "> for E { #[allow(deprecated)] "
-              "fn from(source: Error" + num(n - 1) + ") -> Self { E::V" + num(n - 1) +
-              " {0: source,} } }";
+       return "impl ::core::convert::From<Error" + num(n - 1) +
+              "> for E { #[allow(deprecated)] "
+              "fn from(source: Error" +
+              num(n - 1) + ") -> Self { E::V" + num(n - 1) + " {0: source,} } }";
      },
      "impl :: core :: convert :: From", [](int n) { return n; }},
     {"struct of fields", struct_of_fields,
@@ -89,10 +91,8 @@ const Shape SHAPES[] = {
      },
      ".as_display()", [](int n) { return n / 2; }},
     {"inferred bounds", enum_of_bounds,
-     [](int n) {
-       return "T" + num(n - 1) + ": ::core::fmt::Display";
-     },
-     "Error + 'static,", [](int n) { return n; }},
+     [](int n) { return "T" + num(n - 1) + ": ::core::fmt::Display"; }, "Error + 'static,",
+     [](int n) { return n; }},
 };
 
 size_t occurrences(const std::string& text, const std::string& what) {

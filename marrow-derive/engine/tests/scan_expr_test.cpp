@@ -5,16 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "parse/cursor.hpp"
 #include "lex/tokens.hpp"
+#include "parse/cursor.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
 namespace {
 
 using lex::Delimiter;
-using parse::TokenCursor;
 using lex::TokenStream;
+using parse::TokenCursor;
 using testing::lex_source;
 
 // Scans `code` with a cursor over the inside of `(code)`, so that the end of

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "source/lexer.hpp"
 #include "lex/tokens.hpp"
+#include "source/lexer.hpp"
 
 namespace marrow::lex {
 namespace {

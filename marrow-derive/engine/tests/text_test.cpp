@@ -1,4 +1,6 @@
 // base/'s text types: the Str view, the owning Text, the fixed Array.
+#include "base/text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 
 #include "base/array.hpp"
 #include "base/str.hpp"
-#include "base/text.hpp"
 #include "base/vec.hpp"
 #include "support/text_print.hpp"
 
@@ -28,9 +29,8 @@ TEST(Str, SubstrClampsPositionAndCount) {
     size_t pos, count;
     const char* expected;
   } CASES[] = {
-      {0, NPOS, "abcdef"}, {2, NPOS, "cdef"}, {2, 2, "cd"}, {4, 10, "ef"},
-      {6, NPOS, ""},       {6, 1, ""},        {7, 1, ""},   {100, NPOS, ""},
-      {0, 0, ""},
+      {0, NPOS, "abcdef"}, {2, NPOS, "cdef"}, {2, 2, "cd"},    {4, 10, "ef"}, {6, NPOS, ""},
+      {6, 1, ""},          {7, 1, ""},        {100, NPOS, ""}, {0, 0, ""},
   };
   const Str s = "abcdef";
   for (const auto& c : CASES) {
@@ -258,8 +258,7 @@ TEST(Text, AppendsNumbersInAnyBase) {
       {0x10ffff, 16, "10ffff"},
       {0, 16, "0"},
       {5, 2, "101"},
-      {UINT64_MAX, 2,
-       "1111111111111111111111111111111111111111111111111111111111111111"},
+      {UINT64_MAX, 2, "1111111111111111111111111111111111111111111111111111111111111111"},
   };
   for (const auto& c : CASES) {
     Text t = "#";

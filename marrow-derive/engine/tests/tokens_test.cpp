@@ -9,8 +9,8 @@
 
 #include "entry/lib.hpp"
 #include "entry/wire.hpp"
-#include "source/lexer.hpp"
 #include "lex/quote.hpp"
+#include "source/lexer.hpp"
 
 namespace marrow::lex {
 namespace {
@@ -155,8 +155,8 @@ TEST(OutputSize, AStreamPastItsLimitOverflowsAndKeepsEveryTokenItsOwnText) {
          s.push_punct(',', false, CALL_SITE);
        },
        true},
-      {"a literal too long",
-       [](TokenStream& s) { s.push_literal("\"123456789\"", CALL_SITE); }, true},
+      {"a literal too long", [](TokenStream& s) { s.push_literal("\"123456789\"", CALL_SITE); },
+       true},
       {"too many groups",
        [](TokenStream& s) {
          for (int i = 0; i < 5; ++i) {

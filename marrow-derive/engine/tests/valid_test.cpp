@@ -1,6 +1,8 @@
 // Validation: every rule's message with the range it blames, and which rule
 // reports first. Each case is Rust source and the expected "L:C-L:C: message"
 // (or "ok"); columns count from 1, and the end is one past the last character.
+#include "check/valid.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "parse/parser.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
-#include "check/valid.hpp"
 
 namespace marrow {
 namespace {
@@ -135,8 +136,9 @@ TEST(Valid, TransparentStructsAndVariants) {
       {"enum E { #[error(transparent)] A(#[source] X) }",
        "1:34-1:43: transparent variant can't contain #[source]"},
       // handed down from the enum
-      {"#[error(transparent)]\nenum E { A(X), B }", "2:16-2:17: #[error(transparent)] requires "
-                                                     "exactly one field"},
+      {"#[error(transparent)]\nenum E { A(X), B }",
+       "2:16-2:17: #[error(transparent)] requires "
+       "exactly one field"},
       {"#[error(transparent)] enum E { A(X), #[error(\"b\")] B }", "ok"},
   };
   run_cases(cases);

@@ -1,5 +1,7 @@
 // The records between the bridge and the engine: decoding input, encoding
 // output, rejecting malformed input, and the C entry around them.
+#include "entry/wire.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 
 #include "entry/lib.hpp"
 #include "lex/tokens.hpp"
-#include "entry/wire.hpp"
 
 namespace marrow::entry {
 namespace {
@@ -230,11 +231,14 @@ TEST(Wire, RejectsMalformedInput) {
       {"no flags", Bytes().u32(1), "missing flags at byte 4"},
       {"unknown flags", with_spans(1, 2).ident(0, "x"), "unknown flags at byte 4"},
       {"high flag", with_spans(1, 0x80), "unknown flags at byte 4"},
-      {"unknown kind", with_spans(1).ident(0, "x").u8(static_cast<uint8_t>(RecordKind::Close) + 1), "unknown record kind at byte 15"},
+      {"unknown kind", with_spans(1).ident(0, "x").u8(static_cast<uint8_t>(RecordKind::Close) + 1),
+       "unknown record kind at byte 15"},
       {"kind only", with_spans(1).kind(RecordKind::Ident), "truncated record at byte 5"},
-      {"short span", with_spans(1).kind(RecordKind::Ident).u8(0).u8(0), "truncated record at byte 5"},
+      {"short span", with_spans(1).kind(RecordKind::Ident).u8(0).u8(0),
+       "truncated record at byte 5"},
       {"no length", with_spans(1).kind(RecordKind::Ident).u32(0), "truncated record at byte 5"},
-      {"short text", with_spans(1).kind(RecordKind::Ident).u32(0).u32(3).raw("ab"), "truncated record at byte 5"},
+      {"short text", with_spans(1).kind(RecordKind::Ident).u32(0).u32(3).raw("ab"),
+       "truncated record at byte 5"},
       {"huge length", with_spans(1).kind(RecordKind::Literal).u32(0).raw(big_len).raw("1"),
        "truncated record at byte 5"},
       {"empty ident", with_spans(1).ident(0, ""), "empty identifier at byte 5"},
@@ -248,16 +252,18 @@ TEST(Wire, RejectsMalformedInput) {
       {"paren punct", with_spans(1).punct(0, '(', 0), "bad punctuation character at byte 5"},
       {"high punct", with_spans(1).punct(0, '\xC3', 0), "bad punctuation character at byte 5"},
       {"spacing", with_spans(1).punct(0, '+', 2), "bad spacing flag at byte 5"},
-      {"punct no spacing", with_spans(1).kind(RecordKind::Punct).u32(0).u8('+'), "truncated record at byte 5"},
+      {"punct no spacing", with_spans(1).kind(RecordKind::Punct).u32(0).u8('+'),
+       "truncated record at byte 5"},
       {"delimiter", with_spans(1).open(4, 0, 0, 0).close(), "bad delimiter at byte 5"},
-      {"open short", with_spans(1).kind(RecordKind::Open).u8(0).u32(0).u32(0), "truncated record at byte 5"},
+      {"open short", with_spans(1).kind(RecordKind::Open).u8(0).u32(0).u32(0),
+       "truncated record at byte 5"},
       {"open no delimiter", with_spans(1).kind(RecordKind::Open), "truncated record at byte 5"},
       {"stray close", with_spans(1).ident(0, "x").close(), "unbalanced group close at byte 15"},
-      {"close after group",
-       with_spans(1).open(1, 0, 0, 0).close().close(), "unbalanced group close at byte 20"},
+      {"close after group", with_spans(1).open(1, 0, 0, 0).close().close(),
+       "unbalanced group close at byte 20"},
       {"unclosed", with_spans(1).open(1, 0, 0, 0), "unclosed group at byte 19"},
-      {"unclosed inner",
-       with_spans(1).open(1, 0, 0, 0).open(0, 0, 0, 0).close(), "unclosed group at byte 34"},
+      {"unclosed inner", with_spans(1).open(1, 0, 0, 0).open(0, 0, 0, 0).close(),
+       "unclosed group at byte 34"},
   };
   for (const Case& c : cases) {
     Result<TokenStream> decoded = decode(c.input.data(), c.input.size());
@@ -279,8 +285,8 @@ TEST(Wire, RejectsEveryTruncation) {
     std::string prefix = in.b.substr(0, len);
     Result<TokenStream> decoded =
         decode(reinterpret_cast<const uint8_t*>(prefix.data()), prefix.size());
-    bool balanced = std::find(in.balanced_ends.begin(), in.balanced_ends.end(), len) !=
-                    in.balanced_ends.end();
+    bool balanced =
+        std::find(in.balanced_ends.begin(), in.balanced_ends.end(), len) != in.balanced_ends.end();
     if (balanced) {
       EXPECT_TRUE(decoded) << "prefix " << len;
     } else {
@@ -326,7 +332,8 @@ TEST(Entry, RefusesMissingBuffers) {
 // compile error (the parser's message), every span within the table once its
 // call-site-resolution bit is masked off.
 TEST(Entry, AnswersWithOutputRecords) {
-  Bytes in = with_spans(5).ident(1, "fn").ident(2, "f").open(0, 3, 3, 3).close().open(1, 4, 4, 4).close();
+  Bytes in =
+      with_spans(5).ident(1, "fn").ident(2, "f").open(0, 3, 3, 3).close().open(1, 4, 4, 4).close();
   Reply r = call_entry(in);
   ASSERT_EQ(r.status, 0) << r.bytes;
   // Re-read the output as input records: the output form of Open carries one
@@ -336,14 +343,18 @@ TEST(Entry, AnswersWithOutputRecords) {
     // Mask the resolution bit of every span id: records put the span first.
     const auto kind = static_cast<RecordKind>(r.bytes[i]);
     const size_t span_at = kind == RecordKind::Open ? i + 2 : i + 1;
-    if (kind != RecordKind::Close) r.bytes[span_at + 3] = static_cast<char>(r.bytes[span_at + 3] & 0x7f);
+    if (kind != RecordKind::Close)
+      r.bytes[span_at + 3] = static_cast<char>(r.bytes[span_at + 3] & 0x7f);
     auto len_at = [&](size_t k) {
       return static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[k])) |
              static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[k + 1])) << 8 |
              static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[k + 2])) << 16 |
              static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[k + 3])) << 24;
     };
-    i += is_text(kind) ? 9 + len_at(i + 5) : kind == RecordKind::Punct ? 7 : kind == RecordKind::Open ? 6 : 1;
+    i += is_text(kind)               ? 9 + len_at(i + 5)
+         : kind == RecordKind::Punct ? 7
+         : kind == RecordKind::Open  ? 6
+                                     : 1;
   }
   const auto* p = reinterpret_cast<const uint8_t*>(r.bytes.data());
   size_t at = 0, n = r.bytes.size();

@@ -6,16 +6,16 @@ namespace marrow::tools {
 namespace {
 
 using lex::Delimiter;
-using source::SourceMap;
 using lex::TokenKind;
 using lex::TokenStream;
+using source::SourceMap;
 
 // A derive found in the file: the item's tokens (derive attributes removed)
 // and the span to use as the call site.
 struct Item {
   uint32_t begin = 0, end = 0;
   std::vector<std::pair<uint32_t, uint32_t>> skipped;  // derive attributes
-  uint32_t call_begin = 0, call_end = 0;                // byte range of `Error`
+  uint32_t call_begin = 0, call_end = 0;               // byte range of `Error`
 };
 
 bool is_punct(const TokenStream& s, uint32_t i, char c) { return i < s.size() && s.is_punct(i, c); }
@@ -55,7 +55,8 @@ uint32_t item_end(const TokenStream& s, uint32_t i, uint32_t limit) {
       if (c == '>' && !(i > 0 && s.is_punct(i - 1, '-') && s.is_joint(i - 1)) && angle > 0) --angle;
       if (c == ';' && angle == 0) return i + 1;
     }
-    if (t.kind == TokenKind::Open && t.delim == Delimiter::Brace && angle == 0) return s.partner(i) + 1;
+    if (t.kind == TokenKind::Open && t.delim == Delimiter::Brace && angle == 0)
+      return s.partner(i) + 1;
     i = s.tree_end(i);
   }
   return limit;

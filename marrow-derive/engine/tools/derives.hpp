@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "source/lexer.hpp"
 #include "lex/tokens.hpp"
+#include "source/lexer.hpp"
 
 namespace marrow::tools {
 
 struct Derive {
-  lex::TokenStream input;            // the item, its derive attributes removed
+  lex::TokenStream input;                 // the item, its derive attributes removed
   uint32_t call_begin = 0, call_end = 0;  // byte range of `Error`: the call site
 };
 

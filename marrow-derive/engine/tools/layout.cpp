@@ -15,17 +15,16 @@ using lex::TokenStream;
 // Keywords that keep a space before a following `(`, `[` or `::`, and after
 // which `&`, `*` and `-` are prefix operators.
 constexpr std::string_view SPACED_KEYWORDS[] = {
-    "as",   "break", "const",  "dyn",    "else",  "enum",   "extern", "for",
-    "if",   "impl",  "in",     "let",    "loop",  "match",  "mod",    "move",
-    "mut",  "ref",   "return", "static", "struct", "trait", "type",   "unsafe",
-    "use",  "where", "while",  "yield",
+    "as",     "break", "const", "dyn",    "else", "enum",  "extern", "for",   "if",     "impl",
+    "in",     "let",   "loop",  "match",  "mod",  "move",  "mut",    "ref",   "return", "static",
+    "struct", "trait", "type",  "unsafe", "use",  "where", "while",  "yield",
 };
 
 // Keywords after which, on the same statement, the next brace group is a body
 // (`fn f() {`, `impl T {`, `match x {`) rather than a struct pattern.
 constexpr std::string_view BODY_KEYWORDS[] = {
-    "else", "enum", "fn", "for", "if", "impl", "loop", "match",
-    "mod",  "struct", "trait", "union", "unsafe", "while",
+    "else",  "enum", "fn",     "for",   "if",    "impl",   "loop",
+    "match", "mod",  "struct", "trait", "union", "unsafe", "while",
 };
 
 // Keywords whose body lists one entry per line, ended by a comma.
@@ -99,7 +98,8 @@ class Layout {
 
   void match_generic(uint32_t open) {
     std::vector<uint32_t> opens{open};
-    for (uint32_t j = open + 1; j < s_.size() && s_[j].kind != TokenKind::Close; j = s_.tree_end(j)) {
+    for (uint32_t j = open + 1; j < s_.size() && s_[j].kind != TokenKind::Close;
+         j = s_.tree_end(j)) {
       if (is_open(j, Delimiter::Brace) || s_.is_punct(j, ';')) return;
       if (joined_to_next(j) && ((s_.is_punct(j, '&') && s_.is_punct(j + 1, '&')) ||
                                 (s_.is_punct(j, '|') && s_.is_punct(j + 1, '|')))) {
@@ -123,9 +123,12 @@ class Layout {
     const auto& p = s_[i - 1];
     switch (p.kind) {
       case TokenKind::Open:
-      case TokenKind::Punct: return !generic_[i - 1] || s_.is_punct(i - 1, '<');
-      case TokenKind::Ident: return spaced_keyword(i - 1);
-      default: return false;
+      case TokenKind::Punct:
+        return !generic_[i - 1] || s_.is_punct(i - 1, '<');
+      case TokenKind::Ident:
+        return spaced_keyword(i - 1);
+      default:
+        return false;
     }
   }
 
@@ -141,12 +144,14 @@ class Layout {
     if (ta.kind == TokenKind::Punct && tb.kind == TokenKind::Punct && !lifetime_next) {
       return !s_.is_joint(a);
     }
-    if (ta.kind == TokenKind::Open) return ta.delim == Delimiter::Brace && tb.kind != TokenKind::Close;
-    if (tb.kind == TokenKind::Close) return tb.delim == Delimiter::Brace && ta.kind != TokenKind::Open;
+    if (ta.kind == TokenKind::Open)
+      return ta.delim == Delimiter::Brace && tb.kind != TokenKind::Close;
+    if (tb.kind == TokenKind::Close)
+      return tb.delim == Delimiter::Brace && ta.kind != TokenKind::Open;
     if (ta.kind == TokenKind::Punct && joined_from_prev(a)) {
       // The last character of an operator.
       char first = s_.punct(a - 1), last = s_.punct(a);
-      if (first == ':' || first == '.') return false;  // `a::b`, `a..=b`
+      if (first == ':' || first == '.') return false;          // `a::b`, `a..=b`
       if (first == '&' && last == '&') return !prefix(a - 1);  // `&&x` or `a && b`
       if (first == '|' && last == '|') return true;
       if (last == '=' || last == '>') return true;  // `a == b`, `-> T`, `=> x`
@@ -158,31 +163,41 @@ class Layout {
         case '#':   // `#[`
         case '!':   // `m!(`, `!x`
           return false;
-        case '<': return !generic_[a];
-        case '>': return !(generic_[a] && is_open(b, Delimiter::Parenthesis));  // `f::<T>(x)`
-        case ':': return !path_sep_end(a);
+        case '<':
+          return !generic_[a];
+        case '>':
+          return !(generic_[a] && is_open(b, Delimiter::Parenthesis));  // `f::<T>(x)`
+        case ':':
+          return !path_sep_end(a);
         case '&':
         case '*':
-        case '-': return !prefix(a);
-        default: return true;
+        case '-':
+          return !prefix(a);
+        default:
+          return true;
       }
     }
     if (tb.kind == TokenKind::Punct) {
       // The first character of an operator: `a != b`, `x => y`, `) -> T`.
-      if (joined_to_next(b) && !generic_[b] && std::string_view("=!<>&|+-*/%^").find(s_.punct(b)) !=
-                                                    std::string_view::npos) {
+      if (joined_to_next(b) && !generic_[b] &&
+          std::string_view("=!<>&|+-*/%^").find(s_.punct(b)) != std::string_view::npos) {
         return true;
       }
       switch (s_.punct(b)) {
         case ',':
         case ';':
         case '.':
-        case '?': return false;
-        case ':': return path_sep(b) && !path_ident(a);  // `x: T`, `a::b`, `impl ::c`
-        case '!': return ta.kind != TokenKind::Ident;    // `m!`
+        case '?':
+          return false;
+        case ':':
+          return path_sep(b) && !path_ident(a);  // `x: T`, `a::b`, `impl ::c`
+        case '!':
+          return ta.kind != TokenKind::Ident;  // `m!`
         case '<':
-        case '>': return !generic_[b];
-        default: return true;
+        case '>':
+          return !generic_[b];
+        default:
+          return true;
       }
     }
     if (tb.kind == TokenKind::Open && tb.delim != Delimiter::Brace) {
@@ -239,7 +254,8 @@ class Layout {
   // at its top level.
   bool holds_statements(uint32_t open) const {
     for (uint32_t i = open + 1; i < s_.partner(open); i = s_.tree_end(i)) {
-      if (s_.is_punct(i, ';') || fat_arrow(i) || attribute_end(i, s_.partner(open)) != i) return true;
+      if (s_.is_punct(i, ';') || fat_arrow(i) || attribute_end(i, s_.partner(open)) != i)
+        return true;
     }
     return false;
   }

@@ -31,15 +31,15 @@
 #include "derives.hpp"
 #include "entry/lib.hpp"
 #include "layout.hpp"
+#include "lex/tokens.hpp"
 #include "model_dump.hpp"
 #include "rustfmt.hpp"
 #include "source/lexer.hpp"
-#include "lex/tokens.hpp"
 
 namespace {
 
-using marrow::source::SourceMap;
 using marrow::lex::TokenStream;
+using marrow::source::SourceMap;
 
 constexpr const char* USAGE =
     "usage: marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] "
@@ -96,7 +96,8 @@ void print_error(const std::string& file, const SourceMap& map, const marrow::Ex
   std::string_view line = map.line_text(b);
   std::cout << "    " << line << "\n    ";
   marrow::source::LineCol end_lc = map.line_col(en);
-  uint32_t last_col = end_lc.line == lc.line ? end_lc.column : static_cast<uint32_t>(line.size()) + 1;
+  uint32_t last_col =
+      end_lc.line == lc.line ? end_lc.column : static_cast<uint32_t>(line.size()) + 1;
   for (uint32_t c = 1; c < lc.column; ++c) std::cout << ' ';
   for (uint32_t c = lc.column; c < std::max(last_col, lc.column + 1); ++c) std::cout << '^';
   std::cout << "\n";
@@ -151,19 +152,26 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--model") model = true;
-    else if (a == "--no-provide") toolchain.provide = false;
-    else if (a == "--raw") mode = Output::Raw;
-    else if (a == "--layout=auto") mode = Output::Auto;
-    else if (a == "--layout=rustfmt") mode = Output::Rustfmt;
-    else if (a == "--layout=builtin") mode = Output::Builtin;
+    if (a == "--model")
+      model = true;
+    else if (a == "--no-provide")
+      toolchain.provide = false;
+    else if (a == "--raw")
+      mode = Output::Raw;
+    else if (a == "--layout=auto")
+      mode = Output::Auto;
+    else if (a == "--layout=rustfmt")
+      mode = Output::Rustfmt;
+    else if (a == "--layout=builtin")
+      mode = Output::Builtin;
     else if (a == "--help" || a == "-h") {
       std::cout << USAGE;
       return 0;
     } else if (a.size() > 1 && a[0] == '-') {
       std::cerr << "marrow-expand: unknown option " << a << "\n" << USAGE;
       return 2;
-    } else files.push_back(a);
+    } else
+      files.push_back(a);
   }
   if (files.empty()) {
     std::cerr << USAGE;

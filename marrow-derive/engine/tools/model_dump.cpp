@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "attr/attr.hpp"
 #include "model/ast.hpp"
 #include "model/prop.hpp"
-#include "attr/attr.hpp"
 #include "parse/parser.hpp"
 
 namespace marrow::tools {
@@ -12,7 +12,8 @@ namespace {
 
 void dump_display(const model::DisplayFormat& d, const std::string& indent, std::string& out) {
   out += indent + "display: " + d.format.source + "\n";
-  out += indent + "  args: " + (d.args.empty() ? std::string("(none)") : lex::text_form(d.args)) + "\n";
+  out += indent + "  args: " + (d.args.empty() ? std::string("(none)") : lex::text_form(d.args)) +
+         "\n";
   out += indent + "  needs_write_macro: " + (d.needs_write_macro ? "true" : "false") +
          ", uses_as_display: " + (d.uses_as_display ? "true" : "false") + "\n";
   out += indent + "  traits:";
@@ -42,8 +43,12 @@ void dump_fields(const Item& item, const std::string& indent, std::string& out) 
 
 // A struct's or a variant's display as the model rewrote it; an enum's, which
 // is only handed down, as written.
-const model::DisplayFormat* display_of(const model::Struct& s) { return s.display ? &*s.display : nullptr; }
-const model::DisplayFormat* display_of(const model::Variant& v) { return v.display ? &*v.display : nullptr; }
+const model::DisplayFormat* display_of(const model::Struct& s) {
+  return s.display ? &*s.display : nullptr;
+}
+const model::DisplayFormat* display_of(const model::Variant& v) {
+  return v.display ? &*v.display : nullptr;
+}
 const model::DisplayFormat* display_of(const model::Enum&) { return nullptr; }
 
 template <class Item>
@@ -51,7 +56,8 @@ void dump_level(const Item& item, const std::string& indent, std::string& out) {
   if (const model::DisplayFormat* d = display_of(item)) {
     dump_display(*d, indent, out);
   } else if (const attr::Display& d = item.helper_attrs.display) {
-    dump_display(model::DisplayFormat{d.format, d.args, d.needs_write_macro, false, {}}, indent, out);
+    dump_display(model::DisplayFormat{d.format, d.args, d.needs_write_macro, false, {}}, indent,
+                 out);
   }
   if (item.helper_attrs.transparent) out += indent + "transparent\n";
 }

@@ -16,9 +16,7 @@ inline void put_u32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-inline void put_kind(std::string& out, entry::RecordKind kind) {
-  out += static_cast<char>(kind);
-}
+inline void put_kind(std::string& out, entry::RecordKind kind) { out += static_cast<char>(kind); }
 
 // The input records of `s` behind a span table of `span_count` entries and
 // the header `flags`; a group carries its whole, opening and closing span as
@@ -35,7 +33,7 @@ inline std::string input_records(const lex::TokenStream& s, uint32_t span_count,
       case lex::TokenKind::Literal: {
         std::string_view text = s.text(i);
         put_kind(out, t.kind == lex::TokenKind::Ident ? entry::RecordKind::Ident
-                                                         : entry::RecordKind::Literal);
+                                                      : entry::RecordKind::Literal);
         put_u32(out, t.span.v);
         put_u32(out, static_cast<uint32_t>(text.size()));
         out.append(text.data(), text.size());
@@ -54,7 +52,9 @@ inline std::string input_records(const lex::TokenStream& s, uint32_t span_count,
         put_u32(out, t.span.v);
         put_u32(out, s[s.partner(i)].span.v);
         break;
-      case lex::TokenKind::Close: put_kind(out, entry::RecordKind::Close); break;
+      case lex::TokenKind::Close:
+        put_kind(out, entry::RecordKind::Close);
+        break;
     }
   }
   return out;
@@ -69,8 +69,8 @@ inline EntryReply call_entry(std::string_view input) {
   uint8_t* out = nullptr;
   size_t len = 0;
   EntryReply r;
-  r.status = marrow_derive_error(reinterpret_cast<const uint8_t*>(input.data()), input.size(),
-                                 &out, &len);
+  r.status =
+      marrow_derive_error(reinterpret_cast<const uint8_t*>(input.data()), input.size(), &out, &len);
   if (out != nullptr) r.bytes.assign(reinterpret_cast<const char*>(out), len);
   marrow_free(out);
   return r;

@@ -2,12 +2,12 @@
 // validation suites.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "check/valid.hpp"
 #include "model/ast.hpp"

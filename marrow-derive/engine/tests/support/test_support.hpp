@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "source/lexer.hpp"
-#include "parse/parser.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
+#include "parse/parser.hpp"
+#include "source/lexer.hpp"
 
 namespace marrow::testing {
 
