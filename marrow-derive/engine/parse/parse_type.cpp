@@ -16,6 +16,16 @@ TypeExpr shape(TypeKind kind) {
   return t;
 }
 
+// `(A) + B`, `$t + B`: at a `+`, the type read so far becomes the first bound
+// of a trait object.
+Status continue_as_trait_object(TokenCursor& c, TypeExpr& t, uint32_t depth) {
+  c.consume_punct('+');
+  MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth));
+  t.kind = TypeKind::TraitObject;
+  t.elems.clear();
+  return {};
+}
+
 // `(T)`, `(A, B)`, `(T,)` and `()`; `(Bound) + Other` in `+` position.
 Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t depth) {
   const uint32_t begin = c.pos();
@@ -36,10 +46,7 @@ Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t d
     }
   }
   if (t.kind == TypeKind::Paren && allow_plus && c.peek_punct('+')) {
-    c.consume_punct('+');
-    MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth));
-    t.kind = TypeKind::TraitObject;
-    t.elems.clear();
+    MARROW_RETURN_IF_ERROR(continue_as_trait_object(c, t, depth));
   }
   t.tokens = range_from(c, begin);
   return t;
@@ -79,12 +86,8 @@ Result<TypeExpr> parse_invisible(TokenCursor& c, bool allow_plus, uint32_t depth
     }
     t.elems.push_back(elem.take());
   }
-  if (allow_plus && c.peek_punct('+')) {
-    c.consume_punct('+');
-    MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth));
-    t.kind = TypeKind::TraitObject;
-    t.elems.clear();
-  }
+  if (allow_plus && c.peek_punct('+'))
+    MARROW_RETURN_IF_ERROR(continue_as_trait_object(c, t, depth));
   t.tokens = range_from(c, begin);
   return t;
 }
