@@ -17,12 +17,6 @@
 
 namespace marrow::lex {
 
-using marrow::CALL_SITE;
-using marrow::CALL_SITE_RESOLUTION;
-using marrow::location_of;
-using marrow::resolved_at_call_site;
-using marrow::SpanId;
-
 // Index of "no token".
 inline constexpr uint32_t NO_TOKEN = UINT32_MAX;
 // The most spelling bytes, and the most tokens, a stream holds: offsets and
