@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "attr/traits.hpp"
 #include "base/maybe.hpp"
+#include "base/str.hpp"
 #include "base/vec.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
@@ -59,7 +59,7 @@ Status parse_error_attribute(Attrs& attrs, const parse::AttributeNode& attribute
 // The `transparent` keyword on a cursor.
 bool peek_transparent(const parse::TokenCursor& c);
 Result<SpanId> parse_transparent(parse::TokenCursor& c);
-inline constexpr std::string_view TRANSPARENT_DISPLAY = "`transparent`";
+inline constexpr Str TRANSPARENT_DISPLAY = "`transparent`";
 
 // Collects the tokens after the format string, rewriting `.name` and `.0` at
 // the start of an expression into the fields' binding names. Consumes every

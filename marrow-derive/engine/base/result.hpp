@@ -4,11 +4,11 @@
 #pragma once
 
 #include <new>
-#include <string>
 #include <utility>
 
 #include "base/diagnostic.hpp"
 #include "base/span_id.hpp"
+#include "base/text.hpp"
 
 namespace marrow {
 
@@ -17,15 +17,15 @@ struct ExpansionError {
   SpanId end;
   ErrorKind kind;
   // The diagnostic's text, followed by its detail if it has one.
-  std::string message;
+  Text message;
 };
 
 inline ExpansionError error_at(SpanId span, Diagnostic d) {
-  return ExpansionError{span, span, d.kind, std::string(d.text, d.len)};
+  return ExpansionError{span, span, d.kind, Text(d.text, d.len)};
 }
 // A diagnostic whose text has a `{}` hole, with `detail` in the hole:
 // "expected {}" and "`>`" give "expected `>`".
-ExpansionError error_at(SpanId span, Diagnostic d, const std::string& detail);
+ExpansionError error_at(SpanId span, Diagnostic d, Str detail);
 
 // The value lives in a union beside a flag rather than in a std::optional: a
 // Result is instantiated for some sixty types, and this form costs the compiler

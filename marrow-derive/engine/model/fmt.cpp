@@ -7,12 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "attr/attr.hpp"
 #include "base/maybe.hpp"
+#include "base/text.hpp"
 #include "base/vec.hpp"
 #include "lex/char_class.hpp"
 #include "lex/keywords.hpp"
@@ -39,7 +38,7 @@ constexpr TraitSuffix TRAIT_SUFFIXES[] = {
     {'p', Trait::Pointer}, {'b', Trait::Binary}, {'e', Trait::LowerExp}, {'E', Trait::UpperExp},
 };
 
-Trait trait_of_options(std::string_view options) {
+Trait trait_of_options(Str options) {
   if (options.empty()) return Trait::Display;
   for (const TraitSuffix& t : TRAIT_SUFFIXES) {
     if (options.back() == t.last) return t.trait;
@@ -49,9 +48,9 @@ Trait trait_of_options(std::string_view options) {
 
 // Whether `text`, as take_ident cut it, spells an identifier that can exist.
 // Only raw forms can fail: `r#` alone, `r#1`, `r#self`...
-bool is_valid_identifier(std::string_view text) {
+bool is_valid_identifier(Str text) {
   if (text.size() < 2 || text[0] != 'r' || text[1] != '#') return !text.empty();
-  std::string_view word = text.substr(2);
+  Str word = text.substr(2);
   if (word.empty() || lex::is_char(word[0], lex::CHAR_DIGIT)) return false;
   return lex::can_be_raw(word);
 }
@@ -71,7 +70,7 @@ bool peek_single_eq(const TokenCursor& c, uint32_t n) {
 class FieldIndex {
  public:
   explicit FieldIndex(const Vec<Field>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (size_t i = 0; i < fields.size(); ++i) {
       if (members_.insert(key(fields[i].selector)).added) {
         field_of_slot_.push_back(static_cast<uint32_t>(i));
       }
@@ -86,8 +85,8 @@ class FieldIndex {
   }
 
  private:
-  static std::string key(const FieldMember& member) {
-    return member.is_named() ? member.name.text : lex::decimal(member.index);
+  static Text key(const FieldMember& member) {
+    return member.is_named() ? member.name.text : decimal_text(member.index);
   }
 
   TextSet members_;
@@ -124,7 +123,7 @@ bool ends_with_comma(const TokenStream& args) {
 struct Rewrite {
   TextSet named;
   SpanId span;
-  std::string out;
+  Text out;
   TokenStream bindings;
   bool trailing_comma = false;
   bool as_display = false;
@@ -139,7 +138,7 @@ uint32_t trait_bit(Trait t) { return uint32_t{1} << static_cast<uint32_t>(t); }
 // The (field, trait) pairs marked in `traits_by_field`, by field, then trait.
 attr::PlaceholderTraits placeholder_pairs(const Vec<uint32_t>& traits_by_field) {
   attr::PlaceholderTraits pairs;
-  for (std::size_t field = 0; field < traits_by_field.size(); ++field) {
+  for (size_t field = 0; field < traits_by_field.size(); ++field) {
     for (uint32_t t = 0; t < TRAIT_COUNT; ++t) {
       if (traits_by_field[field] & (uint32_t{1} << t)) {
         pairs.push_back({static_cast<uint32_t>(field), static_cast<Trait>(t)});
@@ -151,10 +150,10 @@ attr::PlaceholderTraits placeholder_pairs(const Vec<uint32_t>& traits_by_field) 
 
 // Reads the member named at the front of `rest` (just after a `{`) and
 // rewrites it. Returns false when the rewrite must be abandoned.
-bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& fields) {
+bool rewrite_placeholder(Rewrite& w, Str& rest, const FieldIndex& fields) {
   FieldMember member;
   if (lex::is_char(rest[0], lex::CHAR_DIGIT)) {
-    std::string_view digits = take_int(rest);
+    Str digits = take_int(rest);
     Maybe<uint32_t> position = lex::parse_u32(digits);
     if (!position) return false;
     member.kind = FieldMember::Kind::Positional;
@@ -176,8 +175,8 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
 
   Maybe<uint32_t> field = fields.find(member);
   if (field) {
-    std::size_t close = rest.find('}');
-    if (close == std::string_view::npos) return false;
+    size_t close = rest.find('}');
+    if (close == Str::NPOS) return false;
     w.traits_by_field[*field] |= trait_bit(trait_of_options(rest.substr(0, close)));
   }
 
@@ -196,18 +195,18 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
 
 }  // namespace
 
-std::string_view take_int(std::string_view& rest) {
-  std::size_t n = 0;
+Str take_int(Str& rest) {
+  size_t n = 0;
   while (n < rest.size() && lex::is_char(rest[n], lex::CHAR_DIGIT)) ++n;
-  std::string_view digits = rest.substr(0, n);
+  Str digits = rest.substr(0, n);
   rest.remove_prefix(n);
   return digits;
 }
 
-lex::Ident take_ident(std::string_view& rest, SpanId span) {
-  std::size_t n = rest.size() >= 2 && rest[0] == 'r' && rest[1] == '#' ? 2 : 0;
+lex::Ident take_ident(Str& rest, SpanId span) {
+  size_t n = rest.size() >= 2 && rest[0] == 'r' && rest[1] == '#' ? 2 : 0;
   while (n < rest.size() && lex::is_char(rest[n], lex::CHAR_ID_CONT)) ++n;
-  lex::Ident id{std::string(rest.substr(0, n)), span};
+  lex::Ident id{Text(rest.substr(0, n)), span};
   rest.remove_prefix(n);
   return id;
 }
@@ -267,12 +266,12 @@ DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& f
 
   const FieldIndex index(fields);
   w.traits_by_field.assign(fields.size(), 0);
-  std::string_view rest = display.format.value;
-  if (!out.needs_write_macro) out.needs_write_macro = rest.find('}') != std::string_view::npos;
+  Str rest = display.format.value;
+  if (!out.needs_write_macro) out.needs_write_macro = rest.find('}') != Str::NPOS;
 
   for (;;) {
-    std::size_t open = rest.find('{');
-    if (open == std::string_view::npos) {
+    size_t open = rest.find('{');
+    if (open == Str::NPOS) {
       w.out.append(rest);
       break;
     }

@@ -236,7 +236,7 @@ std::string unjoined_text(const lex::TokenStream& s) {
         break;
     }
   }
-  return lex::text_form(copy);
+  return std::string(lex::text_form(copy));
 }
 
 std::string unjoined_rust(std::string_view code) {
