@@ -11,8 +11,20 @@
 //   that has just pushed an element goes on to use it, so there is no sound way
 //   to carry on.
 //
+// Which failures the entry reports and which end the process:
+//
+// - Reported, status 1 with "out of memory": the decoder's token stream,
+//   reserved at once for the whole input (TokenStream::try_reserve: the token
+//   vector and the spelling arena); the buffer of the output records, sized
+//   once for the whole output (encode's Text::try_resize); and the reply
+//   buffer itself (malloc in the entry), whose failure leaves the reply null,
+//   which the bridge reads as out of memory.
+// - The end of the process: every other request. The decoded stream growing
+//   past its reserve, the streams of the expansion and their arenas, the
+//   templates lexed on first use, model records, names, messages, boxes.
+//
 // Memory comes from the nothrow operator new, so that a test binary can
-// replace it with one that refuses some requests.
+// replace it with one that refuses some requests (tests/alloc_failure_test).
 #pragma once
 
 #include <cstddef>
