@@ -64,17 +64,21 @@ const SOURCE_LIST: &str = "engine/sources.txt";
 /// the only compiler tried); the whole of it goes to a file in `OUT_DIR`.
 const SHOWN_LINES: usize = 5;
 
+/// The engine throws and catches nothing: it is built without exceptions
+/// (no unwind tables to generate), as CMake builds it.
 const GNU_FLAGS: &[&str] = &[
     "-std=c++17",
     "-fvisibility=hidden",
     "-fno-rtti",
+    "-fno-exceptions",
     "-DNDEBUG",
     "-w",
 ];
 const CL_FLAGS: &[&str] = &[
     "/nologo",
     "/std:c++17",
-    "/EHsc",
+    "/EHs-c-",
+    "/D_HAS_EXCEPTIONS=0",
     "/GR-",
     "/DNDEBUG",
     "/w",
