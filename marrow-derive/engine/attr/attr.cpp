@@ -139,13 +139,17 @@ Result<uint32_t> field_index(const TokenStream& s, uint32_t literal) {
 
 // `0.1` read as the two field indexes 0 and 1; none for anything else
 // (`1e3`, `0.1f32`, `1.`).
-Maybe<std::pair<uint32_t, uint32_t>> split_float_index(Str text) {
+struct FieldIndexes {
+  uint32_t first;
+  uint32_t second;
+};
+Maybe<FieldIndexes> split_float_index(Str text) {
   size_t dot = text.find('.');
   if (dot == Str::NPOS) return NOTHING;
   Maybe<uint32_t> first = lex::parse_u32(text.substr(0, dot));
   Maybe<uint32_t> second = lex::parse_u32(text.substr(dot + 1));
   if (!first || !second) return NOTHING;  // a further `.` fails here too
-  return std::make_pair(*first, *second);
+  return FieldIndexes{*first, *second};
 }
 
 Text binding_name(uint32_t index) {
@@ -179,7 +183,7 @@ Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out) {
       return true;
     }
     case lex::LiteralKind::Float: {
-      Maybe<std::pair<uint32_t, uint32_t>> indexes = split_float_index(s.text(after));
+      Maybe<FieldIndexes> indexes = split_float_index(s.text(after));
       if (!indexes) return false;
       TokenCursor fork = input.fork();
       fork.next_tree();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 
 #include "attr/traits.hpp"
 #include "base/maybe.hpp"
@@ -17,8 +16,19 @@
 
 namespace marrow::attr {
 
-// (field index, trait), ordered by index, then by trait, without repeats.
-using PlaceholderTraits = Vec<std::pair<uint32_t, Trait>>;
+// A trait a placeholder asks of a field, by the field's index. A struct
+// rather than a standard pair, whose conditional constructors cost the
+// compiler more than the rest of this header.
+struct PlaceholderTrait {
+  uint32_t field;
+  Trait trait;
+
+  friend bool operator==(const PlaceholderTrait& a, const PlaceholderTrait& b) {
+    return a.field == b.field && a.trait == b.trait;
+  }
+};
+// Ordered by field, then by trait, without repeats.
+using PlaceholderTraits = Vec<PlaceholderTrait>;
 
 // One `#[error("...", args)]` as written; absent (false) until read from an
 // attribute. The model builds what is written from it (model::DisplayFormat)

@@ -29,9 +29,22 @@ struct VecStorage {
   static size_t next_capacity(size_t capacity, size_t need);
 };
 
+// The compilers' own tests of a type: the standard's trait templates behind
+// them cost a dozen class instantiations per element type.
+#if defined(__clang__) || defined(_MSC_VER)
+#define MARROW_TRIVIALLY_COPYABLE(T) __is_trivially_copyable(T)
+#define MARROW_TRIVIALLY_DESTRUCTIBLE(T) __is_trivially_destructible(T)
+#elif defined(__GNUC__)
+#define MARROW_TRIVIALLY_COPYABLE(T) __is_trivially_copyable(T)
+#define MARROW_TRIVIALLY_DESTRUCTIBLE(T) __has_trivial_destructor(T)
+#else
+#define MARROW_TRIVIALLY_COPYABLE(T) std::is_trivially_copyable_v<T>
+#define MARROW_TRIVIALLY_DESTRUCTIBLE(T) std::is_trivially_destructible_v<T>
+#endif
+
 template <class T>
 class Vec {
-  static constexpr bool TRIVIAL = std::is_trivially_copyable_v<T>;
+  static constexpr bool TRIVIAL = MARROW_TRIVIALLY_COPYABLE(T);
 
  public:
   using value_type = T;
@@ -137,7 +150,7 @@ class Vec {
     data_[size_].~T();
   }
   void clear() {
-    if constexpr (!std::is_trivially_destructible_v<T>) {
+    if constexpr (!MARROW_TRIVIALLY_DESTRUCTIBLE(T)) {
       for (size_t i = 0; i < size_; ++i) data_[i].~T();
     }
     size_ = 0;
@@ -208,3 +221,6 @@ class Vec {
 };
 
 }  // namespace marrow
+
+#undef MARROW_TRIVIALLY_COPYABLE
+#undef MARROW_TRIVIALLY_DESTRUCTIBLE
