@@ -1,18 +1,18 @@
 //! Output: the engine's records rebuilt as a `TokenStream` with the real spans. Every record is
-//! checked before it reaches a `proc_macro` constructor that could panic; a bad one becomes an
+//! checked before it reaches a `proc_macro` constructor that could panic (but for a new
+//! non-ASCII identifier, which only the compiler's own check can judge); a bad one becomes an
 //! error message.
 
 #![forbid(unsafe_code)]
 
 use std::collections::HashMap;
+use std::panic::{self, AssertUnwindSafe};
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
-use crate::encode::{
-    Encoded, InputToken, SpanEntry, IDENT_ORIGIN, LITERAL_ORIGIN, NO_ORIGIN, ORIGIN_INDEX,
-};
+use crate::encode::{Encoded, InputToken, Origin, SpanEntry};
 use crate::shape::{self, IdentScan};
-use crate::wire::{self, CALL_SITE_RESOLUTION, CLOSE, IDENT, LITERAL, OPEN, PUNCT};
+use crate::wire::{self, CALL_SITE_RESOLUTION, CLOSE, IDENT, LITERAL, OPEN, PUNCT, RESOLVED_IDENT};
 
 const TRUNCATED: &str = "truncated record";
 
@@ -101,87 +101,130 @@ impl<'a> Decoder<'a> {
     ) -> Result<(), &'static str> {
         let kind = self.data[self.at];
         self.at += 1;
-        match kind {
-            PUNCT => {
-                let span = check!(self.span());
-                let at = self.at;
-                if self.data.len() - at < 2 {
-                    return Err(TRUNCATED);
-                }
-                let c = self.data[at];
-                let joint = self.data[at + 1];
-                self.at = at + 2;
-                if !shape::PUNCT_BYTES[c as usize] {
-                    return Err("bad punctuation character");
-                }
-                let spacing = match joint {
-                    0 => Spacing::Alone,
-                    1 => Spacing::Joint,
-                    _ => return Err("bad spacing flag"),
-                };
-                let mut punct = Punct::new(c as char, spacing);
-                punct.set_span(span);
-                trees.push(TokenTree::Punct(punct));
-            }
-            IDENT => {
-                let id = check!(self.u32());
-                let span = check!(self.span_of(id));
-                let text = check!(self.text());
-                let ident = match self.copy_of(self.idents, IDENT_ORIGIN, id, text) {
-                    Some(mut copy) => {
-                        copy.set_span(span);
-                        copy
-                    }
-                    None => check!(self.ident(text, span)),
-                };
-                trees.push(TokenTree::Ident(ident));
-            }
-            LITERAL => {
-                let id = check!(self.u32());
-                let span = check!(self.span_of(id));
-                let text = check!(self.text());
-                let mut literal = match self.copy_of(self.literals, LITERAL_ORIGIN, id, text) {
-                    Some(copy) => copy,
-                    None => match literal(text) {
-                        Some(made) => made,
-                        None => return Err("bad literal"),
-                    },
-                };
-                literal.set_span(span);
-                trees.push(TokenTree::Literal(literal));
-            }
+        let tree = match kind {
+            PUNCT => TokenTree::Punct(check!(self.punct_record())),
+            IDENT => TokenTree::Ident(check!(self.ident_record())),
+            RESOLVED_IDENT => TokenTree::Ident(check!(self.resolved_ident_record())),
+            LITERAL => TokenTree::Literal(check!(self.literal_record())),
             OPEN => {
-                if self.at == self.data.len() {
-                    return Err(TRUNCATED);
-                }
-                let code = self.data[self.at];
-                self.at += 1;
-                let Some(delimiter) = wire::delimiter_of(code) else {
-                    return Err("bad delimiter");
-                };
-                let span = check!(self.span());
-                open.push(OpenGroup {
-                    first: trees.len(),
-                    delimiter,
-                    span,
-                });
+                let group = check!(self.open_record(trees.len()));
+                open.push(group);
+                return Ok(());
             }
-            CLOSE => {
-                let Some(group) = open.pop() else {
-                    return Err("unbalanced group close");
-                };
-                let stream = if group.first == trees.len() {
-                    TokenStream::new()
-                } else {
-                    trees.drain(group.first..).collect()
-                };
-                let mut g = Group::new(group.delimiter, stream);
-                g.set_span(group.span);
-                trees.push(TokenTree::Group(g));
-            }
+            CLOSE => TokenTree::Group(check!(close_group(trees, open))),
             _ => return Err("unknown record kind"),
-        }
+        };
+        trees.push(tree);
         Ok(())
+    }
+
+    /// The rest of a punctuation record: span id, character, spacing flag.
+    fn punct_record(&mut self) -> Result<Punct, &'static str> {
+        let span = check!(self.span());
+        let at = self.at;
+        if self.data.len() - at < 2 {
+            return Err(TRUNCATED);
+        }
+        let c = self.data[at];
+        let joint = self.data[at + 1];
+        self.at = at + 2;
+        if !shape::PUNCT_BYTES[c as usize] {
+            return Err("bad punctuation character");
+        }
+        let spacing = match joint {
+            0 => Spacing::Alone,
+            1 => Spacing::Joint,
+            _ => return Err("bad spacing flag"),
+        };
+        let mut punct = Punct::new(c as char, spacing);
+        punct.set_span(span);
+        Ok(punct)
+    }
+
+    /// The rest of an identifier record: span id, text. A copy of the input's identifier when
+    /// the engine kept its span and text.
+    fn ident_record(&mut self) -> Result<Ident, &'static str> {
+        let id = check!(self.u32());
+        let span = check!(self.span_of(id));
+        let text = check!(self.text());
+        let copy = match self.origin(id) {
+            Origin::Ident(index) => self.copy_of(self.idents, index, text),
+            _ => None,
+        };
+        match copy {
+            Some(mut copy) => {
+                copy.set_span(span);
+                Ok(copy)
+            }
+            None => self.ident(text, span),
+        }
+    }
+
+    /// The rest of a resolved identifier record: span id, resolution span id, text. The
+    /// identifier is located at the first span and resolves names as the second does: the
+    /// engine refers so to a binding made with another span (a field's name), keeping the
+    /// location that errors point at. Most often it spells the binding's own name, whose copy
+    /// it then is.
+    fn resolved_ident_record(&mut self) -> Result<Ident, &'static str> {
+        let id = check!(self.u32());
+        let located = check!(self.span_of(id));
+        let at = check!(self.u32());
+        let Some(resolution) = self.spans.get(at as usize) else {
+            return Err("span id out of range");
+        };
+        let span = located.resolved_at(resolution.span);
+        let text = check!(self.text());
+        let copy = match resolution.origin {
+            Origin::Ident(index) => self.copy_of(self.idents, index, text),
+            _ => None,
+        };
+        match copy {
+            Some(mut copy) => {
+                copy.set_span(span);
+                Ok(copy)
+            }
+            None => self.ident(text, span),
+        }
+    }
+
+    /// The rest of a literal record: span id, text. A copy of the input's literal when the
+    /// engine kept its span and text.
+    fn literal_record(&mut self) -> Result<Literal, &'static str> {
+        let id = check!(self.u32());
+        let span = check!(self.span_of(id));
+        let text = check!(self.text());
+        let copy = match self.origin(id) {
+            Origin::Literal(index) => self.copy_of(self.literals, index, text),
+            _ => None,
+        };
+        let mut literal = match copy {
+            Some(copy) => copy,
+            None => match literal(text) {
+                Some(made) => made,
+                None => return Err("bad literal"),
+            },
+        };
+        literal.set_span(span);
+        Ok(literal)
+    }
+
+    /// The rest of a group's opening record: delimiter code, span id. Its trees will start at
+    /// `first` in the shared buffer.
+    fn open_record(&mut self, first: usize) -> Result<OpenGroup, &'static str> {
+        if self.at == self.data.len() {
+            return Err(TRUNCATED);
+        }
+        let code = self.data[self.at];
+        self.at += 1;
+        let Some(delimiter) = wire::delimiter_of(code) else {
+            return Err("bad delimiter");
+        };
+        let span = check!(self.span());
+        Ok(OpenGroup {
+            first,
+            delimiter,
+            span,
+        })
     }
 
     fn u32(&mut self) -> Result<u32, &'static str> {
@@ -235,20 +278,15 @@ impl<'a> Decoder<'a> {
         Ok(&self.data[at..at + len])
     }
 
-    /// A copy of the input token (one of `tokens`, marked `tag` in an origin) whose span id
-    /// `span_of` accepted as `id`, when the engine kept its text.
-    fn copy_of<T: Clone>(
-        &self,
-        tokens: &[InputToken<T>],
-        tag: u32,
-        id: u32,
-        text: &[u8],
-    ) -> Option<T> {
-        let origin = self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin;
-        if origin == NO_ORIGIN || origin & tag == 0 {
-            return None;
-        }
-        let seen = &tokens[(origin & ORIGIN_INDEX) as usize];
+    /// Whose span a span id is, for an id that `span_of` accepted.
+    fn origin(&self, id: u32) -> Origin {
+        self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin
+    }
+
+    /// A copy of `tokens[index]`, an input token whose span the engine handed back, when the
+    /// engine kept its text too.
+    fn copy_of<T: Clone>(&self, tokens: &[InputToken<T>], index: u32, text: &[u8]) -> Option<T> {
+        let seen = &tokens[index as usize];
         (seen.text(self.input) == text).then(|| seen.token.clone())
     }
 
@@ -276,10 +314,11 @@ impl<'a> Decoder<'a> {
                 let Ok(name) = std::str::from_utf8(name) else {
                     return Err("text is not UTF-8");
                 };
-                if !shape::unicode_ident(name) {
-                    return Err("bad identifier");
-                }
-                Ok(new_ident(name, raw, span))
+                // A name the engine read as identifier characters (a placeholder's) that the
+                // input does not hold: the compiler's own check decides, whose refusal is a
+                // panic that leaves nothing half-made.
+                let made = panic::catch_unwind(AssertUnwindSafe(|| new_ident(name, raw, span)));
+                made.map_err(|_| "bad identifier")
             }
         }
     }
@@ -308,6 +347,24 @@ impl<'a> Decoder<'a> {
         let name = std::str::from_utf8(name).ok()?;
         Some(new_ident(name, text.len() != name.len(), Span::call_site()))
     }
+}
+
+/// A close record: the innermost open group, made of the trees pushed since it opened.
+fn close_group(
+    trees: &mut Vec<TokenTree>,
+    open: &mut Vec<OpenGroup>,
+) -> Result<Group, &'static str> {
+    let Some(group) = open.pop() else {
+        return Err("unbalanced group close");
+    };
+    let stream = if group.first == trees.len() {
+        TokenStream::new()
+    } else {
+        trees.drain(group.first..).collect()
+    };
+    let mut g = Group::new(group.delimiter, stream);
+    g.set_span(group.span);
+    Ok(g)
 }
 
 fn new_ident(name: &str, raw: bool, span: Span) -> Ident {

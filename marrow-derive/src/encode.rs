@@ -9,14 +9,22 @@ use proc_macro::{Ident, Literal, Spacing, Span, TokenStream, TokenTree};
 
 use crate::wire::{self, CLOSE, IDENT, INPUT_HEADER, LITERAL, OPEN, PUNCT};
 
-/// `Encoded::origin` of a span that is not an identifier's or literal's.
-pub const NO_ORIGIN: u32 = u32::MAX;
-/// `Encoded::origin` tag of a literal's span; the other bits index `Encoded::literals`.
-pub const LITERAL_ORIGIN: u32 = 0x8000_0000;
-/// `Encoded::origin` tag of an identifier's span; the other bits index `Encoded::idents`.
-pub const IDENT_ORIGIN: u32 = 0x4000_0000;
-/// The index bits of an origin.
-pub const ORIGIN_INDEX: u32 = 0x3fff_ffff;
+/// The input token that a span table entry belongs to. The engine hands tokens back with their
+/// span ids, so the copy of an input identifier or literal is found without a search.
+#[derive(Clone, Copy)]
+pub enum Origin {
+    /// Not an identifier's or a literal's span: a punctuation character's, a group's or the
+    /// call site.
+    Other,
+    /// The span of the identifier at this index of `Encoded::idents`.
+    Ident(u32),
+    /// The span of the literal at this index of `Encoded::literals`.
+    Literal(u32),
+}
+
+/// The largest input, in bytes, that `finish()` accepts: its offsets fit a u32, and so do its
+/// span ids with `wire::CALL_SITE_RESOLUTION`'s bit left free, many times over.
+const MAX_INPUT: usize = 0x3fff_ffff;
 
 /// The input records with the span table they index.
 pub struct Encoded {
@@ -29,11 +37,7 @@ pub struct Encoded {
 
 pub struct SpanEntry {
     pub span: Span,
-    /// The input token that the span belongs to, for literals and identifiers
-    /// (`LITERAL_ORIGIN` or `IDENT_ORIGIN` and an index), else `NO_ORIGIN`. The engine hands
-    /// tokens back with their span ids, so the copy of an input token is found without a
-    /// search.
-    pub origin: u32,
+    pub origin: Origin,
 }
 
 /// A token of the input and the byte range of its text in the records. The engine hands many
@@ -77,7 +81,7 @@ pub fn encode(input: TokenStream, flags: u8) -> Result<Encoded, String> {
     encoder.out.bytes.extend_from_slice(&[0, 0, 0, 0, flags]);
     debug_assert_eq!(encoder.out.bytes.len(), INPUT_HEADER);
     // Span id 0: the call site.
-    encoder.entry(Span::call_site(), NO_ORIGIN);
+    encoder.entry(Span::call_site(), Origin::Other);
     encoder.stream(input)?;
     encoder.finish()
 }
@@ -92,7 +96,7 @@ impl Encoder {
 
     /// Adds `span` to the table; returns its id as written in a record. Ids past `u32::MAX`
     /// wrap here; `finish()` rejects such a table.
-    fn entry(&mut self, span: Span, origin: u32) -> [u8; 4] {
+    fn entry(&mut self, span: Span, origin: Origin) -> [u8; 4] {
         let id = self.out.spans.len() as u32;
         self.out.spans.push(SpanEntry { span, origin });
         id.to_le_bytes()
@@ -135,9 +139,9 @@ impl Encoder {
             match tree {
                 TokenTree::Group(g) => {
                     let code = wire::delimiter_code(g.delimiter());
-                    let [a0, a1, a2, a3] = self.entry(g.span(), NO_ORIGIN);
-                    let [b0, b1, b2, b3] = self.entry(g.span_open(), NO_ORIGIN);
-                    let [c0, c1, c2, c3] = self.entry(g.span_close(), NO_ORIGIN);
+                    let [a0, a1, a2, a3] = self.entry(g.span(), Origin::Other);
+                    let [b0, b1, b2, b3] = self.entry(g.span_open(), Origin::Other);
+                    let [c0, c1, c2, c3] = self.entry(g.span_close(), Origin::Other);
                     self.out.bytes.extend_from_slice(&[
                         OPEN, code, a0, a1, a2, a3, b0, b1, b2, b3, c0, c1, c2, c3,
                     ]);
@@ -145,7 +149,7 @@ impl Encoder {
                 }
                 TokenTree::Ident(i) => {
                     let index = self.out.idents.len() as u32;
-                    let id = self.entry(i.span(), IDENT_ORIGIN | index);
+                    let id = self.entry(i.span(), Origin::Ident(index));
                     let start = self.text_record(IDENT, id, &i)?;
                     let end = self.out.bytes.len();
                     self.out.idents.push(InputToken {
@@ -155,7 +159,7 @@ impl Encoder {
                     });
                 }
                 TokenTree::Punct(p) => {
-                    let [i0, i1, i2, i3] = self.entry(p.span(), NO_ORIGIN);
+                    let [i0, i1, i2, i3] = self.entry(p.span(), Origin::Other);
                     let joint = (p.spacing() == Spacing::Joint) as u8;
                     // Every Punct char is ASCII.
                     let c = p.as_char() as u8;
@@ -165,7 +169,7 @@ impl Encoder {
                 }
                 TokenTree::Literal(l) => {
                     let index = self.out.literals.len() as u32;
-                    let id = self.entry(l.span(), LITERAL_ORIGIN | index);
+                    let id = self.entry(l.span(), Origin::Literal(index));
                     let start = self.text_record(LITERAL, id, &l)?;
                     let end = self.out.bytes.len();
                     self.out.literals.push(InputToken {
@@ -180,9 +184,9 @@ impl Encoder {
     }
 
     fn finish(mut self) -> Result<Encoded, String> {
-        // Every token takes more than one byte, so its index in `literals` or `idents` fits
-        // the index bits of an origin, and every offset a u32.
-        if self.out.bytes.len() > ORIGIN_INDEX as usize {
+        // Every token takes more than one byte, so its index in `literals` or `idents` and
+        // its span id fit a u32 as well as every offset.
+        if self.out.bytes.len() > MAX_INPUT {
             return Err("input too large".to_string());
         }
         let count =

@@ -11,7 +11,8 @@
 //!   format), every `Span` kept in a table so that the engine deals in span ids alone;
 //! - `ffi`: the engine call, the only `unsafe` code;
 //! - `decode`: the engine's answer rebuilt with the real spans, each record checked (`shape`:
-//!   identifiers and literals) before it reaches a `proc_macro` constructor that could panic;
+//!   identifiers and literals) before it reaches a `proc_macro` constructor that could panic
+//!   (a new non-ASCII identifier is judged by the compiler's own check, its panic caught);
 //!   anything wrong becomes a compile error.
 
 #![deny(unsafe_code)]
@@ -45,12 +46,21 @@ pub fn derive_error(input: TokenStream) -> TokenStream {
     }
 }
 
-/// What the engine is told about the compiler: the build script's probe for
-/// `std::error::Request` sets `marrow_provide` when a backtrace can be provided.
-const FLAGS: u8 = if cfg!(marrow_provide) {
-    0
-} else {
-    wire::NO_PROVIDE
+/// What the engine is told about the compiler and the build: the build script's probe for
+/// `std::error::Request` sets `marrow_provide` when a backtrace can be provided; `marrow`'s
+/// features `std` and `core-error` turn on this crate's features of the same names.
+const FLAGS: u8 = {
+    let mut flags = 0;
+    if !cfg!(marrow_provide) {
+        flags |= wire::NO_PROVIDE;
+    }
+    if !cfg!(feature = "std") {
+        flags |= wire::NO_STD;
+    }
+    if cfg!(feature = "core-error") {
+        flags |= wire::CORE_ERROR;
+    }
+    flags
 };
 
 fn expand(input: TokenStream) -> Result<TokenStream, String> {

@@ -89,17 +89,6 @@ fn ascii_ident(name: &[u8], raw: bool) -> bool {
     matches!(scan_ident(name), IdentScan::Valid) && !(raw && unrawable(name))
 }
 
-/// A cautious check of a non-ASCII identifier that did not come from the input: a letter or `_`,
-/// then letters, digits and `_`. (Identifiers that need combining marks pass only when they are
-/// copies of input identifiers.)
-pub fn unicode_ident(name: &str) -> bool {
-    let mut chars = name.chars();
-    match chars.next() {
-        Some(c) if c == '_' || c.is_alphabetic() => chars.all(|c| c == '_' || c.is_alphanumeric()),
-        _ => false,
-    }
-}
-
 /// `0`, or up to 18 digits without a leading zero: the text `Literal::u64_unsuffixed` writes.
 #[allow(clippy::manual_range_contains)] // a call per byte in an unoptimised build
 pub fn plain_integer(t: &[u8]) -> Option<u64> {
@@ -248,16 +237,6 @@ mod tests {
                 "{text:?} raw={raw}"
             );
         }
-    }
-
-    #[test]
-    fn unicode_identifiers_are_checked_cautiously() {
-        assert!(unicode_ident("ñame"));
-        assert!(unicode_ident("_été2"));
-        assert!(!unicode_ident("€"));
-        assert!(!unicode_ident("a€"));
-        assert!(!unicode_ident("2ñ"));
-        assert!(!unicode_ident("a\u{301}")); // a combining mark needs a copy from the input
     }
 
     #[test]

@@ -11,6 +11,8 @@ pub const PUNCT: u8 = 1;
 pub const LITERAL: u8 = 2;
 pub const OPEN: u8 = 3;
 pub const CLOSE: u8 = 4;
+/// An identifier located at one span that resolves names at another.
+pub const RESOLVED_IDENT: u8 = 5;
 
 /// The characters of a punctuation record: those `Punct::new` accepts.
 pub const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
@@ -19,6 +21,12 @@ pub const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
 pub const INPUT_HEADER: usize = 5;
 /// Input flag: the compiler has no `std::error::Request`, so a backtrace cannot be provided.
 pub const NO_PROVIDE: u8 = 1;
+/// Input flag: `marrow` is built without its `std` feature, so a backtrace (a std type) cannot
+/// be offered.
+pub const NO_STD: u8 = 2;
+/// Input flag: a crate of the build is `#![no_std]` (`marrow`'s `core-error` feature): the error
+/// trait is named `::core::error::Error`.
+pub const CORE_ERROR: u8 = 4;
 
 /// The high bit of an output span id: the span is located at the table entry but resolves names
 /// at the call site (`CALL_SITE_RESOLUTION` in `engine/base/span_id.hpp`).
@@ -69,13 +77,24 @@ mod tests {
 
     #[test]
     fn codes_agree_with_the_engine() {
-        let kinds = between(WIRE_HPP, "enum class RecordKind : uint8_t {", "}");
-        let expected = format!(
-            "Ident = {IDENT}, Punct = {PUNCT}, Literal = {LITERAL}, Open = {OPEN}, Close = {CLOSE}"
-        );
+        // One enumerator a line or all on one: compared item by item.
+        let kinds: Vec<&str> = between(WIRE_HPP, "enum class RecordKind : uint8_t {", "}")
+            .split(',')
+            .map(str::trim)
+            .collect();
+        let expected = [
+            format!("Ident = {IDENT}"),
+            format!("Punct = {PUNCT}"),
+            format!("Literal = {LITERAL}"),
+            format!("Open = {OPEN}"),
+            format!("Close = {CLOSE}"),
+            format!("ResolvedIdent = {RESOLVED_IDENT}"),
+        ];
         assert_eq!(kinds, expected);
         assert_eq!(constant(WIRE_HPP, "INPUT_HEADER"), INPUT_HEADER.to_string());
         assert_eq!(constant(WIRE_HPP, "NO_PROVIDE"), NO_PROVIDE.to_string());
+        assert_eq!(constant(WIRE_HPP, "NO_STD"), NO_STD.to_string());
+        assert_eq!(constant(WIRE_HPP, "CORE_ERROR"), CORE_ERROR.to_string());
         let punct = constant(WIRE_HPP, "PUNCT_CHARS");
         assert_eq!(punct.as_bytes(), [b"\"", PUNCT_CHARS, b"\""].concat());
         let resolution = constant(SPAN_ID_HPP, "CALL_SITE_RESOLUTION");

@@ -2,15 +2,16 @@
 //!
 //! The generated display code binds each field by reference and formats `binding.as_display()`.
 //! Paths have no `Display` of their own, so `Path` and `PathBuf` (also behind further references
-//! or smart pointers, through auto-deref) print as `Path::display()` does; every other `Display`
-//! type, sized or not, prints as itself.
+//! or smart pointers, through auto-deref) print as `Path::display()` does (with the `std` feature);
+//! every other `Display` type, sized or not, prints as itself.
 //!
 //! Resolution, for a binding of type `&T`: the first step looks for an impl on `T` itself, which
 //! exists only for `Path` and `PathBuf`; the auto-ref step then finds the blanket impl on `&T`
 //! when `T: Display`. A `&Path` field fails both on its first step (`Path` is not `Display`) and
 //! resolution dereferences to the `Path` impl.
 
-use std::fmt::Display;
+use core::fmt::Display;
+#[cfg(feature = "std")]
 use std::path::{self, Path, PathBuf};
 
 /// Adapts a field for a `{field}` placeholder.
@@ -29,6 +30,7 @@ impl<'a, T: Display + ?Sized + 'a> AsDisplay<'a> for &T {
     }
 }
 
+#[cfg(feature = "std")]
 impl<'a> AsDisplay<'a> for Path {
     type Target = path::Display<'a>;
 
@@ -38,6 +40,7 @@ impl<'a> AsDisplay<'a> for Path {
     }
 }
 
+#[cfg(feature = "std")]
 impl<'a> AsDisplay<'a> for PathBuf {
     type Target = path::Display<'a>;
 
@@ -48,12 +51,15 @@ impl<'a> AsDisplay<'a> for PathBuf {
 }
 
 mod sealed {
-    use std::fmt::Display;
+    use core::fmt::Display;
+    #[cfg(feature = "std")]
     use std::path::{Path, PathBuf};
 
     pub trait Sealed {}
 
     impl<T: Display + ?Sized> Sealed for &T {}
+    #[cfg(feature = "std")]
     impl Sealed for Path {}
+    #[cfg(feature = "std")]
     impl Sealed for PathBuf {}
 }

@@ -8,9 +8,9 @@
 //! - `Box<dyn Error + ...>` does not implement `Error` itself, so resolution dereferences through
 //!   the box to the trait object, which has an impl of its own for each common set of auto traits;
 //! - a type that only dereferences to a trait object (a boxed report type) goes the same way;
-//! - `Arc<E>` and `&E` implement `Error` in std, so they are found as themselves.
+//! - `Arc<E>` and `&E` implement `Error` in std (and alloc, core), so they are found as themselves.
 
-use std::error::Error;
+use core::error::Error;
 
 /// Views a source as `&dyn Error` for `Error::source`.
 pub trait AsDynError<'a>: sealed::Sealed {
@@ -53,7 +53,7 @@ impl<'a> AsDynError<'a> for dyn Error + Send + Sync + 'a {
 }
 
 mod sealed {
-    use std::error::Error;
+    use core::error::Error;
 
     pub trait Sealed {}
 

@@ -27,9 +27,10 @@
 //! - [`Display`](core::fmt::Display), from the format string in `#[error("...")]`;
 //! - [`From`] conversions for fields marked `#[from]`, so that `?` converts for you.
 //!
-//! The generated code is plain Rust that depends on nothing but `std` and three small helper
-//! traits of this crate; nothing of it shows in your public API, and switching an error type to
-//! or from hand-written implementations is not a breaking change. The derive itself runs as a
+//! The generated code is plain Rust that depends on nothing but `std` (or only `core`, in a
+//! [`#![no_std]` crate](#no_std-crates)) and three small helper traits of this crate; nothing of
+//! it shows in your public API, and switching an error type to or from hand-written
+//! implementations is not a breaking change. The derive itself runs as a
 //! native engine compiled once per build (see [Build requirements](#build-requirements)), and
 //! pulls no parser crates into your dependency graph.
 //!
@@ -61,15 +62,17 @@
 //! - [Wrappers: `#[error(transparent)]`](#wrappers-errortransparent)
 //! - [Backtraces: `#[backtrace]` (nightly)](#backtraces-backtrace-nightly)
 //! - [Generic types](#generic-types)
+//! - [`#![no_std]` crates](#no_std-crates)
+//! - [Macros: `macro_rules!`](#macros-macro_rules)
 //! - [Compile errors](#compile-errors)
 //! - [Build requirements](#build-requirements)
 //! - [Limits](#limits)
 //!
 //! # Messages: `#[error("...")]`
 //!
-//! The attribute holds a format string as in [`format!`], written on a struct or on each variant
-//! of an enum. Fields are named directly inside the braces: `{name}` for a named field, `{0}`
-//! for a positional one.
+//! The attribute holds a format string as in [`format!`](std::format!), written on a struct or
+//! on each variant of an enum. Fields are named directly inside the braces: `{name}` for a named
+//! field, `{0}` for a positional one.
 //!
 //! ```
 //! # use marrow::Error;
@@ -133,10 +136,10 @@
 //!
 //! ## Extra format arguments
 //!
-//! After the format string come extra arguments, as in [`format!`]: positional ones for `{}`,
-//! and named ones (`name = expression`). Inside them, `.field` and `.0` stand for the fields of
-//! the error, so any expression over the fields can be shown: method calls, closures, blocks.
-//! A named argument wins over a field of the same name.
+//! After the format string come extra arguments, as in [`format!`](std::format!): positional
+//! ones for `{}`, and named ones (`name = expression`). Inside them, `.field` and `.0` stand for
+//! the fields of the error, so any expression over the fields can be shown: method calls,
+//! closures, blocks. A named argument wins over a field of the same name.
 //!
 //! ```
 //! # use marrow::Error;
@@ -515,6 +518,175 @@
 //!
 //! Lifetimes and const parameters need nothing.
 //!
+//! # `#![no_std]` crates
+//!
+//! A `#![no_std]` crate depends on marrow without its default `std` feature and with
+//! `core-error`:
+//!
+//! ```toml
+//! [dependencies]
+//! marrow = { version = "0.1", default-features = false, features = ["core-error"] }
+//! ```
+//!
+//! The derive then implements [`core::error::Error`], the trait that `std::error::Error`
+//! re-exports, so the crate needs neither std nor `extern crate std`. Everything works as in a
+//! std crate (messages with fields and extra arguments, sources, `#[from]`, transparent
+//! wrappers, generic types), except what needs std:
+//!
+//! - a [`Path`](std::path::Path) or [`PathBuf`](std::path::PathBuf) field named in a message
+//!   (the types are std's; other fields are formatted as usual);
+//! - backtrace fields: the derive reports one field with "backtrace fields need std, and marrow
+//!   is built without its `std` feature".
+//!
+//! ```
+//! // In a crate that begins with `#![no_std]`: nothing here needs std.
+//! use core::num::ParseIntError;
+//! use marrow::Error;
+//!
+//! #[derive(Debug, Error)]
+//! pub enum RegisterError {
+//!     #[error("register {0:#04x} is read-only")]
+//!     ReadOnly(u8),
+//!     #[error("bad value for register {register}")]
+//!     Value { register: u8, source: ParseIntError },
+//!     #[error(transparent)]
+//!     Format(#[from] core::fmt::Error),
+//! }
+//! # let e = RegisterError::Value { register: 3, source: "x".parse::<u8>().unwrap_err() };
+//! # assert_eq!(e.to_string(), "bad value for register 3");
+//! # assert!(core::error::Error::source(&e).is_some());
+//! ```
+//!
+//! Both settings are needed. `default-features = false` leaves out the std parts of marrow
+//! itself, for targets without std; `core-error` is what changes the generated code. Cargo
+//! builds one marrow for a whole build and turns on every feature that any crate in it asks
+//! for: in a workspace (or a dependency graph) where a std crate uses marrow with its defaults
+//! beside your `#![no_std]` crate, `std` is on for both, and only `core-error`, which the
+//! no_std crate turned on, tells the derive to name the trait through `core`. So:
+//!
+//! - in such a build, the derive implements `core::error::Error` for the errors of every
+//!   crate, std ones included. That is the same trait under its other name: nothing changes for
+//!   them, and `Path` fields and backtraces keep working in the std crates;
+//! - a build in which no crate asks for `core-error` generates exactly what it always has;
+//! - marrow without `std` and without `core-error` does not build, and says to add `core-error`.
+//!
+//! A backtrace field in a `#![no_std]` crate is an error in every build, but when another crate
+//! has turned `std` on, the error is the compiler's (`std` cannot be found, or the nightly
+//! toolchain message on stable) rather than the one above.
+//! # Macros: `macro_rules!`
+//!
+//! Error types can be declared by a `macro_rules!` macro. rustc hands each fragment of the
+//! macro (`$lt:lifetime`, `$p:path`, `$t:ty`, `$i:ident`, `$l:literal`, `$v:vis`, `$tt:tt`) to
+//! the derive wrapped in an invisible group, and the derive takes such a group wherever the
+//! grammar allows the token it holds: a name, a visibility, generic parameters and their
+//! bounds, field types, a message, the arguments of a message.
+//!
+//! ```
+//! # use marrow::Error;
+//! macro_rules! not_found {
+//!     ($vis:vis $name:ident<$lt:lifetime>, $what:ty, $msg:literal) => {
+//!         #[derive(Debug, Error)]
+//!         #[error($msg, .key.len())]
+//!         $vis struct $name<$lt> {
+//!             key: &$lt $what,
+//!         }
+//!     };
+//! }
+//!
+//! not_found!(pub MissingKey<'a>, str, "key of {} bytes not found");
+//!
+//! assert_eq!(MissingKey { key: "port" }.to_string(), "key of 4 bytes not found");
+//! ```
+//!
+//! The message can come from the macro's caller while the fields are written in the macro's
+//! body (or the other way round): a `{field}` in the caller's message names the field of the
+//! body, and the generated code refers to each field where its binding was made.
+//!
+//! ```
+//! # use marrow::Error;
+//! macro_rules! bad_value {
+//!     ($msg:literal) => {
+//!         #[derive(Debug, Error)]
+//!         #[error($msg)]
+//!         pub struct BadValue {
+//!             value: i32,
+//!         }
+//!     };
+//! }
+//!
+//! bad_value!("bad value {value}");
+//!
+//! assert_eq!(BadValue { value: 7 }.to_string(), "bad value 7");
+//! ```
+//!
+//! What does not work:
+//!
+//! - A field type passed as `$t:ty` stays one opaque type inside its invisible group: the derive
+//!   cannot see that it is an `Option` (an optional source) or a backtrace. With
+//!   `$t = Option<std::io::Error>`, a `#[source] source: $t` is taken as a source of type
+//!   `Option<std::io::Error>`, which is no error type, and fails with E0599 (`as_dyn_error`
+//!   exists for `Option<std::io::Error>`, but its trait bounds were not satisfied):
+//!
+//!   ```compile_fail,E0599
+//!   # use marrow::Error;
+//!   macro_rules! wrapper {
+//!       ($t:ty) => {
+//!           #[derive(Debug, Error)]
+//!           #[error("wrapped")]
+//!           pub struct Wrapped {
+//!               #[source]
+//!               source: $t,
+//!           }
+//!       };
+//!   }
+//!
+//!   wrapper!(Option<std::io::Error>);
+//!   ```
+//!
+//!   Write the `Option` in the macro and pass the error type alone:
+//!
+//!   ```
+//!   # use marrow::Error;
+//!   # use std::error::Error as _;
+//!   macro_rules! wrapper {
+//!       ($t:ty) => {
+//!           #[derive(Debug, Error)]
+//!           #[error("wrapped")]
+//!           pub struct Wrapped {
+//!               #[source]
+//!               source: Option<$t>,
+//!           }
+//!       };
+//!   }
+//!
+//!   wrapper!(std::io::Error);
+//!
+//!   assert!(Wrapped { source: None }.source().is_none());
+//!   ```
+//!
+//! - Very deep nesting is refused with `nesting too deep`, before rustc would run out of
+//!   stack: a field type 512 levels deep (`Box<Box<...>>`, arrays, references) and a message
+//!   argument inside more than 256 nested parentheses, brackets or braces. Such input rarely
+//!   comes from a person; it can come from a recursive macro.
+//! - The generated code binds names of its own: `__formatter` in `Display::fmt`, and each field
+//!   (`_0`, `_1`, ... for a tuple field) in a pattern such as `let Self { source, .. } = self;`.
+//!   An item of the same name in scope takes the place of such a binding: with a lowercase
+//!   `const source` beside the type, the field `source` is matched against that constant
+//!   (E0308, `source` is interpreted as a constant, not a new binding). Name constants in
+//!   upper case, as is usual, or move them out of the type's module.
+//!
+//!   ```compile_fail,E0308
+//!   # use marrow::Error;
+//!   #[allow(non_upper_case_globals)]
+//!   const source: i32 = 0;
+//!
+//!   #[derive(Debug, Error)]
+//!   #[error("failed")]
+//!   pub struct Failed {
+//!       source: std::io::Error,
+//!   }
+//!   ```
+//!
 //! # Compile errors
 //!
 //! The derive checks how its attributes are used and reports a misuse at the tokens that cause
@@ -671,17 +843,42 @@
 //! - a C++17 compiler: the one named by `HOST_CXX` or `CXX` (a program and optional arguments,
 //!   as in `CXX="ccache g++"`), else the first of `clang++`, `c++`, `g++` on `PATH` that
 //!   compiles the engine; `CXXFLAGS` is passed on, and `AR` names the archiver;
-//! - Rust 1.95 or newer; backtrace fields need nightly (see above).
+//! - Rust 1.95 or newer; backtrace fields need nightly (see above) and std.
 //!
 //! # Limits
 //!
-//! - The generated code names this crate as `marrow`: depend on it under that name (a renamed
-//!   dependency, `errors = { package = "marrow", ... }`, does not work), and do not define an
-//!   item named `marrow` or `std` where the derive is used.
+//! - The generated code names this crate as `marrow`: depend on it under that name, and do not
+//!   define an item named `marrow` or `std` where the derive is used. Under a renamed
+//!   dependency (`errors = { package = "marrow", ... }` in `Cargo.toml`) every derive fails:
+//!
+//!   ```text
+//!   error[E0433]: cannot find module or crate `marrow` in this scope
+//!    --> src/lib.rs:3:17
+//!     |
+//!   3 | #[derive(Debug, Error)]
+//!     |                 ^^^^^ use of unresolved module or unlinked crate `marrow`
+//!   ```
+//!
+//!   followed by an E0599 (no method named `as_display`) for each field a message names. If
+//!   the other name must stay, give the crate its own name back at the root of yours with
+//!   `extern crate errors as marrow;`.
+//! - Derives inside macros have the limits given in [Macros](#macros-macro_rules).
 //! - `#[derive(Error)]` works on structs and enums, not on unions.
 
 #![doc(test(attr(deny(warnings), allow(dead_code))))]
 #![cfg_attr(marrow_provide, feature(error_generic_member_access))]
+#![no_std]
+
+#[cfg(feature = "std")]
+extern crate std;
+
+// `std` is turned off for no_std crates, and their derives compile only with
+// `core-error`: say so here rather than at each derive.
+#[cfg(not(any(feature = "std", feature = "core-error")))]
+compile_error!(
+    "marrow without its `std` feature needs its `core-error` feature: \
+     `marrow = { version = \"...\", default-features = false, features = [\"core-error\"] }`"
+);
 
 mod as_display;
 mod as_dyn_error;

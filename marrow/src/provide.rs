@@ -4,7 +4,7 @@
 //! objects included, so `Box<dyn Error + ...>` and report types that dereference to one reach
 //! the trait object through auto-deref.
 
-use std::error::{Error, Request};
+use core::error::{Error, Request};
 
 /// Forwards a request to `Error::provide` of a source.
 pub trait MarrowProvide: sealed::Sealed {
@@ -19,7 +19,7 @@ impl<E: Error + ?Sized> MarrowProvide for E {
 }
 
 mod sealed {
-    use std::error::Error;
+    use core::error::Error;
 
     pub trait Sealed {}
 

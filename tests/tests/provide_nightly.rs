@@ -1,7 +1,7 @@
 //! `provide` on nightly: the derive offers the backtrace of a struct and of
 //! each enum arm, and forwards the request to the source first.
-#![cfg(marrow_nightly)]
-#![cfg_attr(marrow_nightly, feature(error_generic_member_access))]
+#![cfg(marrow_provide)]
+#![cfg_attr(marrow_provide, feature(error_generic_member_access))]
 
 use std::backtrace::Backtrace;
 use std::error::{request_ref, Error as StdError};

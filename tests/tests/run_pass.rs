@@ -415,3 +415,92 @@ fn identifiers_and_literals_survive_the_round_trip() {
     assert_eq!(c.to_string(), "io");
     assert!(std::error::Error::source(&c).is_some());
 }
+
+/// Placeholders that name fields of any script, beside their twins written by hand. A name is
+/// read as rustc reads it, to its last identifier character: `{größe}` is the field `größe`,
+/// never `gr` followed by text.
+#[allow(non_snake_case)]
+mod unicode_placeholders {
+    use std::fmt;
+
+    use marrow::Error;
+
+    #[derive(Error, Debug)]
+    #[error("{größe} {名前:?} {größe:>5} {_ü} {gr} {Ωmega:x} {r#größe}")]
+    pub struct Names {
+        pub größe: u32,
+        pub 名前: &'static str,
+        pub _ü: char,
+        pub gr: u8,
+        pub Ωmega: u16,
+    }
+
+    #[derive(Debug)]
+    pub struct NamesByHand {
+        pub größe: u32,
+        pub 名前: &'static str,
+        pub _ü: char,
+        pub gr: u8,
+        pub Ωmega: u16,
+    }
+
+    impl fmt::Display for NamesByHand {
+        fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
+            let Self { größe, 名前, _ü, gr, Ωmega } = self;
+            write!(f, "{größe} {名前:?} {größe:>5} {_ü} {gr} {Ωmega:x} {größe}")
+        }
+    }
+
+    #[derive(Error, Debug)]
+    pub enum Variants {
+        #[error("Größe {größe}, name {名前}")]
+        Named { größe: u64, 名前: String },
+        // `GRÖSSE` is no field: bound to itself, a name the input does not hold.
+        #[error("{0} ({ärger}) {GRÖSSE}", ärger = "explicit")]
+        Explicit(i8),
+    }
+
+    const GRÖSSE: u8 = 5;
+
+    #[derive(Debug)]
+    pub enum VariantsByHand {
+        Named { größe: u64, 名前: String },
+        Explicit(i8),
+    }
+
+    impl fmt::Display for VariantsByHand {
+        fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
+            match self {
+                Self::Named { größe, 名前 } => write!(f, "Größe {größe}, name {名前}"),
+                Self::Explicit(value) => {
+                    let ärger = "explicit";
+                    write!(f, "{value} ({ärger}) {GRÖSSE}")
+                }
+            }
+        }
+    }
+}
+
+#[test]
+fn placeholders_name_fields_of_any_script() {
+    use unicode_placeholders::*;
+    let names = Names { größe: 12, 名前: "名", _ü: 'ü', gr: 1, Ωmega: 255 };
+    let by_hand = NamesByHand { größe: 12, 名前: "名", _ü: 'ü', gr: 1, Ωmega: 255 };
+    let variants = [
+        (
+            Variants::Named { größe: 3, 名前: "x".into() }.to_string(),
+            VariantsByHand::Named { größe: 3, 名前: "x".into() }.to_string(),
+            "Größe 3, name x",
+        ),
+        (
+            Variants::Explicit(-1).to_string(),
+            VariantsByHand::Explicit(-1).to_string(),
+            "-1 (explicit) 5",
+        ),
+        (names.to_string(), by_hand.to_string(), "12 \"名\"    12 ü 1 ff 12"),
+    ];
+    for (derived, hand, want) in variants {
+        assert_eq!(derived, hand);
+        assert_eq!(derived, want);
+    }
+}

@@ -90,13 +90,14 @@ Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attr
   MARROW_ASSIGN_OR_RETURN(parse::StringLit format, parse::parse_string_lit(c));
 
   TokenStream args;
+  Vec<uint32_t> member_refs;
   if (c.at_end()) {
     // `#[error("...")]`
   } else if (c.peek_punct(',') && c.peek(1) == nullptr) {
     c.consume_punct(',');  // `#[error("...",)]`
   } else {
     MARROW_RETURN_IF_ERROR(parse::check_expression_depth(c));
-    MARROW_ASSIGN_OR_RETURN(args, parse_token_expr(c, false));
+    MARROW_ASSIGN_OR_RETURN(args, parse_token_expr(c, false, &member_refs));
   }
 
   if (attrs.display) {
@@ -106,6 +107,7 @@ Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attr
   display.attribute = &attribute;
   display.format = std::move(format);
   display.args = std::move(args);
+  display.member_refs = std::move(member_refs);
   display.needs_write_macro = !display.args.empty();
   attrs.display = std::move(display);
   return {};
@@ -160,15 +162,23 @@ Text binding_name(uint32_t index) {
 
 // At a `.` that begins an expression: `.name` drops the dot, `.0` becomes
 // `_0`, `.0.1` becomes `_0.1`. Returns whether it rewrote anything; nothing
-// is consumed when it did not.
-Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out) {
+// is consumed when it did not. The index of each binding name it writes goes
+// to `member_refs` when given.
+Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out,
+                                   Vec<uint32_t>* member_refs) {
   const TokenStream& s = input.stream();
   uint32_t after = input.peek_index(1);
   if (after == lex::NO_TOKEN) return false;
+  const auto note_member = [&] {
+    if (member_refs != nullptr) member_refs->push_back(out.size());
+  };
 
   if (input.peek_ident(1)) {
     if (lex::is_reserved_word(s.text(after))) return false;
-    input.next_tree();  // the dot; the identifier is taken as it stands
+    input.next_tree();  // the dot
+    input.next_tree();  // the identifier, taken as it stands
+    note_member();
+    out.append(s, after, after + 1);
     return true;
   }
   if (s[after].kind != TokenKind::Literal) return false;
@@ -179,6 +189,7 @@ Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out) {
       input.next_tree();
       input.next_tree();
       MARROW_ASSIGN_OR_RETURN(uint32_t index, field_index(s, after));
+      note_member();
       out.push_ident(binding_name(index), span);
       return true;
     }
@@ -189,6 +200,7 @@ Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out) {
       fork.next_tree();
       fork.next_tree();
       input.advance_to(fork);
+      note_member();
       out.push_ident(binding_name(indexes->first), span);
       out.push_punct('.', false, span);
       out.push_literal(decimal_text(indexes->second), span);
@@ -253,6 +265,10 @@ Result<Attrs> get(const Vec<parse::AttributeNode>& attributes) {
   return attrs;
 }
 
+bool is_error_attribute(const parse::AttributeNode& attribute) {
+  return attribute.name() == ERROR_ATTR;
+}
+
 Status parse_error_attribute(Attrs& attrs, const parse::AttributeNode& attribute) {
   const TokenStream& s = *attribute.tokens.stream;
   switch (attribute.args_kind) {
@@ -293,7 +309,8 @@ Result<SpanId> parse_transparent(parse::TokenCursor& c) {
 // them with the span of the whole group. Groups are entered on an explicit
 // stack rather than by recursion: the compiler passes token trees nested
 // thousands deep, and each level costs a few words here.
-Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_start) {
+Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_start,
+                                          Vec<uint32_t>* member_refs) {
   TokenStream out;
   Vec<Enclosing> enclosing;
   TokenCursor c = input.fork();
@@ -313,7 +330,7 @@ Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_s
       continue;
     }
     if (expr_start && c.peek_punct('.')) {
-      MARROW_ASSIGN_OR_RETURN(const bool rewritten, rewrite_member_access(c, out));
+      MARROW_ASSIGN_OR_RETURN(const bool rewritten, rewrite_member_access(c, out, member_refs));
       if (rewritten) {
         expr_start = false;
         continue;

@@ -36,7 +36,10 @@ using PlaceholderTraits = Vec<PlaceholderTrait>;
 struct Display {
   const parse::AttributeNode* attribute = nullptr;
   parse::StringLit format;
-  lex::TokenStream args;           // begins with its own comma when not empty
+  lex::TokenStream args;  // begins with its own comma when not empty
+  // The identifiers of `args` that the collector made of `.name` and `.N`
+  // (as `name` and `_N`), by index: references to fields' bindings.
+  Vec<uint32_t> member_refs;
   bool needs_write_macro = false;  // there are arguments
 
   explicit operator bool() const { return attribute != nullptr; }
@@ -63,6 +66,8 @@ struct Attrs {
 
 // Reads the outer attributes of one struct, enum, variant or field.
 Result<Attrs> get(const Vec<parse::AttributeNode>& attributes);
+// Whether the attribute is `#[error...]`, in whatever form.
+bool is_error_attribute(const parse::AttributeNode& attribute);
 // Reads one `#[error(...)]` into `attrs`.
 Status parse_error_attribute(Attrs& attrs, const parse::AttributeNode& attribute);
 
@@ -73,7 +78,9 @@ inline constexpr Str TRANSPARENT_DISPLAY = "`transparent`";
 
 // Collects the tokens after the format string, rewriting `.name` and `.0` at
 // the start of an expression into the fields' binding names. Consumes every
-// remaining token.
-Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_start);
+// remaining token. `member_refs`, when given, receives the indices of those
+// binding names in the result.
+Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_start,
+                                          Vec<uint32_t>* member_refs = nullptr);
 
 }  // namespace marrow::attr

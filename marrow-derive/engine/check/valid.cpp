@@ -266,6 +266,22 @@ Status check_field_attrs(const Vec<model::Field>& fields) {
   return check_source_lifetime(marks);
 }
 
+// The rules of check_field_attrs that concern the #[from] field: a second
+// #[from], a #[from] that is not the source, fields a conversion cannot
+// fill, a source that is not 'static. Duplicate #[source] or #[backtrace]
+// attributes are other rules' business; the first of each counts, as there.
+bool from_rules_hold(const Vec<model::Field>& fields) {
+  FieldMarks marks;
+  for (const model::Field& f : fields) {
+    if (!record_from(f, marks)) return false;
+    static_cast<void>(record_source(f, marks));
+    static_cast<void>(record_backtrace(f, marks));
+    note_backtrace_type(f, marks);
+  }
+  return marks.from != nullptr && check_from_is_source(marks) &&
+         check_from_field_count(fields, marks) && check_source_lifetime(marks);
+}
+
 bool same_member(const model::Field& a, const model::Field& b) { return a.selector == b.selector; }
 
 // Only the last path segment's arguments and a reference's own lifetime are
@@ -288,14 +304,19 @@ bool contains_non_static_lifetime(const parse::TypeExpr& ty) {
 Status validate(const model::Field& field) { return reject_field_display(field); }
 
 // A backtrace is offered through `Error::provide`, which only a compiler with
-// `std::error::Request` has; elsewhere the expansion could not compile, so the
-// first backtrace field is blamed: its #[backtrace] attribute, or the type that
-// makes it one.
+// `std::error::Request` has, and is a std type, which a build of the runtime
+// without std (a no_std build) does not have; elsewhere the expansion could
+// not compile, so the first backtrace field is blamed: its #[backtrace]
+// attribute, or the type that makes it one. Without std, that is said first:
+// a nightly compiler would not help.
 inline constexpr Diagnostic BACKTRACE_NEEDS_NIGHTLY = diagnostic(
     "backtrace fields need a nightly toolchain with "
     "`#![feature(error_generic_member_access)]`");
+inline constexpr Diagnostic BACKTRACE_NEEDS_STD =
+    diagnostic("backtrace fields need std, and marrow is built without its `std` feature");
 Status check_backtrace_supported(const model::Input& input, Toolchain toolchain) {
-  if (toolchain.provide) return {};
+  if (toolchain.provide && toolchain.std) return {};
+  const Diagnostic& message = toolchain.std ? BACKTRACE_NEEDS_NIGHTLY : BACKTRACE_NEEDS_STD;
   const model::Field* backtrace = nullptr;
   if (input.kind == model::Input::Kind::Struct) {
     backtrace = model::backtrace_field(input.struct_);
@@ -306,9 +327,9 @@ Status check_backtrace_supported(const model::Input& input, Toolchain toolchain)
   }
   if (backtrace == nullptr) return {};
   if (backtrace->helper_attrs.backtrace) {
-    return blame_attribute(*backtrace->helper_attrs.backtrace, BACKTRACE_NEEDS_NIGHTLY);
+    return blame_attribute(*backtrace->helper_attrs.backtrace, message);
   }
-  return blame_field_type(*backtrace, BACKTRACE_NEEDS_NIGHTLY);
+  return blame_field_type(*backtrace, message);
 }
 
 Status validate(const model::Struct& s) {

@@ -15,6 +15,11 @@ namespace marrow::check {
 struct Toolchain {
   // `std::error::Request` exists (nightly): a backtrace can be provided.
   bool provide = true;
+  // The runtime crate has its `std` feature: a backtrace can be offered.
+  bool std = true;
+  // A crate of the build is `#![no_std]`: the error trait is named through
+  // `::core`, for every crate of the build (the same trait).
+  bool core_error = false;
 };
 
 // A Struct or an Enum, as the model holds it.
@@ -26,9 +31,13 @@ Status validate(const model::Field& field);
 
 Status check_non_field_attrs(const attr::Attrs& attrs);
 Status check_field_attrs(const Vec<model::Field>& fields);
+// Whether `fields` has a #[from] field for which every rule of
+// check_field_attrs about From holds: what a failed derive's stand-by From
+// impls ask before they stand in for the conversion.
+bool from_rules_hold(const Vec<model::Field>& fields);
 bool same_member(const model::Field& a, const model::Field& b);
 bool contains_non_static_lifetime(const parse::TypeExpr& ty);
-// Checked after Input::validate: a backtrace field needs `provide`.
+// Checked after Input::validate: a backtrace field needs std and `provide`.
 Status check_backtrace_supported(const model::Input& input, Toolchain toolchain);
 
 }  // namespace marrow::check

@@ -53,6 +53,8 @@ int run(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) 
   if (!in) return hand_over(1, in.error().message, out, out_len);
   check::Toolchain toolchain;
   toolchain.provide = (in->flags & NO_PROVIDE) == 0;
+  toolchain.std = (in->flags & NO_STD) == 0;
+  toolchain.core_error = (in->flags & CORE_ERROR) != 0;
   Text encoded;
   Status encoded_ok = encode_output(expand_input(in->tokens, toolchain).tokens, encoded);
   if (!encoded_ok) return hand_over(1, encoded_ok.error().message, out, out_len);

@@ -156,6 +156,8 @@ class Decoder {
         --depth_;
         out.close();
         return true;
+      case RecordKind::ResolvedIdent:
+        break;  // output only
     }
     return fail(UNKNOWN_RECORD);
   }
@@ -168,13 +170,15 @@ class Decoder {
   Diagnostic why_ = TRUNCATED_RECORD;
 };
 
-// Output record sizes: kind, span, length, text / kind, span, char, joint /
-// kind, delimiter, span / kind.
+// Output record sizes: kind, span, length, text / kind, span, resolution,
+// length, text / kind, span, char, joint / kind, delimiter, span / kind.
 constexpr size_t TEXT_RECORD = 9;
+constexpr size_t RESOLVED_IDENT_RECORD = 13;
 constexpr size_t PUNCT_RECORD = 7;
 constexpr size_t OPEN_RECORD = 6;
-static_assert(PUNCT_RECORD <= TEXT_RECORD && OPEN_RECORD <= TEXT_RECORD,
-              "a text record is the longest: encoded_size_bound counts on it");
+static_assert(TEXT_RECORD <= RESOLVED_IDENT_RECORD && PUNCT_RECORD <= RESOLVED_IDENT_RECORD &&
+                  OPEN_RECORD <= RESOLVED_IDENT_RECORD,
+              "a resolved identifier's record is the longest: encoded_size_bound counts on it");
 
 // Little-endian: on such a host one four-byte store.
 MARROW_HOT char* put_u32(char* p, uint32_t v) {
@@ -199,11 +203,21 @@ MARROW_HOT char* put_text(char* p, RecordKind kind, SpanId span, const char* tex
   return p + len;
 }
 
+// A text record with the resolution span id between the span and the length.
+char* put_resolved_ident(char* p, SpanId span, SpanId resolution, const char* text, uint32_t len) {
+  *p++ = static_cast<char>(RecordKind::ResolvedIdent);
+  p = put_u32(p, span.v);
+  p = put_u32(p, resolution.v);
+  p = put_u32(p, len);
+  if (len != 0) std::memcpy(p, text, len);
+  return p + len;
+}
+
 // At least the size of the records of `tokens`: every token within the
 // longest record's fixed part, plus every byte of spelling the stream holds.
 // One pass fewer than the exact size; encode() trims what is left over.
 size_t encoded_size_bound(const TokenStream& tokens) {
-  return size_t{tokens.size()} * TEXT_RECORD + tokens.text_bytes();
+  return size_t{tokens.size()} * RESOLVED_IDENT_RECORD + tokens.text_bytes();
 }
 
 }  // namespace
@@ -249,7 +263,13 @@ bool encode(const TokenStream& tokens, Text& out) {
     const lex::Token& t = tokens[i];
     switch (t.kind) {
       case TokenKind::Ident:
-        p = put_text(p, RecordKind::Ident, t.span, text + t.spelling_offset(), t.spelling_length());
+        if ((t.flags & lex::RESOLVED) != 0) {
+          p = put_resolved_ident(p, t.span, t.resolution(), text + t.spelling_offset(),
+                                 t.spelling_length());
+        } else {
+          p = put_text(p, RecordKind::Ident, t.span, text + t.spelling_offset(),
+                       t.spelling_length());
+        }
         break;
       case TokenKind::Literal:
         p = put_text(p, RecordKind::Literal, t.span, text + t.spelling_offset(),

@@ -3,7 +3,7 @@
 //
 // Input (bridge -> engine):
 //   u32  span_count          number of entries in the bridge's span table (>= 1)
-//   u8   flags               NO_PROVIDE; other bits are rejected
+//   u8   flags               NO_PROVIDE, NO_STD, CORE_ERROR; other bits are rejected
 //   records...
 // Output (engine -> bridge): records only.
 //
@@ -14,6 +14,10 @@
 //   3 Open     u8 delimiter (0 paren, 1 brace, 2 bracket, 3 none),
 //              input: u32 whole, u32 open, u32 close; output: u32 span
 //   4 Close
+//   5 ResolvedIdent  (output only) u32 span, u32 resolution, u32 len > 0,
+//              len bytes: an identifier located at `span` that resolves names
+//              as `resolution` does (Span::resolved_at); `resolution` is a
+//              table index without CALL_SITE_RESOLUTION
 //
 // Span ids index the bridge's table; 0 is the call site. The decoder rejects
 // anything malformed (truncated records, unknown kinds or delimiters, span ids
@@ -30,7 +34,14 @@
 
 namespace marrow::entry {
 
-enum class RecordKind : uint8_t { Ident = 0, Punct = 1, Literal = 2, Open = 3, Close = 4 };
+enum class RecordKind : uint8_t {
+  Ident = 0,
+  Punct = 1,
+  Literal = 2,
+  Open = 3,
+  Close = 4,
+  ResolvedIdent = 5
+};
 // A delimiter's code is its lex::Delimiter value.
 static_assert(static_cast<uint8_t>(lex::Delimiter::Parenthesis) == 0 &&
               static_cast<uint8_t>(lex::Delimiter::Brace) == 1 &&
@@ -45,7 +56,13 @@ inline constexpr size_t INPUT_HEADER = 5;
 // Input flag: the compiler has no `std::error::Request` (a stable toolchain),
 // so an expansion cannot provide a backtrace.
 inline constexpr uint8_t NO_PROVIDE = 1;
-inline constexpr uint8_t KNOWN_FLAGS = NO_PROVIDE;
+// Input flag: the runtime crate is built without its `std` feature, so a
+// backtrace (a std type) cannot be offered.
+inline constexpr uint8_t NO_STD = 2;
+// Input flag: a crate of the build is `#![no_std]`: the error trait is named
+// `::core::error::Error` (the trait `std::error::Error` re-exports).
+inline constexpr uint8_t CORE_ERROR = 4;
+inline constexpr uint8_t KNOWN_FLAGS = NO_PROVIDE | NO_STD | CORE_ERROR;
 
 struct Input {
   lex::TokenStream tokens;

@@ -25,11 +25,16 @@ struct DriverTemplates {
   // Spanned: the braces with the error's end span.
   const Template COMPILE_ERROR_BODY{R"rs({ #message })rs"};
 
-  // The stand-by Error impl holds for any type that is Debug.
+  // The stand-by Error impl holds for any type that is Debug (and, where
+  // the user writes Display, Display).
   const Template STAND_BY_ERROR_WHERE{R"rs(
     where
         #user_predicates
         for<'workaround> #name #type_generics: ::core::fmt::Debug,
+        #display_predicate
+  )rs"};
+  const Template STAND_BY_DISPLAY_PREDICATE{R"rs(
+    for<'workaround> #name #type_generics: ::core::fmt::Display,
   )rs"};
   const Template UNREACHABLE{R"rs(::core::unreachable!())rs"};
   const Template STAND_BY_FROM_FN{R"rs(
@@ -61,23 +66,48 @@ TokenStream predicates_with_commas(const parse::GenericParams& generics) {
   return out;
 }
 
+// Whether the expansion implements Display, as the syntax tells it: a
+// display or transparent attribute on the type or on a variant, or an enum
+// whose variants are all transparent (none at all included). Any
+// `#[error...]` there counts, read or not: the user means the type to
+// display. Without one the user writes Display, which the derive allows.
+bool displays(const parse::TypeDefinition& input) {
+  const auto has_error_attribute = [](const Vec<parse::AttributeNode>& attrs) {
+    for (const parse::AttributeNode& a : attrs) {
+      if (attr::is_error_attribute(a)) return true;
+    }
+    return false;
+  };
+  if (has_error_attribute(input.attrs)) return true;
+  if (input.kind != parse::BodyKind::Enum) return false;
+  for (const parse::VariantNode& variant : input.variants) {
+    if (has_error_attribute(variant.attrs)) return true;
+  }
+  return input.variants.empty();
+}
+
 // The type a `#[from]` field converts from, as the From impl names it.
 struct FallbackFromType {
   TokenStream tokens;
   uint32_t slot;  // of its text form among all the from types
+  bool converts;  // every rule about From holds for its fields
 };
 
-// The from types of the fields marked `#[from]` whose attributes read.
+// The from types of the fields marked `#[from]` in lists whose attributes
+// read.
 void collect_from_types(const parse::Fields& fields, const model::ParamsInScope& params,
                         TextSet& texts, Vec<FallbackFromType>& out) {
-  for (const parse::FieldNode& field : fields.fields) {
-    Result<attr::Attrs> attrs = attr::get(field.attrs);
-    if (!attrs || !attrs->from) continue;
+  Result<Vec<model::Field>> model_fields =
+      model::Field::multiple_from_parsed(fields, params, CALL_SITE);
+  if (!model_fields) return;
+  const bool converts = check::from_rules_hold(*model_fields);
+  for (const model::Field& field : *model_fields) {
+    if (!field.helper_attrs.from) continue;
     // A bare type parameter: `impl<T> From<T> for E<T>` would collide with
     // the standard library's `impl<T> From<T> for T`.
-    const parse::TypeExpr* inner = type_parameter_of_option(field.ty);
-    if (params.is_param(inner ? *inner : field.ty)) continue;
-    FallbackFromType from_type{unoptional_type(field.ty), 0};
+    const parse::TypeExpr* inner = type_parameter_of_option(*field.field_type);
+    if (params.is_param(inner ? *inner : *field.field_type)) continue;
+    FallbackFromType from_type{unoptional_type(*field.field_type), 0, converts};
     from_type.slot = texts.insert(lex::text_form(from_type.tokens)).slot;
     out.push_back(std::move(from_type));
   }
@@ -85,9 +115,11 @@ void collect_from_types(const parse::Fields& fields, const model::ParamsInScope&
 
 // A stand-by From impl for each `#[from]` type that occurs once, so that the
 // `?` and `From::from` uses of the type still compile while the derive's own
-// error stands. A type written twice would give two conflicting impls, and
-// one whose attributes do not read is not known to be a from field: neither
-// gets one. Unions have no From impls.
+// error stands. A type written twice would give two conflicting impls, one
+// whose attributes do not read is not known to be a from field, and one
+// that breaks a rule about From is a conversion the derive refuses, which
+// the user may well write by hand: none of them gets one. Unions have no
+// From impls.
 void standby_from_impls(const parse::TypeDefinition& input, const ImplHeader& header,
                         TokenStream& out) {
   if (input.kind == parse::BodyKind::Union) return;
@@ -106,7 +138,7 @@ void standby_from_impls(const parse::TypeDefinition& input, const ImplHeader& he
   for (const FallbackFromType& from : from_types) ++uses[from.slot];
   const DriverTemplates& t = DriverTemplates::instance();
   for (const FallbackFromType& from : from_types) {
-    if (uses[from.slot] != 1) continue;
+    if (uses[from.slot] != 1 || !from.converts) continue;
     from_impl(header, from.tokens, t.STAND_BY_FROM_FN.fill({{"from_type", from.tokens}}), out);
   }
 }
@@ -118,15 +150,17 @@ TokenStream derive(const parse::TypeDefinition& input, check::Toolchain toolchai
   Result<TokenStream> expanded = try_expand(input, toolchain);
   if (expanded) return expanded.take();
   if (error != nullptr) *error = expanded.error();
-  return fallback(input, std::move(expanded).error());
+  return fallback(input, std::move(expanded).error(), toolchain);
 }
 
 Result<TokenStream> try_expand(const parse::TypeDefinition& input, check::Toolchain toolchain) {
   MARROW_ASSIGN_OR_RETURN(model::Input model, model::Input::from_parsed(input));
   MARROW_RETURN_IF_ERROR(check::validate(model));
   MARROW_RETURN_IF_ERROR(check::check_backtrace_supported(model, toolchain));
-  if (model.kind == model::Input::Kind::Struct) return impl_struct(std::move(model.struct_));
-  return impl_enum(std::move(model.enum_));
+  if (model.kind == model::Input::Kind::Struct) {
+    return impl_struct(std::move(model.struct_), toolchain);
+  }
+  return impl_enum(std::move(model.enum_), toolchain);
 }
 
 TokenStream compile_error_tokens(const ExpansionError& error) {
@@ -140,19 +174,31 @@ TokenStream compile_error_tokens(const ExpansionError& error) {
   return t.COMPILE_ERROR.fill({{"body", body}}, error.start);
 }
 
-TokenStream fallback(const parse::TypeDefinition& input, ExpansionError error) {
+TokenStream fallback(const parse::TypeDefinition& input, ExpansionError error,
+                     check::Toolchain toolchain) {
   const DriverTemplates& t = DriverTemplates::instance();
   const parse::GenericParams& generics = input.generics;
-  const ImplHeader header(lex::ident_of(*input.stream, input.name), generics);
+  const ImplHeader header(lex::ident_of(*input.stream, input.name), generics, toolchain);
 
   TokenStream out = compile_error_tokens(error);
+  // The stand-by Display only where the expansion would implement Display:
+  // elsewhere the user's own impl is the one, and the stand-by Error then
+  // asks for it as it asks for Debug.
+  const bool stand_by_display = displays(input);
   TokenStream error_where = t.STAND_BY_ERROR_WHERE.fill({
       {"user_predicates", predicates_with_commas(generics)},
       {"name", header.name},
       {"type_generics", header.type_generics},
+      {"display_predicate", stand_by_display ? TokenStream()
+                                             : t.STAND_BY_DISPLAY_PREDICATE.fill({
+                                                   {"name", header.name},
+                                                   {"type_generics", header.type_generics},
+                                               })},
   });
   error_impl(header, error_where, TokenStream(), out);
-  display_impl(header, header.user_where_clause, TokenStream(), t.UNREACHABLE.fill({}), out);
+  if (stand_by_display) {
+    display_impl(header, header.user_where_clause, TokenStream(), t.UNREACHABLE.fill({}), out);
+  }
   standby_from_impls(input, header, out);
   return out;
 }

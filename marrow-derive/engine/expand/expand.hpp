@@ -26,11 +26,13 @@ Result<lex::TokenStream> try_expand(const parse::TypeDefinition& input,
 lex::TokenStream compile_error_tokens(const ExpansionError& error);
 // The compile errors, then stand-by `Error` and `Display` implementations
 // and a stand-by `From` for each `#[from]` type that can have one.
-lex::TokenStream fallback(const parse::TypeDefinition& input, ExpansionError error);
+lex::TokenStream fallback(const parse::TypeDefinition& input, ExpansionError error,
+                          check::Toolchain toolchain = {});
 
 // ---- struct and enum expansion (expand_struct.cpp, expand_enum.cpp) ----
 
-lex::TokenStream impl_struct(model::Struct&& input);
-lex::TokenStream impl_enum(model::Enum&& input);
+// `toolchain` chooses the error trait's path (error_trait_path).
+lex::TokenStream impl_struct(model::Struct&& input, check::Toolchain toolchain = {});
+lex::TokenStream impl_enum(model::Enum&& input, check::Toolchain toolchain = {});
 
 }  // namespace marrow::expand

@@ -28,8 +28,8 @@ struct EnumTemplates {
   const Template TRANSPARENT_SOURCE_ARM{R"rs(
     #enum_name::#variant_name {#member: transparent} => #transparent_source,
   )rs"};
-  // Spanned with the `transparent` keyword.
-  const Template TRANSPARENT_SOURCE{R"rs(std::error::Error::source(transparent.as_dyn_error()))rs"};
+  // Spanned with the `transparent` keyword, as is the error trait's path.
+  const Template TRANSPARENT_SOURCE{R"rs(#error_trait::source(transparent.as_dyn_error()))rs"};
   const Template FIELD_SOURCE_ARM{R"rs(
     #enum_name::#variant_name {#member: source, ..} => ::core::option::Option::Some(#source_access),
   )rs"};
@@ -112,10 +112,10 @@ struct EnumContext {
   TokenStream request;
   TokenStream source_binding;
 
-  explicit EnumContext(const model::Enum& e)
+  EnumContext(const model::Enum& e, check::Toolchain toolchain)
       : input(e),
         t(EnumTemplates::instance()),
-        header(e.name, *e.generic_params),
+        header(e.name, *e.generic_params, toolchain),
         request(request_ident()),
         source_binding(t.SOURCE_BINDING.fill({})) {}
 
@@ -133,8 +133,10 @@ TokenStream variant_name_tokens(const model::Variant& variant) {
 void transparent_source_arm(const EnumContext& cx, const model::Variant& variant,
                             model::InferredBounds& error_bounds, TokenStream& arms) {
   const model::Field& only = variant.fields[0];
-  insert_transparent_bound(only, error_bounds);
-  TokenStream source = cx.t.TRANSPARENT_SOURCE.fill({}, variant.helper_attrs.transparent.span);
+  insert_transparent_bound(cx.header, only, error_bounds);
+  const SpanId span = variant.helper_attrs.transparent.span;
+  TokenStream source = cx.t.TRANSPARENT_SOURCE.fill(
+      {{"error_trait", error_trait_path(cx.header.toolchain, span)}}, span);
   cx.t.TRANSPARENT_SOURCE_ARM.fill_into(arms, {
                                                   {"enum_name", cx.enum_name()},
                                                   {"variant_name", variant_name_tokens(variant)},
@@ -146,7 +148,7 @@ void transparent_source_arm(const EnumContext& cx, const model::Variant& variant
 void field_source_arm(const EnumContext& cx, const model::Variant& variant,
                       const model::Field& source, model::InferredBounds& error_bounds,
                       TokenStream& arms) {
-  insert_source_bound(source, error_bounds);
+  insert_source_bound(cx.header, source, error_bounds);
   TokenStream access =
       cx.t.SOURCE_ACCESS.fill({{"source", cx.source_binding}, {"option_step", option_step(source)}},
                               model::source_span(source));
@@ -173,7 +175,7 @@ TokenStream source_item(const EnumContext& cx, model::InferredBounds& error_boun
                                          });
     }
   }
-  return source_method(cx.t.MATCH_SELF.fill({{"arms", arms}}));
+  return source_method(cx.header, cx.t.MATCH_SELF.fill({{"arms", arms}}));
 }
 
 // ---- provide method ----
@@ -313,9 +315,9 @@ void write_from_impls(const EnumContext& cx, TokenStream& out) {
 
 }  // namespace
 
-TokenStream impl_enum(model::Enum&& input) {
+TokenStream impl_enum(model::Enum&& input, check::Toolchain toolchain) {
   const model::Enum e = std::move(input);
-  const EnumContext cx(e);
+  const EnumContext cx(e, toolchain);
   model::InferredBounds error_bounds;
   TokenStream items = source_item(cx, error_bounds);
   items.append(provide_item(cx));

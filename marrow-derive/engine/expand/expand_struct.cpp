@@ -16,9 +16,8 @@ using lex::Template;
 using lex::TokenStream;
 
 struct StructTemplates {
-  // Spanned with the `transparent` keyword.
-  const Template TRANSPARENT_SOURCE{
-      R"rs(std::error::Error::source(self.#member.as_dyn_error()))rs"};
+  // Spanned with the `transparent` keyword, as is the error trait's path.
+  const Template TRANSPARENT_SOURCE{R"rs(#error_trait::source(self.#member.as_dyn_error()))rs"};
   // Spanned with the source span.
   const Template SOURCE_ACCESS{R"rs(self.#member #option_step.as_dyn_error())rs"};
   const Template SOME_SOURCE{R"rs(::core::option::Option::Some(#source_access))rs"};
@@ -70,10 +69,10 @@ struct StructContext {
   const ImplHeader header;
   TokenStream request;
 
-  explicit StructContext(const model::Struct& s)
+  StructContext(const model::Struct& s, check::Toolchain toolchain)
       : input(s),
         t(StructTemplates::instance()),
-        header(s.name, *s.generic_params),
+        header(s.name, *s.generic_params, toolchain),
         request(request_ident()) {}
 };
 
@@ -81,14 +80,16 @@ struct StructContext {
 
 TokenStream transparent_source(const StructContext& cx, model::InferredBounds& error_bounds) {
   const model::Field& only = cx.input.fields[0];
-  insert_transparent_bound(only, error_bounds);
-  return cx.t.TRANSPARENT_SOURCE.fill({{"member", member_tokens(only)}},
-                                      cx.input.helper_attrs.transparent.span);
+  insert_transparent_bound(cx.header, only, error_bounds);
+  const SpanId span = cx.input.helper_attrs.transparent.span;
+  return cx.t.TRANSPARENT_SOURCE.fill({{"error_trait", error_trait_path(cx.header.toolchain, span)},
+                                       {"member", member_tokens(only)}},
+                                      span);
 }
 
 TokenStream field_source(const StructContext& cx, const model::Field& source,
                          model::InferredBounds& error_bounds) {
-  insert_source_bound(source, error_bounds);
+  insert_source_bound(cx.header, source, error_bounds);
   TokenStream access = cx.t.SOURCE_ACCESS.fill(
       {{"member", member_tokens(source)}, {"option_step", option_step(source)}},
       model::source_span(source));
@@ -97,10 +98,10 @@ TokenStream field_source(const StructContext& cx, const model::Field& source,
 
 TokenStream source_item(const StructContext& cx, model::InferredBounds& error_bounds) {
   if (cx.input.helper_attrs.transparent) {
-    return source_method(transparent_source(cx, error_bounds));
+    return source_method(cx.header, transparent_source(cx, error_bounds));
   }
   if (const model::Field* source = model::source_field(cx.input)) {
-    return source_method(field_source(cx, *source, error_bounds));
+    return source_method(cx.header, field_source(cx, *source, error_bounds));
   }
   return TokenStream();
 }
@@ -179,9 +180,9 @@ void write_from_impl(const StructContext& cx, TokenStream& out) {
 
 }  // namespace
 
-TokenStream impl_struct(model::Struct&& input) {
+TokenStream impl_struct(model::Struct&& input, check::Toolchain toolchain) {
   const model::Struct s = std::move(input);
-  const StructContext cx(s);
+  const StructContext cx(s, toolchain);
   model::InferredBounds error_bounds;
   TokenStream items = source_item(cx, error_bounds);
   items.append(provide_item(cx));

@@ -19,7 +19,7 @@ struct HelperTemplates {
   const Template ERROR_IMPL{R"rs(
     #[allow(unused_qualifications)]
     #[automatically_derived]
-    impl #impl_generics std::error::Error for #name #type_generics #where_clause {
+    impl #impl_generics #error_trait for #name #type_generics #where_clause {
         #items
     }
   )rs"};
@@ -48,7 +48,7 @@ struct HelperTemplates {
   )rs"};
 
   const Template SOURCE_METHOD{R"rs(
-    fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> {
+    fn source(&self) -> ::core::option::Option<&(dyn #error_trait + 'static)> {
         use marrow::__private::AsDynError as _;
         #body
     }
@@ -76,8 +76,9 @@ struct HelperTemplates {
   // Spanned with the member span of the source field.
   const Template OPTION_STEP{R"rs(.as_ref()?)rs"};
 
-  const Template ERROR_BOUND{R"rs(std::error::Error)rs"};
-  const Template STATIC_ERROR_BOUND{R"rs(std::error::Error + 'static)rs"};
+  const Template STD_ERROR_TRAIT{R"rs(std::error::Error)rs"};
+  const Template CORE_ERROR_TRAIT{R"rs(::core::error::Error)rs"};
+  const Template STATIC_ERROR_BOUND{R"rs(#error_trait + 'static)rs"};
   const Template SELF_KEY{R"rs(Self)rs"};
 
   // Lexed on first use, then shared.
@@ -122,17 +123,25 @@ void insert_self_bounds(const parse::GenericParams& generics, model::InferredBou
 
 // ---- impl headers ----
 
-ImplHeader::ImplHeader(const lex::Ident& type_name, const parse::GenericParams& generics) {
+ImplHeader::ImplHeader(const lex::Ident& type_name, const parse::GenericParams& generics,
+                       check::Toolchain toolchain_)
+    : toolchain(toolchain_), error_trait(error_trait_path(toolchain_)) {
   type_name.to_tokens(name);
   parse::impl_generics(generics, impl_generics);
   parse::type_generics(generics, type_generics);
   parse::where_clause_tokens(generics, user_where_clause);
 }
 
+TokenStream error_trait_path(check::Toolchain toolchain, SpanId span) {
+  const HelperTemplates& t = HelperTemplates::instance();
+  return (toolchain.core_error ? t.CORE_ERROR_TRAIT : t.STD_ERROR_TRAIT).fill({}, span);
+}
+
 void error_impl(const ImplHeader& header, const TokenStream& where_clause, const TokenStream& items,
                 TokenStream& out) {
   HelperTemplates::instance().ERROR_IMPL.fill_into(out, {
                                                             {"impl_generics", header.impl_generics},
+                                                            {"error_trait", header.error_trait},
                                                             {"name", header.name},
                                                             {"type_generics", header.type_generics},
                                                             {"where_clause", where_clause},
@@ -183,8 +192,9 @@ TokenStream from_fn(const TokenStream& from_type, const TokenStream& constructor
 
 // ---- methods of the Error impl ----
 
-TokenStream source_method(const TokenStream& body) {
-  return HelperTemplates::instance().SOURCE_METHOD.fill({{"body", body}});
+TokenStream source_method(const ImplHeader& header, const TokenStream& body) {
+  return HelperTemplates::instance().SOURCE_METHOD.fill(
+      {{"error_trait", header.error_trait}, {"body", body}});
 }
 
 TokenStream provide_method(const TokenStream& request, const TokenStream& body) {
@@ -253,15 +263,18 @@ TokenStream option_step(const model::Field& source) {
 
 // ---- inferred bounds ----
 
-void insert_transparent_bound(const model::Field& only, model::InferredBounds& error_bounds) {
+void insert_transparent_bound(const ImplHeader& header, const model::Field& only,
+                              model::InferredBounds& error_bounds) {
   if (!only.mentions_type_param) return;
-  error_bounds.insert(*only.field_type, HelperTemplates::instance().ERROR_BOUND.fill({}));
+  error_bounds.insert(*only.field_type, header.error_trait);
 }
 
-void insert_source_bound(const model::Field& source, model::InferredBounds& error_bounds) {
+void insert_source_bound(const ImplHeader& header, const model::Field& source,
+                         model::InferredBounds& error_bounds) {
   if (!source.mentions_type_param) return;
-  error_bounds.insert(unoptional_type(*source.field_type),
-                      HelperTemplates::instance().STATIC_ERROR_BOUND.fill({}));
+  TokenStream bound =
+      HelperTemplates::instance().STATIC_ERROR_BOUND.fill({{"error_trait", header.error_trait}});
+  error_bounds.insert(unoptional_type(*source.field_type), bound);
 }
 
 void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<model::Field>& fields,

@@ -12,6 +12,7 @@
 
 #include "attr/attr.hpp"
 #include "base/vec.hpp"
+#include "check/valid.hpp"
 #include "lex/tokens.hpp"
 #include "model/ast.hpp"
 #include "model/generics.hpp"
@@ -21,19 +22,28 @@ namespace marrow::expand {
 
 // ---- impl headers ----
 
-// The derived type's name and its generic parameters, split once.
+// The derived type's name and its generic parameters, split once, and the
+// path of the error trait that the impls name.
 struct ImplHeader {
   lex::TokenStream name;
   lex::TokenStream impl_generics;
   lex::TokenStream type_generics;
   lex::TokenStream user_where_clause;
+  check::Toolchain toolchain;
+  lex::TokenStream error_trait;  // error_trait_path(toolchain)
 
-  ImplHeader(const lex::Ident& name, const parse::GenericParams& generics);
+  ImplHeader(const lex::Ident& name, const parse::GenericParams& generics,
+             check::Toolchain toolchain = {});
 };
+
+// `std::error::Error`; `::core::error::Error` (the same trait) when
+// `toolchain.core_error`, so that a `#![no_std]` crate can name it. The
+// tokens carry `span`.
+lex::TokenStream error_trait_path(check::Toolchain toolchain, SpanId span = CALL_SITE);
 
 // Each impl begins with `#[allow(unused_qualifications)]` and
 // `#[automatically_derived]`; `where_clause` is printed as given.
-//   impl<..> std::error::Error for Name<..> where_clause { items }
+//   impl<..> <error trait> for Name<..> where_clause { items }
 void error_impl(const ImplHeader& header, const lex::TokenStream& where_clause,
                 const lex::TokenStream& items, lex::TokenStream& out);
 // The Error impl of a successful expansion: its where-clause holds the bounds
@@ -59,9 +69,8 @@ lex::TokenStream from_fn(const lex::TokenStream& from_type, const lex::TokenStre
 
 // ---- methods of the Error impl ----
 
-// `fn source(&self) -> ..Option<&(dyn std::error::Error + 'static)> { use ..AsDynError as _; body
-// }`.
-lex::TokenStream source_method(const lex::TokenStream& body);
+// `fn source(&self) -> ..Option<&(dyn <error trait> + 'static)> { use ..AsDynError as _; body }`.
+lex::TokenStream source_method(const ImplHeader& header, const lex::TokenStream& body);
 // `fn provide<'_request>(&'_request self, request: ..) { body }`.
 lex::TokenStream provide_method(const lex::TokenStream& request, const lex::TokenStream& body);
 // The identifier `request` with the call-site span.
@@ -90,10 +99,12 @@ lex::TokenStream option_step(const model::Field& source);
 
 // ---- inferred bounds ----
 
-// The only field of a transparent item: `Type: std::error::Error`.
-void insert_transparent_bound(const model::Field& only, model::InferredBounds& error_bounds);
-// A source field: `Unoptional: std::error::Error + 'static`.
-void insert_source_bound(const model::Field& source, model::InferredBounds& error_bounds);
+// The only field of a transparent item: `Type: <error trait>`.
+void insert_transparent_bound(const ImplHeader& header, const model::Field& only,
+                              model::InferredBounds& error_bounds);
+// A source field: `Unoptional: <error trait> + 'static`.
+void insert_source_bound(const ImplHeader& header, const model::Field& source,
+                         model::InferredBounds& error_bounds);
 // One bound per placeholder pair whose field mentions a type parameter.
 void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<model::Field>& fields,
                            model::InferredBounds& display_bounds);

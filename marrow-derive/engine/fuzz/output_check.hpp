@@ -25,8 +25,9 @@ inline uint32_t u32_at(const uint8_t* p) {
 
 // Output records (engine/entry/wire.hpp) that the bridge can rebuild: known kinds,
 // no record cut short, non-empty texts, punctuation that proc_macro accepts,
-// balanced groups, and span ids (less their resolution bit) inside the
-// input's table of `span_count` entries.
+// balanced groups, and span ids (less their resolution bit; a resolved
+// identifier's resolution without one) inside the input's table of
+// `span_count` entries.
 inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count) {
   auto check_span = [&](size_t at) {
     if (location_of(SpanId{u32_at(p + at)}).v >= span_count) fail("span id", at);
@@ -42,6 +43,15 @@ inline void check_output_records(const uint8_t* p, size_t n, uint32_t span_count
         const uint32_t len = u32_at(p + at + 5);
         if (len == 0 || n - at - 9 < len) fail("text length", at);
         at += 9 + len;
+        break;
+      }
+      case entry::RecordKind::ResolvedIdent: {
+        if (n - at < 13) fail("short resolved identifier record", at);
+        check_span(at + 1);
+        if (u32_at(p + at + 5) >= span_count) fail("resolution span id", at);
+        const uint32_t len = u32_at(p + at + 9);
+        if (len == 0 || n - at - 13 < len) fail("text length", at);
+        at += 13 + len;
         break;
       }
       case entry::RecordKind::Punct:

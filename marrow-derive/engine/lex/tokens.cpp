@@ -40,6 +40,19 @@ void TokenStream::push_ident(Str text, SpanId span) {
   push(TokenKind::Ident, raw ? RAW : 0, d, n, span);
 }
 
+void TokenStream::push_resolved_ident(Str text, SpanId span, SpanId resolution) {
+  push_ident(text, span);
+  resolve_at(size() - 1, resolution);
+}
+
+void TokenStream::resolve_at(uint32_t i, SpanId resolution) {
+  Token& t = tokens_[i];
+  assert(t.kind == TokenKind::Ident && (resolution.v & CALL_SITE_RESOLUTION) == 0);
+  if (resolution == t.span) return;  // resolves there already
+  t.flags |= RESOLVED;
+  t.payload_ = resolution.v;
+}
+
 void TokenStream::push_punct(char c, bool joint, SpanId span) {
   push(TokenKind::Punct, joint ? JOINT : 0, &c, 1, span);
 }
@@ -310,6 +323,10 @@ Text dump(const TokenStream& s) {
     }
     if (t.flags & JOINT) out += " joint";
     if (t.flags & RAW) out += " raw";
+    if (t.flags & RESOLVED) {
+      out += " resolved@";
+      out.append_number(t.resolution().v);
+    }
     out += " @";
     out.append_number(t.span.v);
     out += '\n';

@@ -28,6 +28,9 @@ enum class Delimiter : uint8_t { Parenthesis, Brace, Bracket, None };
 // Token::flags bits.
 inline constexpr uint8_t JOINT = 1;  // Punct: joined to the next token
 inline constexpr uint8_t RAW = 2;    // Ident: written `r#name` (the text keeps `r#`)
+// Ident: located at its span, resolves names as the span id in its payload
+// does (see TokenStream::push_resolved_ident).
+inline constexpr uint8_t RESOLVED = 4;
 
 // A flat value. What its two payload words hold depends on the kind, so they
 // are read through accessors that say what they read and assert the kind;
@@ -58,6 +61,12 @@ struct Token {
     assert(is_group());
     return payload_;
   }
+  // Ident: the span whose names it resolves: its own, or the one that
+  // TokenStream::push_resolved_ident or resolve_at gave it (RESOLVED).
+  SpanId resolution() const {
+    assert(kind == TokenKind::Ident);
+    return (flags & RESOLVED) != 0 ? SpanId{payload_} : span;
+  }
 
  private:
   friend class TokenStream;
@@ -68,7 +77,8 @@ struct Token {
   SpanId span;  // Open: the opening delimiter; Close: the closing delimiter
 
  private:
-  uint32_t payload_;  // Open, Close: the partner's index (an Open's close span until close())
+  uint32_t payload_;  // Open, Close: the partner's index (an Open's close span until close());
+                      // Ident with RESOLVED: the span id it resolves names at
 };
 static_assert(sizeof(Token) == 20, "Token is a 20-byte value");
 
@@ -117,11 +127,22 @@ class TokenStream {
   MARROW_HOT bool is_punct(uint32_t i, char c) const { return punct(i) == c; }
   bool is_ident(uint32_t i, Str word) const;
   MARROW_HOT bool is_joint(uint32_t i) const { return (tokens_[i].flags & JOINT) != 0; }
+  // The span whose names an Ident resolves (Token::resolution).
+  SpanId resolution(uint32_t i) const { return tokens_[i].resolution(); }
 
   // Building. An identifier whose text starts with `r#` is raw.
   void push_ident(Str text, SpanId span);
   void push_punct(char c, bool joint, SpanId span);
   void push_literal(Str text, SpanId span);
+  // An identifier located at `span` (where errors point) that resolves names
+  // as `resolution` does: generated code that refers to a binding the user's
+  // tokens made (a field's name) from tokens written elsewhere (a format
+  // literal), perhaps in another macro context. `resolution` is a span table
+  // index, never with CALL_SITE_RESOLUTION; one equal to `span` changes
+  // nothing.
+  void push_resolved_ident(Str text, SpanId span, SpanId resolution);
+  // Makes the Ident at `i` resolve names as `resolution` does, as above.
+  void resolve_at(uint32_t i, SpanId resolution);
   // Opens a group; every open must be matched by close(). The one-span form
   // gives the group, its opening and its closing delimiter the same span.
   void open(Delimiter d, SpanId whole, SpanId open_span, SpanId close_span);

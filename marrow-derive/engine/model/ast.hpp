@@ -35,6 +35,9 @@ struct FieldMember {
   // The binding name under which fields_pat binds the field: the name
   // itself, or `_N` with `span`.
   lex::Ident binding() const;
+  // The span of binding(): where the binding is made, and so where generated
+  // references to it resolve.
+  SpanId binding_span() const { return is_named() ? name.span : span; }
   // Names equal by text, positions by number; a name never equals a position.
   friend bool operator==(const FieldMember& a, const FieldMember& b);
 };

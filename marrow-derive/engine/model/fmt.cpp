@@ -17,6 +17,7 @@
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
 #include "lex/quote.hpp"
+#include "lex/unicode.hpp"
 #include "model/ast.hpp"
 #include "parse/scan_expr.hpp"
 
@@ -27,6 +28,23 @@ using attr::Trait;
 using lex::TokenKind;
 using lex::TokenStream;
 using parse::TokenCursor;
+
+// Identifier characters as rustc reads a placeholder's name: `_` and XID_Start
+// begin one, XID_Continue goes on. Each returns the character's length in
+// bytes at text[at] (text is a string literal's value, so UTF-8), 0 when it
+// does not qualify.
+uint32_t ident_start_len(Str text, size_t at) {
+  if (lex::is_char(text[at], lex::CHAR_ID_START)) return 1;
+  if (!lex::is_char(text[at], lex::CHAR_NON_ASCII)) return 0;
+  const lex::CodePoint cp = lex::decode_utf8(text, at);
+  return lex::is_xid_start(cp.value) ? cp.len : 0;
+}
+uint32_t ident_continue_len(Str text, size_t at) {
+  if (lex::is_char(text[at], lex::CHAR_ID_CONT)) return 1;
+  if (!lex::is_char(text[at], lex::CHAR_NON_ASCII)) return 0;
+  const lex::CodePoint cp = lex::decode_utf8(text, at);
+  return lex::is_xid_continue(cp.value) ? cp.len : 0;
+}
 
 // The last character of a placeholder's format options picks the trait.
 struct TraitSuffix {
@@ -51,7 +69,7 @@ Trait trait_of_options(Str options) {
 bool is_valid_identifier(Str text) {
   if (text.size() < 2 || text[0] != 'r' || text[1] != '#') return !text.empty();
   Str word = text.substr(2);
-  if (word.empty() || lex::is_char(word[0], lex::CHAR_DIGIT)) return false;
+  if (word.empty() || ident_start_len(word, 0) == 0) return false;
   return lex::can_be_raw(word);
 }
 
@@ -69,7 +87,7 @@ bool peek_single_eq(const TokenCursor& c, uint32_t n) {
 // spells); the first field in declaration order wins.
 class FieldIndex {
  public:
-  explicit FieldIndex(const Vec<Field>& fields) {
+  explicit FieldIndex(const Vec<Field>& fields) : fields_(fields) {
     for (size_t i = 0; i < fields.size(); ++i) {
       if (members_.insert(key(fields[i].selector)).added) {
         field_of_slot_.push_back(static_cast<uint32_t>(i));
@@ -84,11 +102,28 @@ class FieldIndex {
     return field_of_slot_[slot];
   }
 
+  // The field whose binding name (FieldMember::binding) is `binding`: a name,
+  // or `_N` for position N.
+  Maybe<uint32_t> find_binding(Str binding) const {
+    uint32_t slot = members_.find(binding);
+    if (slot == TextSet::NO_SLOT && binding.size() > 1 && binding[0] == '_') {
+      Str rest = binding.substr(1);
+      const Str digits = take_int(rest);
+      if (rest.empty()) slot = members_.find(digits);  // a position's key
+    }
+    if (slot == TextSet::NO_SLOT) return NOTHING;
+    return field_of_slot_[slot];
+  }
+
+  // Where the field's binding is made.
+  SpanId binding_span(uint32_t field) const { return fields_[field].selector.binding_span(); }
+
  private:
   static Text key(const FieldMember& member) {
     return member.is_named() ? member.name.text : decimal_text(member.index);
   }
 
+  const Vec<Field>& fields_;
   TextSet members_;
   Vec<uint32_t> field_of_slot_;
 };
@@ -101,12 +136,21 @@ lex::Ident argument_name(const lex::Ident& local, SpanId span) {
 }
 
 // `, name = local` or `, name = local.as_display()`, every token with `span`.
+// A local that is a field's binding resolves where the binding is made
+// (`binding_span`), which may be another macro context than the literal's:
+// the names of a format string's arguments are matched by text, the local
+// as a variable.
 void append_binding(TokenStream& out, bool leading_comma, const lex::Ident& name,
-                    const lex::Ident& local, bool as_display, SpanId span) {
+                    const lex::Ident& local, Maybe<SpanId> binding_span, bool as_display,
+                    SpanId span) {
   if (leading_comma) out.push_punct(',', false, span);
   out.push_ident(name.text, span);
   out.push_punct('=', false, span);
-  out.push_ident(local.text, span);
+  if (binding_span) {
+    out.push_resolved_ident(local.text, span, *binding_span);
+  } else {
+    out.push_ident(local.text, span);
+  }
   if (!as_display) return;
   out.push_punct('.', false, span);
   out.push_ident("as_display", span);
@@ -164,7 +208,7 @@ bool rewrite_placeholder(Rewrite& w, Str& rest, const FieldIndex& fields) {
       w.out.append(digits);
       return true;
     }
-  } else if (lex::is_char(rest[0], lex::CHAR_ID_START)) {
+  } else if (ident_start_len(rest, 0) != 0) {
     member.kind = FieldMember::Kind::Named;
     member.name = take_ident(rest, w.span);
     if (!is_valid_identifier(member.name.text)) return false;
@@ -187,10 +231,23 @@ bool rewrite_placeholder(Rewrite& w, Str& rest, const FieldIndex& fields) {
   if (!w.named.insert(name.text).added) return true;
 
   const bool as_display = field && !rest.empty() && rest[0] == '}';
-  append_binding(w.bindings, !w.trailing_comma, name, local, as_display, w.span);
+  Maybe<SpanId> binding_span;
+  if (field) binding_span = fields.binding_span(*field);
+  append_binding(w.bindings, !w.trailing_comma, name, local, binding_span, as_display, w.span);
   w.as_display = w.as_display || as_display;
   w.trailing_comma = false;
   return true;
+}
+
+// The `.name` and `.N` arguments that name fields resolve where the fields'
+// bindings are made: the user may have written them in another macro context
+// than the fields.
+void resolve_member_refs(TokenStream& args, const Vec<uint32_t>& member_refs,
+                         const FieldIndex& fields) {
+  for (uint32_t i : member_refs) {
+    Maybe<uint32_t> field = fields.find_binding(args.text(i));
+    if (field) args.resolve_at(i, fields.binding_span(*field));
+  }
 }
 
 }  // namespace
@@ -205,7 +262,11 @@ Str take_int(Str& rest) {
 
 lex::Ident take_ident(Str& rest, SpanId span) {
   size_t n = rest.size() >= 2 && rest[0] == 'r' && rest[1] == '#' ? 2 : 0;
-  while (n < rest.size() && lex::is_char(rest[n], lex::CHAR_ID_CONT)) ++n;
+  while (n < rest.size()) {
+    const uint32_t len = ident_continue_len(rest, n);
+    if (len == 0) break;
+    n += len;
+  }
   lex::Ident id{Text(rest.substr(0, n)), span};
   rest.remove_prefix(n);
   return id;
@@ -265,6 +326,7 @@ DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& f
   w.trailing_comma = ends_with_comma(display.args);
 
   const FieldIndex index(fields);
+  resolve_member_refs(w.bindings, display.member_refs, index);
   w.traits_by_field.assign(fields.size(), 0);
   Str rest = display.format.value;
   if (!out.needs_write_macro) out.needs_write_macro = rest.find('}') != Str::NPOS;

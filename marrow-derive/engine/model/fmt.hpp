@@ -25,8 +25,9 @@ struct FmtArguments {
 
 // Removes the longest run of ASCII digits from the front of `rest`.
 Str take_int(Str& rest);
-// Removes `r#`? followed by the longest run of [A-Za-z0-9_] from the front of
-// `rest`; the Ident carries `span`.
+// Removes `r#`? followed by the longest run of identifier characters
+// (XID_Continue: ASCII letters, digits and `_`, and their kin in every
+// script) from the front of `rest`; the Ident carries `span`.
 lex::Ident take_ident(Str& rest, SpanId span);
 
 // The explicitly named arguments among a display attribute's arguments.

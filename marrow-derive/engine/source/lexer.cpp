@@ -7,7 +7,7 @@
 #include "lex/char_class.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
-#include "source/unicode.hpp"
+#include "lex/unicode.hpp"
 
 namespace marrow::source {
 
@@ -46,6 +46,9 @@ constexpr Diagnostic LIFETIME_NUMBER = diagnostic("lifetimes cannot start with a
 bool is_unicode_space(uint32_t c) {
   return c == 0x85 || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029;
 }
+
+using lex::is_xid_continue;
+using lex::is_xid_start;
 
 // Whether the character the lead byte `lead` begins is well-formed UTF-8: a
 // whole sequence, in its shortest form, no surrogate, nothing above U+10FFFF.

@@ -307,6 +307,39 @@ TEST(AttrCollector, RewritesFieldShorthandAtExpressionStarts) {
   }
 }
 
+// The binding names made of `.name` and `.N` are reported by their index in
+// the result, and no other token is: the shorthand rewrite resolves exactly
+// these where the fields' bindings are made.
+TEST(AttrCollector, ReportsTheBindingNamesItMade) {
+  struct Case {
+    const char* input;
+    const char* members;  // the texts at the reported indices, in order
+  };
+  const Case cases[] = {
+      {"", ""},
+      {", a, x.b, f().c, .await, .1e3", ""},
+      {", .a, a", "a"},
+      {", (.0 + .b.c) * .0.1", "_0 b _0"},
+      {", if .a { .r#type } else { [.x] }", "a r#type x"},
+      {", x == .y, x as .z", "y"},
+  };
+  for (const Case& c : cases) {
+    auto src = lex_source(c.input);
+    parse::TokenCursor cursor(src->tokens, 0, src->tokens.size());
+    Vec<uint32_t> members;
+    Result<lex::TokenStream> out = attr::parse_token_expr(cursor, false, &members);
+    ASSERT_TRUE(out.ok()) << c.input << ": " << out.error().message;
+    std::string texts;
+    for (uint32_t i : members) {
+      ASSERT_LT(i, out->size()) << c.input;
+      ASSERT_EQ((*out)[i].kind, lex::TokenKind::Ident) << c.input;
+      if (!texts.empty()) texts += ' ';
+      texts += std::string_view(out->text(i));
+    }
+    EXPECT_EQ(texts, c.members) << c.input;
+  }
+}
+
 TEST(AttrCollector, ExprStartParameterDecidesTheFirstToken) {
   auto src = lex_source(".x");
   Result<lex::TokenStream> not_start = collect(*src, false);

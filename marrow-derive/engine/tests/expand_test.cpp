@@ -34,7 +34,7 @@ struct Expanded {
   std::string text() const { return std::string(lex::text_form(tokens)); }
 };
 
-std::unique_ptr<Expanded> expand_source(std::string_view text) {
+std::unique_ptr<Expanded> expand_source(std::string_view text, check::Toolchain toolchain = {}) {
   auto e = std::make_unique<Expanded>();
   e->source = testing::lex_source(text);
   Result<parse::TypeDefinition> def = testing::parse_source(*e->source);
@@ -44,7 +44,7 @@ std::unique_ptr<Expanded> expand_source(std::string_view text) {
     return e;
   }
   e->def = std::make_unique<parse::TypeDefinition>(def.take());
-  e->tokens = expand::derive(*e->def);
+  e->tokens = expand::derive(*e->def, toolchain);
   EXPECT_TRUE(e->tokens.balanced());
   return e;
 }
@@ -567,30 +567,39 @@ TEST(Fallback, StandByImpls) {
     std::string expected_after_error;
   };
   const Case cases[] = {
-      {"union U { a: u32 }",
+      {"#[error(\"u\")] union U { a: u32 }",
        impl_error("std::error::Error for U where for<'workaround> U: ::core::fmt::Debug, {} ") +
            HEAD + "impl ::core::fmt::Display for U { " + STAND_BY_DISPLAY_BODY},
-      {"union E<'a, T: Clone> { a: &'a T }",
+      {"#[error(\"u\")] union E<'a, T: Clone> { a: &'a T }",
        impl_error("<'a, T: Clone> std::error::Error for E<'a, T> "
                   "where for<'workaround> E<'a, T>: ::core::fmt::Debug, {} ") +
            HEAD + "impl<'a, T: Clone> ::core::fmt::Display for E<'a, T> { " +
            STAND_BY_DISPLAY_BODY},
-      {"union E<T> where T: Clone { a: T }",
+      {"#[error(\"u\")] union E<T> where T: Clone { a: T }",
        impl_error("<T> std::error::Error for E<T> "
                   "where T: Clone, for<'workaround> E<T>: ::core::fmt::Debug, {} ") +
            HEAD + "impl<T> ::core::fmt::Display for E<T> where T: Clone { " +
            STAND_BY_DISPLAY_BODY},
       // the display stand-by repeats the where-clause as written
-      {"union E<T> where T: Clone, T: Copy, { a: T }",
+      {"#[error(\"u\")] union E<T> where T: Clone, T: Copy, { a: T }",
        impl_error("<T> std::error::Error for E<T> "
                   "where T: Clone, T: Copy, for<'workaround> E<T>: ::core::fmt::Debug, {} ") +
            HEAD + "impl<T> ::core::fmt::Display for E<T> where T: Clone, T: Copy, { " +
            STAND_BY_DISPLAY_BODY},
       // defaults are dropped from the impl generics
-      {"union E<T = u8> { a: T }",
+      {"#[error(\"u\")] union E<T = u8> { a: T }",
        impl_error("<T> std::error::Error for E<T> "
                   "where for<'workaround> E<T>: ::core::fmt::Debug, {} ") +
            HEAD + "impl<T> ::core::fmt::Display for E<T> { " + STAND_BY_DISPLAY_BODY},
+      // Without a display attribute the user writes Display: no stand-by
+      // for it, and the stand-by Error asks for the user's.
+      {"union U { a: u32 }",
+       impl_error("std::error::Error for U where for<'workaround> U: ::core::fmt::Debug, "
+                  "for<'workaround> U: ::core::fmt::Display, {}")},
+      {"union E<T> where T: Clone { a: T }",
+       impl_error("<T> std::error::Error for E<T> where T: Clone, "
+                  "for<'workaround> E<T>: ::core::fmt::Debug, "
+                  "for<'workaround> E<T>: ::core::fmt::Display, {}")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -598,6 +607,38 @@ TEST(Fallback, StandByImpls) {
     EXPECT_EQ(e->text(),
               text_of_rust("::core::compile_error! { \"union as errors are not supported\" } " +
                            c.expected_after_error));
+  }
+}
+
+// The stand-by Display stands in for the one the expansion would write, and
+// only there: a type with no display attribute anywhere has the user's own.
+// Any `#[error...]` on the type or a variant counts, read or not.
+TEST(Fallback, StandByDisplayWhereTheExpansionDisplays) {
+  struct Case {
+    const char* input;
+    bool displays;
+  };
+  const Case cases[] = {
+      {"struct S { #[source] #[source] a: A }", false},
+      {"#[error(\"x\")] struct S { #[source] #[source] a: A }", true},
+      {"#[error(transparent)] struct S(A, B);", true},
+      {"#[error(unknown)] struct S;", true},
+      {"#[error] struct S;", true},
+      {"struct S { #[error(\"on a field\")] a: A }", false},
+      {"enum E { A(#[source] #[source] X), B }", false},
+      {"enum E { #[error(\"a\")] A, B }", true},
+      {"enum E { #[error(transparent)] A(X, Y) }", true},
+      {"#[error(\"e\")] enum E { A(#[source] #[source] X) }", true},
+      // An enum without variants displays (its match has no arms).
+      {"#[source] enum E {}", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto e = expand_source(c.input);
+    ASSERT_EQ(count_of(*e, "::core::compile_error!"), 1u) << e->text();
+    EXPECT_EQ(count_of(*e, "::core::fmt::Display for"), c.displays ? 1u : 0u);
+    EXPECT_EQ(count_of(*e, ": ::core::fmt::Display,"), c.displays ? 0u : 1u);
+    EXPECT_EQ(count_of(*e, ": ::core::fmt::Debug,"), 1u);
   }
 }
 
@@ -628,9 +669,25 @@ std::string stand_by_from(const std::string& generics, const std::string& from_t
          ") -> Self { ::core::unreachable!() } } ";
 }
 
+// The stand-by From impls of a fallback's text: every item after the
+// compile error whose header converts.
+std::string stand_by_from_impls(const std::string& text) {
+  const std::string head = text_of_rust(HEAD);
+  std::string out;
+  for (std::size_t at = text.find(head); at != std::string::npos;) {
+    const std::size_t next = text.find(head, at + head.size());
+    const std::string item = text.substr(at, next == std::string::npos ? next : next - at);
+    if (item.find(":: core :: convert :: From <") != std::string::npos) out += item;
+    at = next;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 // After a failed derive, each #[from] type that occurs once gets a From impl
 // whose header is the real one, so the user's conversions still compile;
-// nothing that could itself fail to compile is emitted.
+// nothing that could itself fail to compile is emitted, and nothing for a
+// conversion that the derive refuses: the user may write that one.
 TEST(Fallback, StandByFromImpls) {
   const TextCase cases[] = {
       {"a duplicated type leaves the others",
@@ -641,11 +698,25 @@ TEST(Fallback, StandByFromImpls) {
        R"(enum E { #[error("a")] A(#[from] io::Error), #[error("b")] B { #[from] source: Option<fmt::Error> }, C(u8) })",
        stand_by_from("", "io::Error", "E") + stand_by_from("", "fmt::Error", "E")},
       {"generics and the user's where-clause, as the real impl has them",
-       R"(#[source] struct W<'a, T: Copy = u8> where T: Debug, { #[from] source: io::Error, x: &'a T })",
-       stand_by_from("<'a, T: Copy>", "io::Error", "W<'a, T>", "where T: Debug, ")},
+       R"(#[source] struct W<'a, T: Copy = u8> where T: Debug, { #[from] source: Wrap<T> })",
+       stand_by_from("<'a, T: Copy>", "Wrap<T>", "W<'a, T>", "where T: Debug, ")},
+      {"a backtrace beside the from field",
+       R"(enum E { #[error("a")] A { #[from] source: io::Error, trace: Backtrace }, B })",
+       stand_by_from("", "io::Error", "E")},
+      // The rules about From: a conversion the derive refuses has none.
       {"two #[from] fields of one struct, of different types",
-       R"(struct S { #[from] a: A, #[from] b: B })",
-       stand_by_from("", "A", "S") + stand_by_from("", "B", "S")},
+       R"(struct S { #[from] a: A, #[from] b: B })", ""},
+      {"a field that a conversion cannot fill",
+       R"(enum E { #[error("a")] A { #[from] source: io::Error, path: String },
+                   #[error("b")] B(#[from] fmt::Error) })",
+       stand_by_from("", "fmt::Error", "E")},
+      {"#[from] on another field than the source",
+       R"(enum E { #[error("a")] A(#[from] X, #[source] Y) })", ""},
+      {"a source that is not 'static", R"(enum E<'a> { #[error("a")] A(#[from] Cow<'a, str>) })",
+       ""},
+      {"a refused conversion still takes its type from the others",
+       R"(enum E { #[error("a")] A(#[from] X), #[error("b")] B { #[from] source: X, n: u8 } })",
+       ""},
       {"types compare by text form: spelt differently, both stay",
        R"(enum E { A(#[from] io::Error), B(#[from] std::io::Error), #[error("x")] C })",
        stand_by_from("", "io::Error", "E") + stand_by_from("", "std::io::Error", "E")},
@@ -664,15 +735,8 @@ TEST(Fallback, StandByFromImpls) {
     SCOPED_TRACE(c.name);
     auto e = expand_source(c.input);
     ASSERT_EQ(count_of(*e, "::core::compile_error!"), 1u);
-    // What follows the stand-by Display impl (its body, then the impl's `}`).
-    const std::string text = e->text();
-    const std::string display_end = "unreachable ! () } }";
-    const std::size_t at = text.find(display_end);
-    ASSERT_NE(at, std::string::npos) << text;
-    std::string after = text.substr(at + display_end.size());
-    if (!after.empty() && after[0] == ' ') after.erase(0, 1);
     const std::string expected = c.expected.empty() ? "" : text_of_rust(c.expected);
-    EXPECT_EQ(after, expected);
+    EXPECT_EQ(stand_by_from_impls(e->text()), expected);
   }
 }
 
@@ -680,6 +744,57 @@ TEST(Derive, SuccessHasNoCompileError) {
   auto e = expand_source(R"(#[error("{0}")] struct E(#[from] io::Error);)");
   EXPECT_EQ(count_of(*e, "compile_error"), 0u);
   EXPECT_EQ(count_of(*e, "std::error::Error for E"), 1u);
+}
+
+// ---- the error trait's path in a no_std build ---------------------------------
+
+// With `core_error`, the expansion is the std one with each `std::error::Error`
+// (impl headers, source signatures, transparent sources, inferred bounds, the
+// stand-by impl) written `::core::error::Error`, and nothing else changed:
+// the backtrace's std paths stay, since a std crate of the same build may
+// still provide one.
+TEST(CoreError, OnlyTheErrorTraitPathChanges) {
+  const TextCase cases[] = {
+      {"a source field", R"(#[error("x {0}")] struct S(#[from] io::Error);)", "2"},
+      {"a transparent struct", R"(#[error(transparent)] struct S { inner: Inner })", "3"},
+      {"generic source and transparent bounds",
+       R"(enum E<T, U> { #[error("a")] A(#[source] Option<T>), #[error(transparent)] B(U) })", "5"},
+      {"a backtrace beside a source (a std crate of the build)",
+       R"(#[error("x")] struct S { #[from] source: io::Error, trace: Backtrace })", "2"},
+      {"the stand-by impl of a failed derive", R"(union U { a: u32 })", "1"},
+  };
+  const std::string std_path = text_of_rust("std::error::Error");
+  const std::string core_path = text_of_rust("::core::error::Error");
+  check::Toolchain core;
+  core.core_error = true;
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto std_form = expand_source(c.input);
+    auto core_form = expand_source(c.input, core);
+    EXPECT_EQ(std::to_string(count_of(*std_form, "std::error::Error")), c.expected);
+    std::string replaced = std_form->text();
+    for (size_t at = replaced.find(std_path); at != std::string::npos;
+         at = replaced.find(std_path, at + core_path.size())) {
+      replaced.replace(at, std_path.size(), core_path);
+    }
+    EXPECT_EQ(core_form->text(), replaced);
+  }
+  auto backtrace = expand_source(cases[3].input, core);
+  EXPECT_EQ(count_of(*backtrace, "std::error::Request<'_request>"), 1u) << backtrace->text();
+  EXPECT_EQ(count_of(*backtrace, "std::backtrace::Backtrace::capture()"), 1u);
+}
+
+// The transparent source's path takes the `transparent` keyword's span, in
+// either form.
+TEST(CoreError, TransparentPathKeepsItsSpan) {
+  check::Toolchain core;
+  core.core_error = true;
+  auto e = expand_source(R"(#[error(transparent)]
+struct E { inner: Inner })",
+                         core);
+  EXPECT_EQ(spans_of(*e, "::core::error::Error::source(self.inner.as_dyn_error())"),
+            ": : core : : error : : Error : : source ( self . @ 1:9 transparent | "
+            "inner @ 2:12 inner | . as_dyn_error ( ) ) @ 1:9 transparent");
 }
 
 // ---- helpers -------------------------------------------------------------------

@@ -133,7 +133,8 @@ TEST(ExpandShorthand, RewritesPlaceholdersThatNameFields) {
       {"a", R"("plain text", x)", "plain text", ", x", "write", ""},
       {"a", R"("a}}b")", "a}}b", "", "write", ""},
       {"name", R"("{{name}}")", "{{name}}", "", "write", ""},
-      {"a", R"("{} {:?} { a} {é}")", "{} {:?} { a} {é}", "", "write", ""},
+      // `·` continues a name but cannot begin one.
+      {"a", R"("{} {:?} { a} {·a}")", "{} {:?} { a} {·a}", "", "write", ""},
       {"a", R"("{0}")", "{0}", "", "write", ""},
       {"a", R"("{4294967295}")", "{4294967295}", "", "write", ""},
       // One binding per argument name, in order of first use; a pair per
@@ -169,6 +170,18 @@ TEST(ExpandShorthand, RewritesPlaceholdersThatNameFields) {
        "0:Display"},
       {"r#type r_type", R"("{r#type} {r_type}")", "{r_type} {r_type}",
        ", r_type = r#type.as_display()", "write as_display", "0:Display 1:Display"},
+      // Names are read as rustc reads identifiers, in every script: to the
+      // last identifier character, never to the end of an ASCII prefix.
+      {"größe gr", R"("{größe} {gr}")", "{größe} {gr}",
+       ", größe = größe.as_display(), gr = gr.as_display()", "write as_display",
+       "0:Display 1:Display"},
+      {"gr", R"("{größe}")", "{größe}", ", größe = größe", "write", ""},
+      {"名前 _ü", R"("{名前:?} {_ü:>4}")", "{名前:?} {_ü:>4}", ", 名前 = 名前, _ü = _ü", "write",
+       "0:Debug 1:Display"},
+      {"a", R"("{é}")", "{é}", ", é = é", "write", ""},
+      {"r#größe", R"("{r#größe}")", "{r_größe}", ", r_größe = r#größe.as_display()",
+       "write as_display", "0:Display"},
+      {"a·b", R"("{a·b}")", "{a·b}", ", a·b = a·b.as_display()", "write as_display", "0:Display"},
       // The value is rewritten, escapes resolved; raw strings come back as
       // ordinary literals.
       {"a", R"("\x7ba}")", "{a}", ", a = a.as_display()", "write as_display", "0:Display"},
@@ -207,6 +220,7 @@ TEST(ExpandShorthand, AbandonsPlaceholdersItCannotHandle) {
       {"a", R"("{r#crate}")"},
       {"a", R"("{r#Self}")"},
       {"a", R"("{r#_}")"},
+      {"a", R"("{r#·}")"},
   };
   for (const Abandoned& c : cases) {
     SCOPED_TRACE(std::string("fields `") + c.fields + "`, code " + c.code);
@@ -252,6 +266,73 @@ TEST(ExpandShorthand, GeneratedTokensCarryTheFormatLiteralsSpan) {
     }
   }
   EXPECT_EQ(r->src->at(lit), "1:1");
+}
+
+// As display_of, with the argument tokens collected as the attribute reader
+// collects them: `.name` and `.N` rewritten, and their indices kept.
+std::unique_ptr<Shorthand> collected_display_of(std::string_view code) {
+  auto r = display_of(code);
+  parse::TokenCursor c(r->src->tokens, 1, r->src->tokens.size());
+  Result<TokenStream> args = attr::parse_token_expr(c, false, &r->display.member_refs);
+  EXPECT_TRUE(args.ok()) << code;
+  if (args.ok()) r->display.args = args.take();
+  r->original_args = r->display.args.size();
+  return r;
+}
+
+// The identifiers of `args` that resolve names at another span than their
+// own: `text@lit>i` for one located at the format literal `lit` and resolved
+// at field i's binding (span id 100 + i), `text@arg>i` for one located
+// elsewhere (the user's own token).
+std::string resolved_of(const TokenStream& args, SpanId lit) {
+  std::string out;
+  for (uint32_t i = 0; i < args.size(); ++i) {
+    if (args[i].kind != lex::TokenKind::Ident || args.resolution(i) == args[i].span) continue;
+    if (!out.empty()) out += ' ';
+    out += std::string(args.text(i)) + (args[i].span == lit ? "@lit>" : "@arg>") +
+           std::to_string(args.resolution(i).v - 100);
+  }
+  return out;
+}
+
+// A reference to a field's binding stays located where the user wrote it
+// (the literal for a placeholder, the token of a `.name` argument) and
+// resolves where fields_pat makes the binding: the field's name, or the span
+// of its position. Names that are no field's binding resolve as written.
+TEST(ExpandShorthand, ReferencesToFieldsResolveWhereTheBindingsAreMade) {
+  struct Case {
+    const char* fields;
+    const char* code;
+    const char* args;      // afterwards, as Rust source
+    const char* resolved;  // as resolved_of writes them
+  };
+  const Case cases[] = {
+      {"a b", R"("{a} {b:?} {x} {a}", .a, y = .b, .c, z = a)",
+       ", a, y = b, c, z = a, a = a.as_display(), b = b, x = x", "a@arg>0 b@arg>1 a@lit>0 b@lit>1"},
+      {"0 1", R"("{0} {}", .1, .0.1)", ", _1, _0.1, _0 = _0.as_display()",
+       "_1@arg>1 _0@arg>0 _0@lit>0"},
+      {"r#type", R"("{r#type}", .r#type)", ", r#type, r_type = r#type.as_display()",
+       "r#type@arg>0 r#type@lit>0"},
+      {"größe", R"("{größe:>3}")", ", größe = größe", "größe@lit>0"},
+      // An explicit argument takes the place of the binding; a member in it
+      // still resolves.
+      {"code", R"("{code}", code = .code + 1)", ", code = code + 1", "code@arg>0"},
+      // A named field may be called `_0`; `_1` and `_x` name no position and
+      // no field here.
+      {"_0 x", R"("{}{}{}", ._0, ._1, ._x)", ", _0, _1, _x", "_0@arg>0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("fields `") + c.fields + "`, code " + c.code);
+    auto r = collected_display_of(c.code);
+    Vec<model::Field> fields = fields_of(c.fields);
+    for (uint32_t i = 0; i < fields.size(); ++i) {
+      model::FieldMember& m = fields[i].selector;
+      (m.is_named() ? m.name.span : m.span) = SpanId{100 + i};
+    }
+    const model::DisplayFormat d = model::expand_shorthand(r->display, fields);
+    EXPECT_EQ(lex::text_form(d.args), text_of_rust(c.args));
+    EXPECT_EQ(resolved_of(d.args, r->original_format.span), c.resolved);
+  }
 }
 
 // ---- the pieces --------------------------------------------------------------
@@ -314,8 +395,19 @@ TEST(TakeIntAndIdent, RemoveTheLongestRunFromTheFront) {
     EXPECT_EQ(rest, c.rest) << c.text;
   }
   const Taken idents[] = {
-      {"r#type:?}", "r#type", ":?}"}, {"a_b1-c", "a_b1", "-c"}, {"r#", "r#", ""}, {"r", "r", ""},
-      {"rx#y", "rx", "#y"},           {"_0}", "_0", "}"},
+      {"r#type:?}", "r#type", ":?}"},
+      {"a_b1-c", "a_b1", "-c"},
+      {"r#", "r#", ""},
+      {"r", "r", ""},
+      {"rx#y", "rx", "#y"},
+      {"_0}", "_0", "}"},
+      // Identifier characters of every script; others end the name.
+      {"größe:>5}", "größe", ":>5}"},
+      {"名前}", "名前", "}"},
+      {"a·b€c", "a·b", "€c"},
+      {"r#größe}", "r#größe", "}"},
+      {"é", "é", ""},
+      {"x\xcc\x81}", "x\xcc\x81", "}"},  // a combining mark
   };
   for (const Taken& c : idents) {
     Str rest = c.text;

@@ -102,6 +102,30 @@ TEST(Tokens, AppendKeepsSpansFlagsAndPartners) {
   EXPECT_EQ(twice.partner(3), 5u);
 }
 
+// An identifier resolved at another span keeps that resolution through
+// every copy (append, a template's hole, a spanned template's fill);
+// resolving one where it stands records nothing.
+TEST(Tokens, ResolvedIdentifiers) {
+  TokenStream s;
+  s.push_resolved_ident("value", SpanId{2}, SpanId{5});
+  s.push_ident("other", SpanId{3});
+  s.resolve_at(1, SpanId{3});
+  EXPECT_EQ(dump(s), "ident value resolved@5 @2\nident other @3\n");
+  EXPECT_EQ(s.resolution(0), SpanId{5});
+  EXPECT_EQ(s.resolution(1), SpanId{3});
+
+  TokenStream copy = lexed("x");
+  copy.append(s);
+  EXPECT_EQ(dump(copy), "ident x @0\nident value resolved@5 @2\nident other @3\n");
+
+  static const Template LET(R"rs(let y = #v;)rs");
+  const TokenStream filled = LET.fill({{"v", s}}, SpanId{9});
+  ASSERT_EQ(filled.size(), 6u);
+  EXPECT_EQ(filled.resolution(3), SpanId{5});
+  EXPECT_EQ(filled[3].span, SpanId{2});
+  EXPECT_EQ(filled.resolution(1), filled[1].span);  // `y`, written out
+}
+
 TEST(Tokens, AppendingPiecesGrowsGeometrically) {
   // Appending many small pieces must not reallocate on every call.
   TokenStream piece;

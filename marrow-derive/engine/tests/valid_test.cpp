@@ -265,6 +265,25 @@ TEST(Valid, BacktraceFieldsWithoutProvide) {
     EXPECT_EQ(st ? "ok" : testing::describe(*b.source, st.error()), c.expected);
     // With `provide`, the rule never applies.
     EXPECT_TRUE(check::check_backtrace_supported(*b.input, check::Toolchain{}));
+    // Without std the same field is blamed for that, nightly or not.
+    std::string no_std_expected = c.expected;
+    const std::string nightly =
+        "backtrace fields need a nightly toolchain with "
+        "`#![feature(error_generic_member_access)]`";
+    if (size_t at = no_std_expected.find(nightly); at != std::string::npos) {
+      no_std_expected.replace(at, nightly.size(),
+                              "backtrace fields need std, and marrow is built without its "
+                              "`std` feature");
+    }
+    for (bool provide : {true, false}) {
+      check::Toolchain no_std;
+      no_std.provide = provide;
+      no_std.std = false;
+      Status without_std = check::validate(*b.input);
+      if (without_std) without_std = check::check_backtrace_supported(*b.input, no_std);
+      EXPECT_EQ(without_std ? "ok" : testing::describe(*b.source, without_std.error()),
+                no_std_expected);
+    }
   }
 }
 

@@ -51,6 +51,14 @@ struct Bytes {
   }
   Bytes& ident(uint32_t span, std::string_view s) { return text(RecordKind::Ident, span, s); }
   Bytes& literal(uint32_t span, std::string_view s) { return text(RecordKind::Literal, span, s); }
+  Bytes& resolved_ident(uint32_t span, uint32_t resolution, std::string_view s) {
+    return kind(RecordKind::ResolvedIdent)
+        .u32(span)
+        .u32(resolution)
+        .u32(static_cast<uint32_t>(s.size()))
+        .raw(s)
+        .end_record();
+  }
   Bytes& punct(uint32_t span, char c, uint8_t joint) {
     return kind(RecordKind::Punct).u32(span).u8(static_cast<uint8_t>(c)).u8(joint).end_record();
   }
@@ -186,6 +194,8 @@ TEST(Wire, EncodesWhatTheEngineBuilt) {
   s.push_punct(':', true, SpanId{3});
   s.push_punct(':', false, SpanId{3});
   s.push_ident("r#type", SpanId{0});
+  // Located at the one span, resolving names at the other: its own record.
+  s.push_resolved_ident("größe", SpanId{5}, SpanId{6});
   s.open(Delimiter::Brace, SpanId{4});
   s.push_literal("\"a\\\"b\"", SpanId{5});
   s.close();
@@ -200,6 +210,7 @@ TEST(Wire, EncodesWhatTheEngineBuilt) {
                        .punct(3, ':', 1)
                        .punct(3, ':', 0)
                        .ident(0, "r#type")
+                       .resolved_ident(5, 6, "größe")
                        .open(1, 4)
                        .literal(5, "\"a\\\"b\"")
                        .close()
@@ -230,10 +241,13 @@ TEST(Wire, RejectsMalformedInput) {
       {"short header", Bytes().u8(1).u8(0).u8(0), "missing span count at byte 0"},
       {"no spans", with_spans(0).ident(0, "x"), "empty span table at byte 0"},
       {"no flags", Bytes().u32(1), "missing flags at byte 4"},
-      {"unknown flags", with_spans(1, 2).ident(0, "x"), "unknown flags at byte 4"},
+      {"unknown flags", with_spans(1, 8).ident(0, "x"), "unknown flags at byte 4"},
       {"high flag", with_spans(1, 0x80), "unknown flags at byte 4"},
-      {"unknown kind", with_spans(1).ident(0, "x").u8(static_cast<uint8_t>(RecordKind::Close) + 1),
+      {"unknown kind",
+       with_spans(1).ident(0, "x").u8(static_cast<uint8_t>(RecordKind::ResolvedIdent) + 1),
        "unknown record kind at byte 15"},
+      {"output-only kind", with_spans(2).resolved_ident(0, 1, "x"),
+       "unknown record kind at byte 5"},
       {"kind only", with_spans(1).kind(RecordKind::Ident), "truncated record at byte 5"},
       {"short span", with_spans(1).kind(RecordKind::Ident).u8(0).u8(0),
        "truncated record at byte 5"},
@@ -415,7 +429,51 @@ TEST(Entry, NoProvideFlagTurnsBacktraceFieldsIntoAnError) {
   EXPECT_EQ(stable_reply.bytes.find("provide"), std::string::npos);
   EXPECT_NE(stable_reply.bytes.find("backtrace fields need a nightly toolchain"),
             std::string::npos);
-  EXPECT_NE(stable_reply.bytes.find("unreachable"), std::string::npos) << "stand-by impls";
+  EXPECT_NE(stable_reply.bytes.find("workaround"), std::string::npos) << "stand-by impls";
+}
+
+// NO_STD blames a backtrace field for needing std, nightly or not; CORE_ERROR
+// names the error trait of the one Error impl (the real or the stand-by one)
+// through `::core`: one `std` segment fewer, one `core` more.
+TEST(Entry, NoStdAndCoreErrorFlagsReachTheExpansion) {
+  // struct S { b: Backtrace }
+  Bytes body = with_spans(8)
+                   .ident(1, "struct")
+                   .ident(2, "S")
+                   .open(1, 3, 4, 5)
+                   .ident(6, "b")
+                   .punct(0, ':', 0)
+                   .ident(7, "Backtrace")
+                   .close();
+  auto reply = [&](uint8_t flags) {
+    Bytes in = with_spans(8, flags);
+    in.raw(body.b.substr(INPUT_HEADER));
+    Reply r = call_entry(in);
+    EXPECT_EQ(r.status, 0) << r.bytes;
+    return r.bytes;
+  };
+  // Identifier records of `word`: its length, then its text.
+  auto count_ident = [](const std::string& bytes, const std::string& word) {
+    const std::string record = Bytes().u32(static_cast<uint32_t>(word.size())).b + word;
+    size_t n = 0;
+    for (size_t at = bytes.find(record); at != std::string::npos; at = bytes.find(record, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  for (uint8_t base : {uint8_t{0}, NO_STD, NO_PROVIDE, uint8_t(NO_STD | NO_PROVIDE)}) {
+    SCOPED_TRACE(static_cast<int>(base));
+    const std::string std_form = reply(base);
+    const std::string core_form = reply(base | CORE_ERROR);
+    const bool fails = base != 0;
+    EXPECT_EQ(std_form.find("backtrace fields need std") != std::string::npos,
+              (base & NO_STD) != 0);
+    EXPECT_EQ(std_form.find("provide_ref") != std::string::npos, !fails);
+    EXPECT_EQ(count_ident(core_form, "std") + 1, count_ident(std_form, "std"));
+    EXPECT_EQ(count_ident(core_form, "core"), count_ident(std_form, "core") + 1);
+    EXPECT_EQ(core_form.size(), std_form.size() + 1 + 7 + 7)
+        << "`core` is one letter longer and has a leading `::`";
+  }
 }
 
 }  // namespace

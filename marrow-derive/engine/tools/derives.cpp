@@ -62,12 +62,52 @@ uint32_t item_end(const TokenStream& s, uint32_t i, uint32_t limit) {
   return limit;
 }
 
+bool is_group(const TokenStream& s, uint32_t i, uint32_t end) {
+  return i < end && s[i].kind == TokenKind::Open;
+}
+
+// Where a macro definition starting at `i` ends: past `macro_rules! name
+// {...}` (or `(...)`, `[...]`) or `macro name(...) {...}` / `macro name
+// {...}`; `i` when none starts there.
+uint32_t macro_definition_end(const TokenStream& s, uint32_t i, uint32_t end) {
+  if (s.is_ident(i, "macro_rules") && is_punct(s, i + 1, '!') && i + 2 < end &&
+      s[i + 2].kind == TokenKind::Ident && is_group(s, i + 3, end)) {
+    return s.tree_end(i + 3);
+  }
+  if (s.is_ident(i, "macro") && i + 1 < end && s[i + 1].kind == TokenKind::Ident &&
+      is_group(s, i + 2, end)) {
+    uint32_t j = s.tree_end(i + 2);
+    if (s[i + 2].delim == Delimiter::Parenthesis && is_group(s, j, end)) j = s.tree_end(j);
+    return j;
+  }
+  return i;
+}
+
+// The derive attributes in [begin, end) of a macro definition, in every
+// group of its matchers and templates.
+void find_in_macro(const TokenStream& s, const SourceMap& map, uint32_t begin, uint32_t end,
+                   std::vector<SkippedDerive>* out) {
+  if (out == nullptr) return;
+  for (uint32_t i = begin; i < end; ++i) {
+    uint32_t at = 0;
+    if (is_punct(s, i, '#') && i + 1 < end && s[i + 1].kind == TokenKind::Open &&
+        s[i + 1].delim == Delimiter::Bracket && derives_error(s, i + 1, at)) {
+      out->push_back({map.begin(s[i].span)});
+    }
+  }
+}
+
 // Finds the derives in [begin, end), descending into brace groups (modules,
-// functions).
+// functions), and those inside macro definitions, which are skipped.
 void find_items(const TokenStream& s, const SourceMap& map, uint32_t begin, uint32_t end,
-                std::vector<Item>& out) {
+                std::vector<Item>& out, std::vector<SkippedDerive>* skipped) {
   uint32_t i = begin;
   while (i < end) {
+    if (uint32_t after = macro_definition_end(s, i, end); after != i) {
+      find_in_macro(s, map, i, after, skipped);
+      i = after;
+      continue;
+    }
     if (is_punct(s, i, '#') && i + 1 < end && s[i + 1].kind == TokenKind::Open &&
         s[i + 1].delim == Delimiter::Bracket) {
       Item item;
@@ -96,7 +136,7 @@ void find_items(const TokenStream& s, const SourceMap& map, uint32_t begin, uint
       continue;
     }
     if (s[i].kind == TokenKind::Open && s[i].delim == Delimiter::Brace) {
-      find_items(s, map, i + 1, s.partner(i), out);
+      find_items(s, map, i + 1, s.partner(i), out, skipped);
     }
     i = s.tree_end(i);
   }
@@ -104,9 +144,10 @@ void find_items(const TokenStream& s, const SourceMap& map, uint32_t begin, uint
 
 }  // namespace
 
-std::vector<Derive> find_derives(const TokenStream& file, const SourceMap& map) {
+std::vector<Derive> find_derives(const TokenStream& file, const SourceMap& map,
+                                 std::vector<SkippedDerive>* skipped) {
   std::vector<Item> items;
-  find_items(file, map, 0, file.size(), items);
+  find_items(file, map, 0, file.size(), items, skipped);
   std::vector<Derive> out;
   out.reserve(items.size());
   for (const Item& item : items) {

@@ -1,16 +1,24 @@
 // marrow-expand FILE.rs: expands every `#[derive(Error)]` of a Rust file with
 // the engine, without rustc, and prints the generated code or the errors.
 //
-//   marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] FILE.rs...
+//   marrow-expand [--model] [--no-provide] [--no-std]
+//                 [--raw | --layout=auto|rustfmt|builtin] FILE.rs...
 //
 // --model   also prints the input model each derive built (format text and
 //           arguments after shorthand expansion, trait pairs, field roles)
 // --no-provide  expands as for a compiler without `std::error::Request` (a
 //           stable one), where a backtrace field is an error
+// --no-std  expands as for a `#![no_std]` build (marrow with `core-error` and
+//           without `std`): the error trait is `::core::error::Error`, and a
+//           backtrace field is an error
 // --raw     prints the generated tokens in their one-line text form
 // --layout  how the generated code is laid out: by `rustfmt` (found on PATH),
 //           by the `builtin` layout, or `auto` (the default): rustfmt when it
 //           runs and succeeds, else the built-in layout
+//
+// A derive inside a macro definition (`macro_rules!`) is not expanded: the
+// body is a template, whose `$name` fragments only a call fills in. Each one
+// skipped is named on stderr as FILE:LINE:COLUMN.
 //
 // Several files are expanded in turn, as one would be. Exit status: 0 when
 // every derive expanded, 1 when any failed, 2 on a usage or read error, or when
@@ -42,7 +50,8 @@ using marrow::lex::TokenStream;
 using marrow::source::SourceMap;
 
 constexpr const char* USAGE =
-    "usage: marrow-expand [--model] [--no-provide] [--raw | --layout=auto|rustfmt|builtin] "
+    "usage: marrow-expand [--model] [--no-provide] [--no-std] "
+    "[--raw | --layout=auto|rustfmt|builtin] "
     "FILE.rs...\n";
 
 enum class Output { Raw, Auto, Rustfmt, Builtin };
@@ -121,7 +130,15 @@ int expand_file(const std::string& file, bool model, marrow::check::Toolchain to
     return 1;
   }
   int status = 0;
-  for (marrow::tools::Derive& d : marrow::tools::find_derives(*lexed, map)) {
+  std::vector<marrow::tools::SkippedDerive> skipped;
+  std::vector<marrow::tools::Derive> derives = marrow::tools::find_derives(*lexed, map, &skipped);
+  for (const marrow::tools::SkippedDerive& s : skipped) {
+    marrow::source::LineCol lc = map.line_col(s.at);
+    std::cerr << file << ":" << lc.line << ":" << lc.column
+              << ": note: derive inside a macro definition skipped (its body is a template, "
+                 "not an item)\n";
+  }
+  for (marrow::tools::Derive& d : derives) {
     map.set_call_site(d.call_begin, d.call_end);
     if (model) {
       if (!printer.flush()) return 2;
@@ -157,7 +174,10 @@ int main(int argc, char** argv) {
       model = true;
     else if (a == "--no-provide")
       toolchain.provide = false;
-    else if (a == "--raw")
+    else if (a == "--no-std") {
+      toolchain.std = false;
+      toolchain.core_error = true;
+    } else if (a == "--raw")
       mode = Output::Raw;
     else if (a == "--layout=auto")
       mode = Output::Auto;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes unicode_tables.inc, the identifier tables of the full lexer, from the Unicode
+"""Writes unicode_tables.inc, the identifier tables of the lexers, from the Unicode
 Character Database's DerivedCoreProperties.txt.
 
     gen_unicode_tables.py [DATA] [--check]

@@ -1,16 +1,15 @@
-#include "source/unicode.hpp"
+#include "lex/unicode.hpp"
 
 #include <cstddef>
 
-namespace marrow::source {
-
+namespace marrow::lex {
 namespace {
 
 struct CodeRange {
   uint32_t lo, hi;
 };
 
-#include "source/unicode_tables.inc"
+#include "lex/unicode_tables.inc"
 
 template <size_t N>
 bool in_ranges(const CodeRange (&ranges)[N], uint32_t c) {
@@ -34,4 +33,4 @@ bool is_xid_continue(uint32_t c) {
   return in_ranges(XID_START, c) || in_ranges(XID_CONTINUE_ONLY, c);
 }
 
-}  // namespace marrow::source
+}  // namespace marrow::lex

@@ -1,0 +1,242 @@
+//! Compiling: the engine's sources, the units that include them, and the compiler processes.
+
+use std::env;
+use std::fmt::Write as _;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::{Child, Output};
+
+use crate::compiler::Compiler;
+
+/// Units used when `MARROW_ENGINE_UNITS` is not set and cargo allows that
+/// many jobs.
+const DEFAULT_UNITS: usize = 2;
+
+/// The list of the engine's crate sources, relative to `engine/`; CMake reads
+/// the same file. Headers are watched in the folders those sources live in.
+const SOURCE_LIST: &str = "engine/sources.txt";
+
+/// The engine's sources.
+pub struct Sources {
+    /// The `.cpp` files the crate compiles, relative to `engine/`, sorted.
+    pub units: Vec<String>,
+    /// Those, the list and the `.hpp` files of their folders, sorted: what cargo watches.
+    pub watched: Vec<String>,
+}
+
+pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
+    let list_path = engine_dir.join("sources.txt");
+    let list = match fs::read_to_string(&list_path) {
+        Ok(list) => list,
+        Err(e) => {
+            return Err(format!(
+                "marrow-derive: cannot read {}: {e}",
+                list_path.display()
+            ))
+        }
+    };
+    let mut units = Vec::new();
+    let mut dirs: Vec<&str> = Vec::new();
+    for line in list.lines() {
+        let line = line.trim();
+        if line.is_empty() || line.starts_with('#') {
+            continue;
+        }
+        // The name is spelled in an `#include "..."` line.
+        for b in line.bytes() {
+            if !b.is_ascii_alphanumeric() && !b"_-./".contains(&b) {
+                return Err(format!(
+                    "marrow-derive: {SOURCE_LIST}: not a plain file name: `{line}`"
+                ));
+            }
+        }
+        let dir = match line.rfind('/') {
+            Some(i) => &line[..=i],
+            None => "",
+        };
+        if !dirs.contains(&dir) {
+            dirs.push(dir);
+        }
+        units.push(line.to_owned());
+    }
+    if units.is_empty() {
+        return Err(format!("marrow-derive: {SOURCE_LIST} names no C++ sources"));
+    }
+    let mut watched = units.clone();
+    watched.push("sources.txt".to_owned());
+    for dir in dirs {
+        headers_of(engine_dir, dir, &mut watched)?;
+    }
+    sort(&mut units);
+    sort(&mut watched);
+    Ok(Sources { units, watched })
+}
+
+/// Adds the `.hpp` and `.inc` files of `dir` (under `engine/`, ending in `/` unless empty) to `watched`.
+fn headers_of(engine_dir: &Path, dir: &str, watched: &mut Vec<String>) -> Result<(), String> {
+    let path = engine_dir.join(dir);
+    let entries = match fs::read_dir(&path) {
+        Ok(entries) => entries,
+        Err(e) => {
+            return Err(format!(
+                "marrow-derive: cannot read {}: {e}",
+                path.display()
+            ))
+        }
+    };
+    for entry in entries.flatten() {
+        if let Some(name) = entry.file_name().to_str() {
+            if name.ends_with(".hpp") || name.ends_with(".inc") {
+                watched.push(format!("{dir}{name}"));
+            }
+        }
+    }
+    Ok(())
+}
+
+/// An insertion sort: a few dozen names, and far less code to compile than the slice sorts.
+fn sort(names: &mut [String]) {
+    for i in 1..names.len() {
+        let mut j = i;
+        while j > 0 && names[j - 1] > names[j] {
+            names.swap(j - 1, j);
+            j -= 1;
+        }
+    }
+}
+
+/// How many units: `MARROW_ENGINE_UNITS`, else two when cargo allows two jobs; never more than
+/// there are sources.
+pub fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
+    let units = match env::var("MARROW_ENGINE_UNITS") {
+        Ok(v) => match v.trim().parse::<usize>() {
+            Ok(n) if n > 0 => n,
+            _ => {
+                return Err(format!(
+                    "marrow-derive: MARROW_ENGINE_UNITS must be a positive number, not `{v}`"
+                ))
+            }
+        },
+        Err(_) => DEFAULT_UNITS.min(jobs),
+    };
+    Ok(units.min(sources))
+}
+
+/// Writes `unit<i>.cpp` files into `OUT_DIR`, each including its share of the
+/// sources (by their names under `engine/`, which is on the include path).
+/// Sources are dealt out largest first to the lightest unit, so the units
+/// cost about the same; inside a unit they keep their sorted order.
+#[allow(clippy::needless_range_loop)] // indexes into three parallel tables; plain loops compile cheaply
+pub fn write_units(
+    out_dir: &Path,
+    engine_dir: &Path,
+    sources: &[String],
+    units: usize,
+) -> Result<Vec<PathBuf>, String> {
+    let mut sizes = Vec::with_capacity(sources.len());
+    for source in sources {
+        let size = match fs::metadata(engine_dir.join(source)) {
+            Ok(meta) => meta.len(),
+            Err(_) => 0,
+        };
+        sizes.push(Some(size));
+    }
+    let mut members = vec![vec![false; sources.len()]; units];
+    let mut weight = vec![0u64; units];
+    // Largest first, and in sorted order among equals.
+    while let Some(i) = largest(&sizes) {
+        let mut lightest = 0;
+        for u in 1..units {
+            if weight[u] < weight[lightest] {
+                lightest = u;
+            }
+        }
+        weight[lightest] += sizes[i].unwrap_or(0);
+        members[lightest][i] = true;
+        sizes[i] = None;
+    }
+    let mut files = Vec::with_capacity(units);
+    for u in 0..units {
+        let mut text = String::from("// Generated by marrow-derive's build script.\n");
+        for (i, source) in sources.iter().enumerate() {
+            if members[u][i] {
+                let _ = writeln!(text, "#include \"{source}\"");
+            }
+        }
+        let file = out_dir.join(format!("unit{u}.cpp"));
+        if let Err(e) = fs::write(&file, text.as_bytes()) {
+            return Err(format!(
+                "marrow-derive: cannot write {}: {e}",
+                file.display()
+            ));
+        }
+        files.push(file);
+    }
+    Ok(files)
+}
+
+/// The first of the largest sizes not yet dealt out.
+fn largest(sizes: &[Option<u64>]) -> Option<usize> {
+    let mut found: Option<usize> = None;
+    for (i, size) in sizes.iter().enumerate() {
+        if let Some(size) = size {
+            match found {
+                Some(f) if sizes[f] >= Some(*size) => {}
+                _ => found = Some(i),
+            }
+        }
+    }
+    found
+}
+
+/// Why a compile failed: the compiler's output, or a sentence when it could not run.
+pub enum Failure {
+    Output(Output),
+    NotRun(String),
+}
+
+/// Compiles every unit, at most `jobs` compiler processes at a time; returns
+/// the object files, or the failure of the first unit that failed.
+pub fn compile_all(
+    compiler: &Compiler,
+    flags: &[String],
+    include: &Path,
+    units: &[PathBuf],
+    jobs: usize,
+) -> Result<Vec<PathBuf>, Failure> {
+    let extension = if compiler.cl_style { "obj" } else { "o" };
+    let mut objects = Vec::with_capacity(units.len());
+    for unit in units {
+        objects.push(unit.with_extension(extension));
+    }
+    let mut first_error = None;
+    let mut wave = 0;
+    while wave < units.len() {
+        let end = units.len().min(wave + jobs);
+        let mut running: Vec<std::io::Result<Child>> = Vec::with_capacity(jobs);
+        for i in wave..end {
+            running.push(
+                compiler
+                    .compile(flags, include, &units[i], &objects[i])
+                    .spawn(),
+            );
+        }
+        // Each child's pipes are drained in turn: a child that fills its pipe
+        // waits for its turn, and no child waits on another.
+        for child in running {
+            let failure = match child.and_then(Child::wait_with_output) {
+                Ok(output) if output.status.success() => continue,
+                Ok(output) => Failure::Output(output),
+                Err(e) => Failure::NotRun(format!("cannot run {}: {e}", compiler.display)),
+            };
+            if first_error.is_none() {
+                first_error = Some(failure);
+            }
+        }
+        wave = end;
+    }
+    match first_error {
+        Some(e) => Err(e),
+        None => Ok(objects),
+    }
+}

@@ -1,0 +1,278 @@
+//! Choosing the compiler: the environment's variables, else the target's usual compilers on
+//! PATH; what kind of compiler it is, and the command lines it is given.
+
+use std::cell::Cell;
+use std::env;
+use std::ffi::OsString;
+use std::fmt::Write as _;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::{Command, Stdio};
+
+use crate::Target;
+
+pub struct Compiler {
+    pub program: OsString,
+    pub args: Vec<String>,
+    /// How to name it in messages, and the variable it came from.
+    pub display: String,
+    /// The variable it came from; empty for a compiler found on PATH.
+    pub var: String,
+    /// Takes MSVC's `/flag` options rather than GCC's `-flag` ones.
+    pub cl_style: bool,
+    clang: Cell<Option<bool>>,
+}
+
+impl Compiler {
+    fn new(
+        program: OsString,
+        args: Vec<String>,
+        display: String,
+        var: String,
+        target: &Target,
+    ) -> Self {
+        // `CXX="sccache cl"` is cl-style too; with the MSVC target, any
+        // compiler that is not a `...++` driver is taken for cl.
+        let (mut cl, mut plus_plus) = (false, false);
+        for word in words_of(&program, &args) {
+            let name = tool_name(word);
+            cl |= name == "cl" || name.starts_with("clang-cl");
+            plus_plus |= name.ends_with("++");
+        }
+        let cl_style = cl || (target.msvc && !plus_plus);
+        Compiler {
+            program,
+            args,
+            display,
+            var,
+            cl_style,
+            clang: Cell::new(None),
+        }
+    }
+
+    fn command(&self) -> Command {
+        let mut c = Command::new(&self.program);
+        c.args(&self.args);
+        c
+    }
+
+    /// Whether `--version` names clang (as clang, Apple clang and a `c++` or
+    /// `g++` that is clang all do).
+    pub fn is_clang(&self) -> bool {
+        if let Some(known) = self.clang.get() {
+            return known;
+        }
+        let mut command = self.command();
+        command
+            .arg("--version")
+            .stdin(Stdio::null())
+            .stderr(Stdio::null());
+        let clang = match command.output() {
+            Ok(out) => String::from_utf8_lossy(&out.stdout).contains("clang"),
+            Err(_) => false,
+        };
+        self.clang.set(Some(clang));
+        clang
+    }
+
+    /// The command compiling `source` into `object`, found through `include`.
+    pub fn compile(
+        &self,
+        flags: &[String],
+        include: &Path,
+        source: &Path,
+        object: &Path,
+    ) -> Command {
+        let mut cmd = self.command();
+        cmd.args(flags);
+        if self.cl_style {
+            let mut include_flag = OsString::from("/I");
+            include_flag.push(include);
+            let mut object_flag = OsString::from("/Fo");
+            object_flag.push(object);
+            cmd.arg(include_flag).arg("/c").arg(object_flag).arg(source);
+        } else {
+            cmd.arg("-I")
+                .arg(include)
+                .arg("-c")
+                .arg(source)
+                .arg("-o")
+                .arg(object);
+        }
+        cmd.stdin(Stdio::null())
+            .stdout(Stdio::piped())
+            .stderr(Stdio::piped());
+        cmd
+    }
+
+    /// The C++ runtime library to link, if any: none with MSVC (its objects
+    /// name their runtime); libc++ when the flags ask for it, or when the
+    /// compiler is clang on a platform whose default it is; else libstdc++.
+    pub fn runtime(&self, target: &Target, extra: &[String]) -> Option<&'static str> {
+        if target.msvc || self.cl_style {
+            return None;
+        }
+        let mut asked = None;
+        for flags in [&self.args[..], extra] {
+            for flag in flags {
+                if let Some(lib) = flag.strip_prefix("-stdlib=") {
+                    asked = Some(lib);
+                }
+            }
+        }
+        const LIBCXX_BY_DEFAULT: &[&str] = &[
+            "macos", "ios", "tvos", "watchos", "visionos", "freebsd", "openbsd",
+        ];
+        let libcxx = match asked {
+            Some(lib) => lib == "libc++",
+            None => LIBCXX_BY_DEFAULT.contains(&target.os.as_str()) && self.is_clang(),
+        };
+        Some(if libcxx { "c++" } else { "stdc++" })
+    }
+}
+
+/// The words of a command: its program, then its arguments.
+pub fn words_of<'a>(program: &'a OsString, args: &'a [String]) -> Vec<&'a str> {
+    let mut words = vec![program.to_str().unwrap_or_default()];
+    for arg in args {
+        words.push(arg);
+    }
+    words
+}
+
+/// A program's file name, lower-cased, without `.exe`: `cl`, `clang-cl-14`.
+pub fn tool_name(word: &str) -> String {
+    let mut name = match Path::new(word).file_name() {
+        Some(name) => name.to_string_lossy().to_lowercase(),
+        None => String::new(),
+    };
+    if name.ends_with(".exe") {
+        name.truncate(name.len() - 4);
+    }
+    name
+}
+
+/// The first that is set (and not blank) of `NAME_<target>`,
+/// `NAME_<target_with_underscores>`, `HOST_NAME`, `NAME`, with its name;
+/// each of them is watched.
+pub fn tool_var(cargo: &mut String, triple: &str, name: &str) -> Option<(String, String)> {
+    let underscored = crate::underscored(triple);
+    let mut names = vec![format!("{name}_{triple}")];
+    if underscored != triple {
+        names.push(format!("{name}_{underscored}"));
+    }
+    names.push(format!("HOST_{name}"));
+    names.push(name.to_owned());
+    let mut found = None;
+    for var in names {
+        let _ = writeln!(cargo, "cargo:rerun-if-env-changed={var}");
+        if found.is_none() {
+            if let Ok(value) = env::var(&var) {
+                if !value.trim().is_empty() {
+                    found = Some((var, value));
+                }
+            }
+        }
+    }
+    found
+}
+
+/// The compiler named by the environment (a program and optional arguments,
+/// as in `CXX="ccache g++"`), alone; else every one of the target's usual
+/// compilers found on PATH, in order (clang++ first for its faster build,
+/// see the top of build.rs; `g++` first for MinGW, where a clang++ may
+/// build for MSVC).
+pub fn find_compilers(
+    named: Option<(String, String)>,
+    target: &Target,
+) -> Result<Vec<Compiler>, String> {
+    if let Some((var, value)) = named {
+        let mut words = split_words(&value);
+        let program = words.remove(0);
+        let Some(path) = find_program(&program) else {
+            return Err(format!(
+                "marrow-derive: the C++ compiler `{program}` named by {var} was not found; \
+                 set {var} to a C++17 compiler"
+            ));
+        };
+        let display = format!("`{value}` (from {var})");
+        return Ok(vec![Compiler::new(
+            path.into(),
+            words,
+            display,
+            var,
+            target,
+        )]);
+    }
+    let fallbacks = fallbacks(target);
+    let mut found = Vec::new();
+    for name in fallbacks {
+        if let Some(path) = find_program(name) {
+            let display = format!("`{name}`");
+            found.push(Compiler::new(
+                path.into(),
+                Vec::new(),
+                display,
+                String::new(),
+                target,
+            ));
+        }
+    }
+    if found.is_empty() {
+        return Err(crate::diagnose::no_compiler(fallbacks, target));
+    }
+    Ok(found)
+}
+
+/// The compilers tried, in order, when none is named.
+fn fallbacks(target: &Target) -> &'static [&'static str] {
+    if target.msvc {
+        &["cl.exe", "clang-cl"]
+    } else if target.os == "windows" {
+        &["g++", "c++", "clang++"]
+    } else {
+        &["clang++", "c++", "g++"]
+    }
+}
+
+/// The path of `name` on PATH (or `name` itself when it names a file).
+pub fn find_program(name: &str) -> Option<PathBuf> {
+    let as_path = Path::new(name);
+    if as_path.components().count() > 1 {
+        return executable(as_path.to_path_buf());
+    }
+    let path = env::var_os("PATH")?;
+    for dir in env::split_paths(&path) {
+        if let Some(found) = executable(dir.join(name)) {
+            return Some(found);
+        }
+    }
+    None
+}
+
+#[cfg(unix)]
+fn executable(path: PathBuf) -> Option<PathBuf> {
+    use std::os::unix::fs::PermissionsExt;
+    let meta = fs::metadata(&path).ok()?;
+    (meta.is_file() && meta.permissions().mode() & 0o111 != 0).then_some(path)
+}
+
+#[cfg(not(unix))]
+fn executable(path: PathBuf) -> Option<PathBuf> {
+    if path.is_file() {
+        return Some(path);
+    }
+    let mut exe = path.into_os_string();
+    exe.push(".exe");
+    let exe = PathBuf::from(exe);
+    exe.is_file().then_some(exe)
+}
+
+/// The words of a variable's value; never empty (the value is not blank).
+pub fn split_words(s: &str) -> Vec<String> {
+    let mut words = Vec::new();
+    for word in s.split_whitespace() {
+        words.push(word.to_owned());
+    }
+    words
+}

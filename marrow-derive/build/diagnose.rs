@@ -1,0 +1,167 @@
+//! Diagnosing a failure: one sentence on why a compiler failed, the first lines of its output,
+//! and what to install or set.
+
+use std::fmt::Write as _;
+use std::fs;
+use std::path::Path;
+
+use crate::compile::Failure;
+use crate::compiler::{tool_name, Compiler};
+use crate::Target;
+
+/// Compiled only after the engine failed to compile, to tell a compiler
+/// short of C++17 from an error in the engine.
+const CXX17_PROBE: &str = "#include <optional>\n#include <string_view>\n\
+    inline constexpr int one = 1;\n\
+    template <class... T> constexpr int sum(T... v) { return (v + ... + 0); }\n\
+    struct Pair { int a, b; };\n\
+    int probe() {\n  auto [a, b] = Pair{one, 2};\n  std::optional<std::string_view> s{\"x\"};\n\
+    if constexpr (sizeof(int) > 1) return a + b + sum(1, 2) + int(s->size());\n  return 0;\n}\n";
+
+/// One sentence on why `compiler` failed, and an excerpt of its output. When
+/// the compiler ran and failed, a small C++17 source tells whether it lacks
+/// the language level; its whole output is kept in `OUT_DIR`.
+pub fn diagnose(
+    compiler: &Compiler,
+    flags: &[String],
+    out_dir: &Path,
+    failure: Failure,
+    shown_lines: usize,
+    target: &Target,
+) -> (String, String) {
+    let output = match failure {
+        Failure::Output(output) => output,
+        Failure::NotRun(sentence) => return (sentence, String::new()),
+    };
+    let mut text = String::from_utf8_lossy(&output.stdout).into_owned();
+    text.push_str(&String::from_utf8_lossy(&output.stderr));
+    let shown = flags.join(" ");
+    let sentence = if text.contains("cc1plus") {
+        // GCC's driver runs cc1plus for C++: without it, `gcc` is a C compiler only.
+        format!(
+            "{} is a C compiler without its C++ front end (it cannot run `cc1plus`); {}",
+            compiler.display,
+            install_advice(target)
+        )
+    } else if compiles_cxx17(compiler, flags, out_dir) {
+        format!(
+            "{} failed to compile the engine with `{shown}` ({})",
+            compiler.display, output.status
+        )
+    } else {
+        format!(
+            "{} cannot compile C++17 with `{shown}`, and the engine is C++17",
+            compiler.display
+        )
+    };
+    let log = out_dir.join(format!(
+        "{}.log",
+        tool_name(&compiler.program.to_string_lossy())
+    ));
+    let _ = fs::write(&log, &text);
+    (sentence, excerpt(&text, &log, shown_lines))
+}
+
+fn compiles_cxx17(compiler: &Compiler, flags: &[String], out_dir: &Path) -> bool {
+    let probe = out_dir.join("cxx17_probe.cpp");
+    let object = out_dir.join(if compiler.cl_style {
+        "cxx17_probe.obj"
+    } else {
+        "cxx17_probe.o"
+    });
+    if fs::write(&probe, CXX17_PROBE).is_err() {
+        return false;
+    }
+    match compiler.compile(flags, out_dir, &probe, &object).output() {
+        Ok(output) => output.status.success(),
+        Err(_) => false,
+    }
+}
+
+/// The first error lines of a compiler's output (`error:` from GCC and
+/// clang, `error C1234` from MSVC; its first lines when none is), with a
+/// line naming the log when more was left out.
+fn excerpt(text: &str, log: &Path, limit: usize) -> String {
+    let (mut errors, mut first, mut count) = (Vec::new(), Vec::new(), 0);
+    for line in text.lines() {
+        if line.trim().is_empty() {
+            continue;
+        }
+        count += 1;
+        if errors.len() < limit && (line.contains("error:") || line.contains("error C")) {
+            errors.push(line);
+        }
+        if first.len() < limit {
+            first.push(line);
+        }
+    }
+    let shown = if errors.is_empty() { first } else { errors };
+    let mut out = shown.join("\n");
+    if count > shown.len() {
+        let _ = write!(out, "\n[{count} lines in all: {}]", log.display());
+    }
+    out
+}
+
+/// The message when no compiler built the engine: the first compiler's
+/// output, a sentence per compiler, the advice last.
+pub fn failure_message(
+    failures: &[(String, String)],
+    candidates: usize,
+    target: &Target,
+) -> String {
+    let mut message = match failures.first() {
+        Some((_, output)) => output.clone(),
+        None => String::new(),
+    };
+    for (sentence, _) in failures {
+        if !message.is_empty() {
+            message.push('\n');
+        }
+        let _ = write!(message, "marrow-derive: {sentence}");
+    }
+    if candidates > 1 {
+        let _ = write!(
+            message,
+            "\nmarrow-derive: no C++ compiler on PATH built the engine; {}",
+            set_advice(target)
+        );
+    }
+    message
+}
+
+/// The message when none of the usual compilers is on PATH.
+pub fn no_compiler(tried: &[&str], target: &Target) -> String {
+    format!(
+        "marrow-derive: no C++ compiler found (tried `{}`); {}",
+        tried.join("`, `"),
+        install_advice(target)
+    )
+}
+
+/// What to install on the target's usual systems, then which variable names a compiler.
+fn install_advice(target: &Target) -> String {
+    let install = match target.os.as_str() {
+        "linux" => {
+            "install one (`g++` on Debian, Ubuntu and Alpine, `gcc-c++` on Fedora, `gcc` on Arch)"
+        }
+        "macos" => "install Xcode's command line tools (`xcode-select --install`)",
+        "windows" if target.msvc => {
+            "install the C++ build tools of Visual Studio and build from its developer prompt"
+        }
+        "windows" => "install MinGW-w64's `g++`",
+        _ => "install `g++` or `clang++`",
+    };
+    format!("{install}, or {}", set_advice(target))
+}
+
+/// The variable that names the compiler: `CXX`, and when cross-compiling the host's own.
+fn set_advice(target: &Target) -> String {
+    if target.triple == target.host {
+        return "set CXX to a C++17 compiler".to_owned();
+    }
+    format!(
+        "set CXX to a C++17 compiler (cross-compiling: HOST_CXX, or CXX_{}, for the host's)",
+        crate::underscored(&target.host)
+    )
+}

@@ -1,0 +1,206 @@
+//! Whether the compiler offers `std::error::Request` and `Error::provide` (a nightly one).
+//!
+//! The derive expands a backtrace field into a `provide` method that calls the runtime's
+//! `MarrowProvide` when this probe succeeds for it, and the runtime defines `MarrowProvide` when
+//! this probe succeeds for it: the two answers must agree, so both build scripts (and the tests
+//! crate's) run this one file. Each package carries its own copy, `build/provide_probe.rs` in
+//! `marrow` and in `marrow-derive`; `tests/tests/probe_copies.rs` checks that they are the same.
+//! The answer is not handed from one script to the other: that would take a `links` key, and
+//! with it the freedom of a build to hold two major versions of marrow. Written for a cheap debug
+//! compile: no closures, no generic helpers, no str patterns.
+
+use std::env;
+use std::ffi::OsString;
+use std::fs;
+use std::path::PathBuf;
+use std::process::{Child, Command, Stdio};
+
+/// The program compiled: it uses each piece the generated code and the runtime use.
+const PROGRAM: &str = r#"
+#![feature(error_generic_member_access)]
+#![crate_type = "lib"]
+
+use std::backtrace::Backtrace;
+use std::error::{Error, Request};
+
+pub fn forward<'a>(error: &'a (dyn Error + 'static), request: &mut Request<'a>) {
+    error.provide(request);
+}
+
+pub fn offer<'a>(backtrace: &'a Backtrace, request: &mut Request<'a>) {
+    request.provide_ref::<Backtrace>(backtrace);
+}
+
+pub fn ask<'a>(error: &'a (dyn Error + 'static)) -> Option<&'a Backtrace> {
+    std::error::request_ref::<Backtrace>(error)
+}
+"#;
+
+/// Cargo's lines when the probe compiled, and when it did not.
+const YES: &str = "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n\
+    cargo::rustc-check-cfg=cfg(marrow_provide)\n\
+    cargo:rustc-cfg=marrow_provide\n";
+const NO: &str = "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n\
+    cargo::rustc-check-cfg=cfg(marrow_provide)\n";
+
+/// A probe under way. Dropping it, on any path, waits for the compiler it started and removes
+/// the probe's folder, so that no child outlives the build script and no file stays behind.
+pub struct Probe {
+    child: Option<Child>,
+    dir: PathBuf,
+    /// The first line of `rustc -V`, e.g. `rustc 1.97.0-nightly (e50aa6fba 2026-05-19)`.
+    pub version: Option<String>,
+}
+
+impl Probe {
+    /// Starts compiling the probe program in a folder of its own under `OUT_DIR`, with the
+    /// compiler, wrapper, target and flags cargo builds this package with. A release that
+    /// rejects every `#![feature]` (stable or beta, without RUSTC_BOOTSTRAP) is not asked.
+    pub fn start() -> Probe {
+        let mut probe = Probe {
+            child: None,
+            dir: PathBuf::new(),
+            version: rustc_version(),
+        };
+        let Some(out_dir) = env::var_os("OUT_DIR") else {
+            return probe;
+        };
+        if !may_accept_features(&probe.version) {
+            return probe;
+        }
+        probe.dir = PathBuf::from(out_dir).join("provide-probe");
+        let file = probe.dir.join("provide.rs");
+        if fs::create_dir_all(&probe.dir).is_err() || fs::write(&file, PROGRAM).is_err() {
+            return probe;
+        }
+        let mut command = rustc_command();
+        command.arg("--edition=2021");
+        command.arg("--crate-name=marrow_probe");
+        command.arg("--emit=metadata");
+        command.arg("--cap-lints=allow");
+        command.arg("--out-dir");
+        command.arg(&probe.dir);
+        command.arg(&file);
+        if let Some(target) = env::var_os("TARGET") {
+            command.arg("--target");
+            command.arg(target);
+        }
+        // Flags such as `-Zallow-features=...` decide whether the feature is usable at all.
+        // They are separated by 0x1f, an ASCII byte, so that every cut is at a character.
+        if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
+            let mut start = 0;
+            for (i, byte) in flags.bytes().enumerate() {
+                if byte == 0x1f {
+                    if i > start {
+                        command.arg(&flags[start..i]);
+                    }
+                    start = i + 1;
+                }
+            }
+            if flags.len() > start {
+                command.arg(&flags[start..]);
+            }
+        }
+        command.stdin(Stdio::null());
+        command.stdout(Stdio::null());
+        command.stderr(Stdio::null());
+        probe.child = command.spawn().ok();
+        probe
+    }
+
+    /// Waits for the probe; cargo's lines for its answer (no, when it could not run).
+    pub fn finish(mut self) -> &'static str {
+        if self.wait() {
+            YES
+        } else {
+            NO
+        }
+    }
+
+    fn wait(&mut self) -> bool {
+        let mut ok = false;
+        if let Some(mut child) = self.child.take() {
+            if let Ok(status) = child.wait() {
+                ok = status.success();
+            }
+        }
+        if !self.dir.as_os_str().is_empty() {
+            let _ = fs::remove_dir_all(&self.dir);
+        }
+        ok
+    }
+}
+
+impl Drop for Probe {
+    fn drop(&mut self) {
+        self.wait();
+    }
+}
+
+/// Whether a compiler of this version may accept `#![feature]`: a nightly or dev build, one told
+/// to by RUSTC_BOOTSTRAP, or one whose version is unknown.
+fn may_accept_features(version: &Option<String>) -> bool {
+    let Some(version) = version else {
+        return true;
+    };
+    if contains(version.as_bytes(), b"-nightly") || contains(version.as_bytes(), b"-dev") {
+        return true;
+    }
+    match env::var_os("RUSTC_BOOTSTRAP") {
+        Some(value) => !value.is_empty(),
+        None => false,
+    }
+}
+
+fn rustc_version() -> Option<String> {
+    let mut command = rustc_command();
+    command.arg("-V");
+    command.stdin(Stdio::null());
+    command.stderr(Stdio::null());
+    let output = command.output().ok()?;
+    if !output.status.success() {
+        return None;
+    }
+    let mut line = output.stdout;
+    for (i, byte) in line.iter().enumerate() {
+        if *byte == b'\n' {
+            line.truncate(i);
+            break;
+        }
+    }
+    while line.last().is_some_and(u8::is_ascii_whitespace) {
+        line.pop();
+    }
+    match String::from_utf8(line) {
+        Ok(line) if !line.is_empty() => Some(line),
+        _ => None,
+    }
+}
+
+/// Whether `needle` occurs in `haystack` (a plain loop: cheaper to compile than a str pattern).
+fn contains(haystack: &[u8], needle: &[u8]) -> bool {
+    let mut i = 0;
+    while i + needle.len() <= haystack.len() {
+        if &haystack[i..i + needle.len()] == needle {
+            return true;
+        }
+        i += 1;
+    }
+    false
+}
+
+/// The compiler cargo builds this package with, behind its wrapper when one is set.
+fn rustc_command() -> Command {
+    let rustc = match env::var_os("RUSTC") {
+        Some(rustc) => rustc,
+        None => OsString::from("rustc"),
+    };
+    match env::var_os("RUSTC_WRAPPER") {
+        Some(wrapper) if !wrapper.is_empty() => {
+            let mut command = Command::new(wrapper);
+            command.arg(rustc);
+            command
+        }
+        _ => Command::new(rustc),
+    }
+}

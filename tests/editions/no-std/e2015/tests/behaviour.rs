@@ -1,0 +1,7 @@
+//! The no_std crate's errors, used from a test that has std.
+#![deny(warnings)]
+
+extern crate marrow_no_std_2015 as lib;
+
+#[path = "../../behaviour.rs"]
+mod behaviour;
