@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/alloc.hpp"
+#include "base/hot.hpp"
 
 namespace marrow {
 
@@ -15,7 +16,7 @@ template <class T>
 class Box {
  public:
   Box() = default;
-  explicit Box(T value) : ptr_(::new (alloc::allocate(1, sizeof(T))) T(std::move(value))) {}
+  explicit Box(T value) : ptr_(::new (alloc::allocate(1, sizeof(T))) T(MARROW_MOVE(value))) {}
   Box(const Box&) = delete;
   Box& operator=(const Box&) = delete;
   Box(Box&& o) noexcept : ptr_(o.ptr_) { o.ptr_ = nullptr; }

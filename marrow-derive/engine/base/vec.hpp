@@ -137,11 +137,11 @@ class Vec {
     return true;
   }
   void push_back(const T& item) { emplace_back(item); }
-  void push_back(T&& item) { emplace_back(std::move(item)); }
+  void push_back(T&& item) { emplace_back(MARROW_MOVE(item)); }
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    if (size_ == capacity_) return grow_and_emplace(std::forward<Args>(args)...);
-    T* slot = ::new (static_cast<void*>(data_ + size_)) T(std::forward<Args>(args)...);
+    if (size_ == capacity_) return grow_and_emplace(static_cast<Args&&>(args)...);
+    T* slot = ::new (static_cast<void*>(data_ + size_)) T(static_cast<Args&&>(args)...);
     ++size_;
     return *slot;
   }
@@ -178,9 +178,9 @@ class Vec {
   // moves and frees: the new element is made before the buffer changes.
   template <class... Args>
   T& grow_and_emplace(Args&&... args) {
-    T item(std::forward<Args>(args)...);
+    T item(static_cast<Args&&>(args)...);
     grow(size_ + 1);
-    T* slot = ::new (static_cast<void*>(data_ + size_)) T(std::move(item));
+    T* slot = ::new (static_cast<void*>(data_ + size_)) T(MARROW_MOVE(item));
     ++size_;
     return *slot;
   }
@@ -198,7 +198,7 @@ class Vec {
   // frees the old one.
   void move_to(T* fresh, size_t capacity) {
     for (size_t i = 0; i < size_; ++i) {
-      ::new (static_cast<void*>(fresh + i)) T(std::move(data_[i]));
+      ::new (static_cast<void*>(fresh + i)) T(MARROW_MOVE(data_[i]));
       data_[i].~T();
     }
     alloc::release(data_);
