@@ -56,6 +56,10 @@ pub fn unit_flags(
         // Windows code is position-independent without it.
         if target.os != "windows" {
             flags.push("-fPIC".to_owned());
+            // Nothing unwinds through the engine's frames (it throws nothing and calls no Rust):
+            // no unwind tables to generate, 2.5% of the compile. Windows keeps them for its own
+            // exception handling.
+            flags.push("-fno-asynchronous-unwind-tables".to_owned());
         }
         flags.push(if compiler.is_clang() { "-O0" } else { "-Og" }.to_owned());
     }

@@ -4,6 +4,17 @@
 #include <cstdlib>
 #include <new>
 
+// The engine is C++17. It needs little of the standard library, so a compiler
+// in an older mode accepts most of it with warnings (which the build turns
+// off): the build stops here instead, and the build script tells why.
+#if defined(_MSVC_LANG)
+#if _MSVC_LANG < 201703L
+#error "the engine is C++17"
+#endif
+#elif __cplusplus < 201703L
+#error "the engine is C++17"
+#endif
+
 namespace marrow::alloc {
 
 // A byte count that does not fit in size_t fails as an allocation does,

@@ -10,14 +10,6 @@
 #include "expand/expand.hpp"
 #include "parse/parser.hpp"
 
-// The engine is C++17. It includes none of the standard headers that would
-// refuse an older mode, and g++ in C++14 mode accepts the newer syntax with a
-// warning that the crate's -w silences: without this line such a compiler
-// would build the engine, and the build script could not say what is wrong.
-#if defined(_MSVC_LANG) ? _MSVC_LANG < 201703L : __cplusplus < 201703L
-#error "the engine is C++17"
-#endif
-
 namespace marrow::entry {
 
 Expansion expand_input(const lex::TokenStream& input, check::Toolchain toolchain) {
