@@ -6,12 +6,14 @@
 //! the engine's sources. By default the sources go into two units compiled in
 //! parallel (one unity file when cargo allows a single job);
 //! `MARROW_ENGINE_UNITS=N` chooses N units, run at most `NUM_JOBS` at a time.
-//! Measured on the engine at 8,700 lines: the second unit costs 30-40% more
-//! CPU time (the standard headers and shared inline code again) and saves
-//! 20-40% of the wall time; further units save wall time only where idle
-//! cores exist. The units include the sources by their names relative to
-//! `engine/`, found through `-I`, so that no path has to be spelled inside a
-//! C++ string: any directory cargo builds in works.
+//! Measured with clang++ -O0 on the engine at 6,500 lines, once it included
+//! no heavy standard header: one unit 2.47 G instructions, two 2.86 G (+16%:
+//! the shared inline code again), three 3.21 G, four 3.49 G; on two cores two
+//! units take 0.51 s against 0.82 s for one and 0.63 s for three; with idle
+//! cores three or four save another 0.1 s (0.41 s, 0.37 s). The units include
+//! the sources by their names relative to `engine/`, found through `-I`, so
+//! that no path has to be spelled inside a C++ string: any directory cargo
+//! builds in works.
 //!
 //! With no compiler named, clang++ comes first: at `-O0` it builds the engine
 //! in two thirds of the CPU time of g++ at `-O0` and 40% of g++ at `-Og`

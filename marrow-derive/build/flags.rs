@@ -5,13 +5,15 @@ use crate::compiler::Compiler;
 use crate::Target;
 
 /// The engine's flags, one row per setting: the GCC-style flag and the cl-style one (`""` where a
-/// style needs none). Exceptions are the `/EHsc` row: turning them off is that row becoming
-/// `("-fno-exceptions", "/D_HAS_EXCEPTIONS=0")`.
+/// style needs none). The engine throws and catches nothing: it is built without exceptions (no
+/// unwind tables to generate), as CMake builds it; cl needs two flags for that, one to compile no
+/// unwinding and one to keep its standard headers from throwing.
 const FLAGS: &[(&str, &str)] = &[
     ("", "/nologo"),
     ("-std=c++17", "/std:c++17"),
     ("-fvisibility=hidden", ""),
-    ("", "/EHsc"),
+    ("-fno-exceptions", "/EHs-c-"),
+    ("", "/D_HAS_EXCEPTIONS=0"),
     ("-fno-rtti", "/GR-"),
     ("-DNDEBUG", "/DNDEBUG"),
     ("-w", "/w"),
@@ -54,6 +56,10 @@ pub fn unit_flags(
         // Windows code is position-independent without it.
         if target.os != "windows" {
             flags.push("-fPIC".to_owned());
+            // Nothing unwinds through the engine's frames (it throws nothing and calls no Rust):
+            // no unwind tables to generate, 2.5% of the compile. Windows keeps them for its own
+            // exception handling.
+            flags.push("-fno-asynchronous-unwind-tables".to_owned());
         }
         flags.push(if compiler.is_clang() { "-O0" } else { "-Og" }.to_owned());
     }

@@ -5,11 +5,11 @@
 #include "attr/attr.hpp"
 
 #include <cstddef>
-#include <string>
 #include <utility>
 
 #include "attr/diagnostics.hpp"
 #include "base/maybe.hpp"
+#include "base/text.hpp"
 #include "base/vec.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
@@ -28,25 +28,25 @@ using parse::TokenCursor;
 
 // ---- names -------------------------------------------------------------------
 
-constexpr std::string_view ERROR_ATTR = "error";
-constexpr std::string_view SOURCE_ATTR = "source";
-constexpr std::string_view BACKTRACE_ATTR = "backtrace";
-constexpr std::string_view FROM_ATTR = "from";
-constexpr std::string_view TRANSPARENT_KEYWORD = "transparent";
+constexpr Str ERROR_ATTR = "error";
+constexpr Str SOURCE_ATTR = "source";
+constexpr Str BACKTRACE_ATTR = "backtrace";
+constexpr Str FROM_ATTR = "from";
+constexpr Str TRANSPARENT_KEYWORD = "transparent";
 
 // The keywords after which an expression begins.
-constexpr std::string_view EXPR_START_KEYWORDS[] = {
+constexpr Str EXPR_START_KEYWORDS[] = {
     "break", "continue", "if", "in", "match", "mut", "return", "while",
 };
 // The punctuation characters after which an expression begins; a token
 // counts by its first character, so `==`, `->` and `&&` count too.
-constexpr std::string_view EXPR_START_PUNCTS = "+&!^,/=><|%;*-";
+constexpr Str EXPR_START_PUNCTS = "+&!^,/=><|%;*-";
 
-constexpr std::string_view TRAIT_NAMES[] = {
+constexpr Str TRAIT_NAMES[] = {
     "Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
     "Pointer", "Binary",  "LowerExp", "UpperExp",
 };
-static_assert(std::size(TRAIT_NAMES) == static_cast<std::size_t>(Trait::UpperExp) + 1,
+static_assert(count_of(TRAIT_NAMES) == static_cast<size_t>(Trait::UpperExp) + 1,
               "one name per Trait");
 
 // ---- the reader --------------------------------------------------------------
@@ -75,7 +75,7 @@ Status read_from(const AttributeNode& attribute, Attrs& attrs) {
 }
 
 Status read_attribute(const AttributeNode& attribute, Attrs& attrs) {
-  std::string_view name = attribute.name();
+  Str name = attribute.name();
   if (name == ERROR_ATTR) return parse_error_attribute(attrs, attribute);
   if (name == SOURCE_ATTR) return read_marker(attribute, attrs.source, DUPLICATE_SOURCE);
   if (name == BACKTRACE_ATTR) {
@@ -141,16 +141,24 @@ Result<uint32_t> field_index(const TokenStream& s, uint32_t literal) {
 
 // `0.1` read as the two field indexes 0 and 1; none for anything else
 // (`1e3`, `0.1f32`, `1.`).
-Maybe<std::pair<uint32_t, uint32_t>> split_float_index(std::string_view text) {
-  std::size_t dot = text.find('.');
-  if (dot == std::string_view::npos) return NOTHING;
+struct FieldIndexes {
+  uint32_t first;
+  uint32_t second;
+};
+Maybe<FieldIndexes> split_float_index(Str text) {
+  size_t dot = text.find('.');
+  if (dot == Str::NPOS) return NOTHING;
   Maybe<uint32_t> first = lex::parse_u32(text.substr(0, dot));
   Maybe<uint32_t> second = lex::parse_u32(text.substr(dot + 1));
   if (!first || !second) return NOTHING;  // a further `.` fails here too
-  return std::make_pair(*first, *second);
+  return FieldIndexes{*first, *second};
 }
 
-std::string binding_name(uint32_t index) { return "_" + lex::decimal(index); }
+Text binding_name(uint32_t index) {
+  Text name = "_";
+  name.append_number(index);
+  return name;
+}
 
 // At a `.` that begins an expression: `.name` drops the dot, `.0` becomes
 // `_0`, `.0.1` becomes `_0.1`. Returns whether it rewrote anything; nothing
@@ -186,7 +194,7 @@ Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out,
       return true;
     }
     case lex::LiteralKind::Float: {
-      Maybe<std::pair<uint32_t, uint32_t>> indexes = split_float_index(s.text(after));
+      Maybe<FieldIndexes> indexes = split_float_index(s.text(after));
       if (!indexes) return false;
       TokenCursor fork = input.fork();
       fork.next_tree();
@@ -195,7 +203,7 @@ Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out,
       note_member();
       out.push_ident(binding_name(indexes->first), span);
       out.push_punct('.', false, span);
-      out.push_literal(lex::decimal(indexes->second), span);
+      out.push_literal(decimal_text(indexes->second), span);
       return true;
     }
     default:
@@ -213,9 +221,9 @@ bool begins_expression_after(const TokenCursor& input) {
   const TokenStream& s = input.stream();
   switch (s[i].kind) {
     case TokenKind::Punct:
-      return EXPR_START_PUNCTS.find(s.punct(i)) != std::string_view::npos;
+      return EXPR_START_PUNCTS.find(s.punct(i)) != Str::NPOS;
     case TokenKind::Ident:
-      for (std::string_view keyword : EXPR_START_KEYWORDS) {
+      for (Str keyword : EXPR_START_KEYWORDS) {
         if (s.is_ident(i, keyword)) return true;
       }
       return false;
@@ -291,7 +299,7 @@ Status parse_error_attribute(Attrs& attrs, const parse::AttributeNode& attribute
 bool peek_transparent(const parse::TokenCursor& c) { return c.peek_word(TRANSPARENT_KEYWORD); }
 
 Result<SpanId> parse_transparent(parse::TokenCursor& c) {
-  if (!peek_transparent(c)) return c.error(parse::EXPECTED, std::string(TRANSPARENT_DISPLAY));
+  if (!peek_transparent(c)) return c.error(parse::EXPECTED, TRANSPARENT_DISPLAY);
   return c.stream()[c.next_tree()].span;
 }
 
@@ -344,7 +352,7 @@ Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_s
   return out;
 }
 
-std::string_view trait_name(Trait t) { return TRAIT_NAMES[static_cast<std::size_t>(t)]; }
+Str trait_name(Trait t) { return TRAIT_NAMES[static_cast<size_t>(t)]; }
 
 void trait_to_tokens(Trait t, lex::TokenStream& out) {
   push_path_separator(out);

@@ -4,11 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-#include <utility>
 
 #include "attr/traits.hpp"
 #include "base/maybe.hpp"
+#include "base/str.hpp"
 #include "base/vec.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
@@ -17,8 +16,19 @@
 
 namespace marrow::attr {
 
-// (field index, trait), ordered by index, then by trait, without repeats.
-using PlaceholderTraits = Vec<std::pair<uint32_t, Trait>>;
+// A trait a placeholder asks of a field, by the field's index. A struct
+// rather than a standard pair, whose conditional constructors cost the
+// compiler more than the rest of this header.
+struct PlaceholderTrait {
+  uint32_t field;
+  Trait trait;
+
+  friend bool operator==(const PlaceholderTrait& a, const PlaceholderTrait& b) {
+    return a.field == b.field && a.trait == b.trait;
+  }
+};
+// Ordered by field, then by trait, without repeats.
+using PlaceholderTraits = Vec<PlaceholderTrait>;
 
 // One `#[error("...", args)]` as written; absent (false) until read from an
 // attribute. The model builds what is written from it (model::DisplayFormat)
@@ -64,7 +74,7 @@ Status parse_error_attribute(Attrs& attrs, const parse::AttributeNode& attribute
 // The `transparent` keyword on a cursor.
 bool peek_transparent(const parse::TokenCursor& c);
 Result<SpanId> parse_transparent(parse::TokenCursor& c);
-inline constexpr std::string_view TRANSPARENT_DISPLAY = "`transparent`";
+inline constexpr Str TRANSPARENT_DISPLAY = "`transparent`";
 
 // Collects the tokens after the format string, rewriting `.name` and `.0` at
 // the start of an expression into the fields' binding names. Consumes every

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
+#include "base/str.hpp"
 #include "lex/tokens.hpp"
 
 namespace marrow::attr {
@@ -21,7 +21,7 @@ enum class Trait : uint8_t {
   UpperExp,
 };
 
-std::string_view trait_name(Trait t);
+Str trait_name(Trait t);
 // `::core::fmt::Debug`, every token with the call-site span.
 void trait_to_tokens(Trait t, lex::TokenStream& out);
 lex::TokenStream trait_tokens(Trait t);

@@ -1,8 +1,14 @@
 // The sole owner of one heap value, for the recursive parts of the syntax
-// tree. The standard unique_ptr would bring <memory> into every unit.
+// tree. The standard unique_ptr would bring <memory> into every unit. The
+// memory comes from base/alloc.hpp, so a failure ends the process there rather
+// than throwing.
 #pragma once
 
+#include <new>
 #include <utility>
+
+#include "base/alloc.hpp"
+#include "base/hot.hpp"
 
 namespace marrow {
 
@@ -10,30 +16,36 @@ template <class T>
 class Box {
  public:
   Box() = default;
-  explicit Box(T value) : ptr_(new T(std::move(value))) {}
+  explicit Box(T value) : ptr_(::new (alloc::allocate(1, sizeof(T))) T(MARROW_MOVE(value))) {}
   Box(const Box&) = delete;
   Box& operator=(const Box&) = delete;
   Box(Box&& o) noexcept : ptr_(o.ptr_) { o.ptr_ = nullptr; }
   Box& operator=(Box&& o) noexcept {
     if (this != &o) {
-      delete ptr_;
+      destroy();
       ptr_ = o.ptr_;
       o.ptr_ = nullptr;
     }
     return *this;
   }
-  ~Box() { delete ptr_; }
+  ~Box() { destroy(); }
 
   explicit operator bool() const { return ptr_ != nullptr; }
   T& operator*() const { return *ptr_; }
   T* operator->() const { return ptr_; }
   T* get() const { return ptr_; }
   void reset() {
-    delete ptr_;
+    destroy();
     ptr_ = nullptr;
   }
 
  private:
+  void destroy() {
+    if (ptr_ == nullptr) return;
+    ptr_->~T();
+    alloc::release(ptr_);
+  }
+
   T* ptr_ = nullptr;
 };
 

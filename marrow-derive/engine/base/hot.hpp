@@ -9,3 +9,22 @@
 #else
 #define MARROW_HOT inline
 #endif
+
+// std::move for the templates and macros of base/, which every unit expands
+// many times: at -O0 each std::move is a call, and a function generated for
+// every type moved; this is the cast alone.
+namespace marrow {
+template <class T>
+struct WithoutRef {
+  using type = T;
+};
+template <class T>
+struct WithoutRef<T&> {
+  using type = T;
+};
+template <class T>
+struct WithoutRef<T&&> {
+  using type = T;
+};
+}  // namespace marrow
+#define MARROW_MOVE(x) static_cast<typename ::marrow::WithoutRef<decltype(x)>::type&&>(x)

@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "base/hot.hpp"
+
 namespace marrow {
 
 struct Nothing {};
@@ -17,17 +19,17 @@ class Maybe {
   Maybe() {}         // NOLINT: the union member is left unconstructed on purpose
   Maybe(Nothing) {}  // NOLINT: implicit by design
   Maybe(T value) : full_(true) {
-    ::new (static_cast<void*>(&value_)) T(std::move(value));
+    ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(value));
   }  // NOLINT
   Maybe(const Maybe& o) : full_(o.full_) {
     if (full_) ::new (static_cast<void*>(&value_)) T(o.value_);
   }
   Maybe(Maybe&& o) noexcept : full_(o.full_) {
-    if (full_) ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+    if (full_) ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_));
   }
   Maybe& operator=(Maybe o) {
     reset();
-    if (o.full_) ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+    if (o.full_) ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_));
     full_ = o.full_;
     return *this;
   }

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <new>
-#include <string>
 #include <utility>
 
 #include "base/diagnostic.hpp"
+#include "base/hot.hpp"
 #include "base/span_id.hpp"
+#include "base/text.hpp"
 
 namespace marrow {
 
@@ -17,15 +18,15 @@ struct ExpansionError {
   SpanId end;
   ErrorKind kind;
   // The diagnostic's text, followed by its detail if it has one.
-  std::string message;
+  Text message;
 };
 
 inline ExpansionError error_at(SpanId span, Diagnostic d) {
-  return ExpansionError{span, span, d.kind, std::string(d.text, d.len)};
+  return ExpansionError{span, span, d.kind, Text(d.text, d.len)};
 }
 // A diagnostic whose text has a `{}` hole, with `detail` in the hole:
 // "expected {}" and "`>`" give "expected `>`".
-ExpansionError error_at(SpanId span, Diagnostic d, const std::string& detail);
+ExpansionError error_at(SpanId span, Diagnostic d, Str detail);
 
 // The value lives in a union beside a flag rather than in a std::optional: a
 // Result is instantiated for some sixty types, and this form costs the compiler
@@ -37,16 +38,16 @@ template <class T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : ok_(true) {
-    ::new (static_cast<void*>(&value_)) T(std::move(value));
+    ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(value));
   }  // NOLINT: implicit by design
   Result(ExpansionError e) : ok_(false) {
-    ::new (static_cast<void*>(&error_)) ExpansionError(std::move(e));
+    ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(e));
   }  // NOLINT: implicit by design
   Result(Result&& o) : ok_(o.ok_) {
     if (ok_) {
-      ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+      ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_));
     } else {
-      ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
+      ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(o.error_));
     }
   }
   Result(const Result& o) : ok_(o.ok_) {
@@ -60,9 +61,9 @@ class [[nodiscard]] Result {
     destroy();
     ok_ = o.ok_;
     if (ok_) {
-      ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+      ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_));
     } else {
-      ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
+      ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(o.error_));
     }
     return *this;
   }
@@ -74,10 +75,10 @@ class [[nodiscard]] Result {
   const T& operator*() const { return value_; }
   T* operator->() { return &value_; }
   const T* operator->() const { return &value_; }
-  T take() { return std::move(value_); }
+  T take() { return MARROW_MOVE(value_); }
   // Only of a failed Result.
   const ExpansionError& error() const& { return error_; }
-  ExpansionError error() && { return std::move(error_); }
+  ExpansionError error() && { return MARROW_MOVE(error_); }
 
  private:
   void destroy() {
@@ -100,10 +101,10 @@ class [[nodiscard]] Result<void> {
  public:
   Result() : failed_(false) {}
   Result(ExpansionError e) : failed_(true) {
-    ::new (static_cast<void*>(&error_)) ExpansionError(std::move(e));
+    ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(e));
   }  // NOLINT: implicit by design
   Result(Result&& o) : failed_(o.failed_) {
-    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
+    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(o.error_));
   }
   Result(const Result& o) : failed_(o.failed_) {
     if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
@@ -111,7 +112,7 @@ class [[nodiscard]] Result<void> {
   Result& operator=(Result o) {
     destroy();
     failed_ = o.failed_;
-    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(std::move(o.error_));
+    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(o.error_));
     return *this;
   }
   ~Result() { destroy(); }
@@ -120,7 +121,7 @@ class [[nodiscard]] Result<void> {
   bool ok() const { return !failed_; }
   // Only of a failed Status.
   const ExpansionError& error() const& { return error_; }
-  ExpansionError error() && { return std::move(error_); }
+  ExpansionError error() && { return MARROW_MOVE(error_); }
 
  private:
   void destroy() {
@@ -142,9 +143,9 @@ using Status = Result<void>;
 //
 //   MARROW_RETURN_IF_ERROR(check_fields(fields));
 //   MARROW_ASSIGN_OR_RETURN(Ident name, cur.parse_ident());
-#define MARROW_RETURN_IF_ERROR(expr)                                                             \
-  do {                                                                                           \
-    if (auto marrow_status_ = (expr); !marrow_status_) return std::move(marrow_status_).error(); \
+#define MARROW_RETURN_IF_ERROR(expr)                                                               \
+  do {                                                                                             \
+    if (auto marrow_status_ = (expr); !marrow_status_) return MARROW_MOVE(marrow_status_).error(); \
   } while (0)
 
 #define MARROW_CONCAT_INNER_(a, b) a##b
@@ -153,5 +154,5 @@ using Status = Result<void>;
   MARROW_ASSIGN_OR_RETURN_IMPL_(MARROW_CONCAT_(marrow_result_, __LINE__), lhs, expr)
 #define MARROW_ASSIGN_OR_RETURN_IMPL_(tmp, lhs, expr) \
   auto tmp = (expr);                                  \
-  if (!tmp) return std::move(tmp).error();            \
+  if (!tmp) return MARROW_MOVE(tmp).error();          \
   lhs = tmp.take()

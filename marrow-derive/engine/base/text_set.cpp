@@ -4,7 +4,7 @@ namespace marrow {
 namespace {
 
 // FNV-1a, 32 bits.
-uint32_t hash_of(std::string_view text) {
+uint32_t hash_of(Str text) {
   uint32_t h = 2166136261u;
   for (char c : text) {
     h ^= static_cast<unsigned char>(c);
@@ -15,7 +15,7 @@ uint32_t hash_of(std::string_view text) {
 
 }  // namespace
 
-uint32_t TextSet::position_of(std::string_view text) const {
+uint32_t TextSet::position_of(Str text) const {
   const uint32_t mask = static_cast<uint32_t>(table_.size()) - 1;
   uint32_t at = hash_of(text) & mask;
   while (table_[at] != NO_SLOT && texts_[table_[at]] != text) at = (at + 1) & mask;
@@ -28,7 +28,7 @@ void TextSet::grow() {
   for (uint32_t slot = 0; slot < size(); ++slot) table_[position_of(texts_[slot])] = slot;
 }
 
-TextSet::Inserted TextSet::insert(std::string_view text) {
+TextSet::Inserted TextSet::insert(Str text) {
   // At most half full, so that probe runs stay short.
   if (2 * (texts_.size() + 1) > table_.size()) grow();
   const uint32_t at = position_of(text);
@@ -39,7 +39,7 @@ TextSet::Inserted TextSet::insert(std::string_view text) {
   return {slot, true};
 }
 
-uint32_t TextSet::find(std::string_view text) const {
+uint32_t TextSet::find(Str text) const {
   if (table_.empty()) return NO_SLOT;
   return table_[position_of(text)];
 }

@@ -7,9 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
+#include "base/text.hpp"
 #include "base/vec.hpp"
 
 namespace marrow {
@@ -23,25 +22,25 @@ class TextSet {
     bool added;     // false when the text was already there
   };
 
-  Inserted insert(std::string_view text);
+  Inserted insert(Str text);
   // The text's slot, or NO_SLOT.
-  uint32_t find(std::string_view text) const;
-  bool contains(std::string_view text) const { return find(text) != NO_SLOT; }
+  uint32_t find(Str text) const;
+  bool contains(Str text) const { return find(text) != NO_SLOT; }
 
   uint32_t size() const { return static_cast<uint32_t>(texts_.size()); }
   bool empty() const { return texts_.empty(); }
   // The texts in first-insertion order: slots 0 to size() - 1.
-  std::string_view text(uint32_t slot) const { return texts_[slot]; }
+  Str text(uint32_t slot) const { return texts_[slot]; }
 
  private:
   // The table position that holds `text`'s slot, or the empty one where it
   // would go. Precondition: the table is not empty.
-  uint32_t position_of(std::string_view text) const;
+  uint32_t position_of(Str text) const;
   // Doubles the table (16 positions at first) and re-enters every slot.
   void grow();
 
-  Vec<std::string> texts_;  // by slot
-  Vec<uint32_t> table_;     // slots by hash; NO_SLOT when empty
+  Vec<Text> texts_;      // by slot
+  Vec<uint32_t> table_;  // slots by hash; NO_SLOT when empty
 };
 
 }  // namespace marrow

@@ -9,11 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <new>
 #include <type_traits>
-#include <utility>
+#include <utility>  // and std::initializer_list, which <utility> includes
 
+#include "base/alloc.hpp"
 #include "base/hot.hpp"
 
 namespace marrow {
@@ -21,17 +21,30 @@ namespace marrow {
 // The untyped half of Vec, compiled once in vec.cpp for every element type.
 struct VecStorage {
   // Grows a buffer of trivially copyable elements to hold at least `need`
-  // elements of `elem` bytes: one function for every such element type.
+  // elements of `elem` bytes: one function for every such element type. Ends
+  // the process when the memory cannot be had (base/alloc.hpp).
   static void* grow_bytes(void* data, size_t size, size_t& capacity, size_t need, size_t elem);
-  // A new, uninitialised buffer for `capacity` elements of `elem` bytes.
-  static void* allocate(size_t capacity, size_t elem);
-  static void release(void* data);
+  // The same to exactly `need` elements, or null with the buffer unchanged.
+  static void* try_grow_bytes(void* data, size_t size, size_t& capacity, size_t need, size_t elem);
   static size_t next_capacity(size_t capacity, size_t need);
 };
 
+// The compilers' own tests of a type: the standard's trait templates behind
+// them cost a dozen class instantiations per element type.
+#if defined(__clang__) || defined(_MSC_VER)
+#define MARROW_TRIVIALLY_COPYABLE(T) __is_trivially_copyable(T)
+#define MARROW_TRIVIALLY_DESTRUCTIBLE(T) __is_trivially_destructible(T)
+#elif defined(__GNUC__)
+#define MARROW_TRIVIALLY_COPYABLE(T) __is_trivially_copyable(T)
+#define MARROW_TRIVIALLY_DESTRUCTIBLE(T) __has_trivial_destructor(T)
+#else
+#define MARROW_TRIVIALLY_COPYABLE(T) std::is_trivially_copyable_v<T>
+#define MARROW_TRIVIALLY_DESTRUCTIBLE(T) std::is_trivially_destructible_v<T>
+#endif
+
 template <class T>
 class Vec {
-  static constexpr bool TRIVIAL = std::is_trivially_copyable_v<T>;
+  static constexpr bool TRIVIAL = MARROW_TRIVIALLY_COPYABLE(T);
 
  public:
   using value_type = T;
@@ -74,7 +87,7 @@ class Vec {
   ~Vec() {
     if (data_ == nullptr) return;
     clear();
-    VecStorage::release(data_);
+    alloc::release(data_);
   }
 
   // Written out: std::swap and std::move are calls of their own at -O0.
@@ -108,12 +121,27 @@ class Vec {
   void reserve(size_t need) {
     if (need > capacity_) grow(need);
   }
+  // Room for `need` elements, or false with the vector unchanged: for a
+  // buffer sized by the input, whose failure the entry reports.
+  bool try_reserve(size_t need) {
+    if (need <= capacity_) return true;
+    if constexpr (TRIVIAL) {
+      void* fresh = VecStorage::try_grow_bytes(data_, size_, capacity_, need, sizeof(T));
+      if (fresh == nullptr) return false;
+      data_ = static_cast<T*>(fresh);
+    } else {
+      T* fresh = static_cast<T*>(alloc::try_allocate(need, sizeof(T)));
+      if (fresh == nullptr) return false;
+      move_to(fresh, need);
+    }
+    return true;
+  }
   void push_back(const T& item) { emplace_back(item); }
-  void push_back(T&& item) { emplace_back(std::move(item)); }
+  void push_back(T&& item) { emplace_back(MARROW_MOVE(item)); }
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    if (size_ == capacity_) return grow_and_emplace(std::forward<Args>(args)...);
-    T* slot = ::new (static_cast<void*>(data_ + size_)) T(std::forward<Args>(args)...);
+    if (size_ == capacity_) return grow_and_emplace(static_cast<Args&&>(args)...);
+    T* slot = ::new (static_cast<void*>(data_ + size_)) T(static_cast<Args&&>(args)...);
     ++size_;
     return *slot;
   }
@@ -122,7 +150,7 @@ class Vec {
     data_[size_].~T();
   }
   void clear() {
-    if constexpr (!std::is_trivially_destructible_v<T>) {
+    if constexpr (!MARROW_TRIVIALLY_DESTRUCTIBLE(T)) {
       for (size_t i = 0; i < size_; ++i) data_[i].~T();
     }
     size_ = 0;
@@ -150,9 +178,9 @@ class Vec {
   // moves and frees: the new element is made before the buffer changes.
   template <class... Args>
   T& grow_and_emplace(Args&&... args) {
-    T item(std::forward<Args>(args)...);
+    T item(static_cast<Args&&>(args)...);
     grow(size_ + 1);
-    T* slot = ::new (static_cast<void*>(data_ + size_)) T(std::move(item));
+    T* slot = ::new (static_cast<void*>(data_ + size_)) T(MARROW_MOVE(item));
     ++size_;
     return *slot;
   }
@@ -162,15 +190,20 @@ class Vec {
       data_ = static_cast<T*>(VecStorage::grow_bytes(data_, size_, capacity_, need, sizeof(T)));
     } else {
       const size_t capacity = VecStorage::next_capacity(capacity_, need);
-      T* fresh = static_cast<T*>(VecStorage::allocate(capacity, sizeof(T)));
-      for (size_t i = 0; i < size_; ++i) {
-        ::new (static_cast<void*>(fresh + i)) T(std::move(data_[i]));
-        data_[i].~T();
-      }
-      VecStorage::release(data_);
-      data_ = fresh;
-      capacity_ = capacity;
+      move_to(static_cast<T*>(alloc::allocate(capacity, sizeof(T))), capacity);
     }
+  }
+
+  // Moves the elements into `fresh`, a buffer of `capacity` elements, and
+  // frees the old one.
+  void move_to(T* fresh, size_t capacity) {
+    for (size_t i = 0; i < size_; ++i) {
+      ::new (static_cast<void*>(fresh + i)) T(MARROW_MOVE(data_[i]));
+      data_[i].~T();
+    }
+    alloc::release(data_);
+    data_ = fresh;
+    capacity_ = capacity;
   }
 
   friend bool operator==(const Vec& a, const Vec& b) {
@@ -188,3 +221,6 @@ class Vec {
 };
 
 }  // namespace marrow
+
+#undef MARROW_TRIVIALLY_COPYABLE
+#undef MARROW_TRIVIALLY_DESTRUCTIBLE

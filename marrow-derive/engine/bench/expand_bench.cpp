@@ -47,10 +47,10 @@ std::string encode_input(const TokenStream& tokens, uint32_t span_count) {
     const auto& t = tokens[i];
     switch (t.kind) {
       case TokenKind::Ident:
-        put_text(out, RecordKind::Ident, t.span.v, tokens.text(i));
+        put_text(out, RecordKind::Ident, t.span.v, std::string_view(tokens.text(i)));
         break;
       case TokenKind::Literal:
-        put_text(out, RecordKind::Literal, t.span.v, tokens.text(i));
+        put_text(out, RecordKind::Literal, t.span.v, std::string_view(tokens.text(i)));
         break;
       case TokenKind::Punct:
         out += static_cast<char>(RecordKind::Punct);
@@ -82,7 +82,7 @@ std::string encode_input(const TokenStream& tokens, uint32_t span_count) {
 std::string wire_of(const std::string& source) {
   SourceMap map(source);
   auto tokens = marrow::source::lex(source, &map);
-  if (!tokens) die("cannot lex the input", tokens.error().message);
+  if (!tokens) die("cannot lex the input", std::string_view(tokens.error().message));
   return encode_input(*tokens, map.span_count());
 }
 

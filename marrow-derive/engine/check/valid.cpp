@@ -2,10 +2,8 @@
 // returns at its first failure with one error blaming the tokens it names.
 #include "check/valid.hpp"
 
-#include <string>
-#include <string_view>
-
 #include "attr/diagnostics.hpp"
+#include "base/str.hpp"
 #include "base/text_set.hpp"
 #include "base/vec.hpp"
 #include "model/prop.hpp"
@@ -13,7 +11,7 @@
 namespace marrow::check {
 namespace {
 
-inline constexpr std::string_view STATIC_LIFETIME = "static";
+inline constexpr Str STATIC_LIFETIME = "static";
 
 // ---- what a message blames ----
 

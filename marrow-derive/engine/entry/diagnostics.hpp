@@ -9,6 +9,8 @@ namespace marrow::entry {
 
 inline constexpr Diagnostic MALFORMED_INPUT = diagnostic("malformed token input: {}");
 inline constexpr Diagnostic OUTPUT_TOO_LARGE = diagnostic("output too large");
+// The memory for the decoded input or for the output records cannot be had.
+inline constexpr Diagnostic OUT_OF_MEMORY = diagnostic("out of memory");
 
 // ---- reasons ----
 inline constexpr Diagnostic MISSING_SPAN_COUNT = diagnostic("missing span count");

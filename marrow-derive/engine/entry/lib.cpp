@@ -2,11 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <string>
-#include <string_view>
 #include <utility>
 
+#include "base/text.hpp"
 #include "entry/diagnostics.hpp"
 #include "entry/wire.hpp"
 #include "expand/expand.hpp"
@@ -26,9 +24,9 @@ Expansion expand_input(const lex::TokenStream& input, check::Toolchain toolchain
   return out;
 }
 
-Status encode_output(const lex::TokenStream& tokens, std::string& out) {
+Status encode_output(const lex::TokenStream& tokens, Text& out) {
   if (tokens.overflowed()) return error_at(CALL_SITE, OUTPUT_TOO_LARGE);
-  encode(tokens, out);
+  if (!encode(tokens, out)) return error_at(CALL_SITE, OUT_OF_MEMORY);
   return {};
 }
 
@@ -36,7 +34,7 @@ namespace {
 
 // Hands `bytes` to the caller in a malloc'd buffer. When even that fails,
 // `*out` is null: the bridge reads a null failure buffer as out of memory.
-int hand_over(int status, std::string_view bytes, uint8_t** out, size_t* out_len) {
+int hand_over(int status, Str bytes, uint8_t** out, size_t* out_len) {
   // malloc(0) may return null; one spare byte keeps a success distinguishable.
   auto* buffer = static_cast<uint8_t*>(std::malloc(bytes.size() + 1));
   if (buffer == nullptr) {
@@ -57,7 +55,7 @@ int run(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) 
   toolchain.provide = (in->flags & NO_PROVIDE) == 0;
   toolchain.std = (in->flags & NO_STD) == 0;
   toolchain.core_error = (in->flags & CORE_ERROR) != 0;
-  std::string encoded;
+  Text encoded;
   Status encoded_ok = encode_output(expand_input(in->tokens, toolchain).tokens, encoded);
   if (!encoded_ok) return hand_over(1, encoded_ok.error().message, out, out_len);
   return hand_over(0, encoded, out, out_len);
@@ -76,15 +74,10 @@ extern "C" int marrow_derive_error(const uint8_t* input, size_t input_len, uint8
   }
   static constexpr uint8_t EMPTY = 0;
   if (input == nullptr) input = &EMPTY;
-  // The one place where the engine meets exceptions: nothing thrown below
-  // (allocation failure being the only expected one) may cross into Rust.
-  try {
-    return marrow::entry::run(input, input_len, out, out_len);
-  } catch (const std::bad_alloc&) {
-    return marrow::entry::hand_over(1, "out of memory", out, out_len);
-  } catch (...) {
-    return marrow::entry::hand_over(1, "unexpected C++ exception", out, out_len);
-  }
+  // The engine is built without exceptions and catches nothing. The
+  // allocations sized by the input or the output report their failure as
+  // "out of memory"; any other ends the process (base/alloc.hpp).
+  return marrow::entry::run(input, input_len, out, out_len);
 }
 
 extern "C" void marrow_free(uint8_t* buffer) { std::free(buffer); }

@@ -3,9 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "base/maybe.hpp"
+#include "base/text.hpp"
 #include "check/valid.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
@@ -25,8 +25,9 @@ struct Expansion {
 Expansion expand_input(const lex::TokenStream& input, check::Toolchain toolchain = {});
 
 // Appends the output records of `tokens` to `out`; "output too large" when
-// the stream outgrew its 32-bit offsets while it was built.
-Status encode_output(const lex::TokenStream& tokens, std::string& out);
+// the stream outgrew its 32-bit offsets while it was built, "out of memory"
+// when the records' buffer cannot be had.
+Status encode_output(const lex::TokenStream& tokens, Text& out);
 
 }  // namespace marrow::entry
 

@@ -1,9 +1,9 @@
 #include "entry/wire.hpp"
 
 #include <cstring>
-#include <string_view>
 
 #include "base/hot.hpp"
+#include "base/text.hpp"
 #include "entry/diagnostics.hpp"
 #include "lex/char_class.hpp"
 #include "lex/literals.hpp"
@@ -22,9 +22,9 @@ constexpr bool is_punct_char(uint8_t c) {
 }
 constexpr bool punct_chars_agree() {
   for (unsigned c = 0; c < 256; ++c) {
-    if ((PUNCT_CHARS.find(static_cast<char>(c)) != std::string_view::npos) != is_punct_char(c)) {
-      return false;
-    }
+    bool listed = false;
+    for (char p : PUNCT_CHARS) listed = listed || static_cast<unsigned char>(p) == c;
+    if (listed != is_punct_char(static_cast<uint8_t>(c))) return false;
   }
   return true;
 }
@@ -52,9 +52,9 @@ class Reader {
     at_ += 4;
     return true;
   }
-  bool bytes(uint32_t len, std::string_view& v) {
+  bool bytes(uint32_t len, Str& v) {
     if (static_cast<size_t>(end_ - at_) < len) return false;
-    v = std::string_view(reinterpret_cast<const char*>(at_), len);
+    v = Str(reinterpret_cast<const char*>(at_), len);
     at_ += len;
     return true;
   }
@@ -65,9 +65,9 @@ class Reader {
 };
 
 ExpansionError failure(Diagnostic why, size_t offset) {
-  std::string detail(why.text, why.len);
+  Text detail(why.text, why.len);
   detail += " at byte ";
-  detail += lex::decimal(offset);
+  detail.append_number(offset);
   return error_at(CALL_SITE, MALFORMED_INPUT, detail);
 }
 
@@ -107,7 +107,7 @@ class Decoder {
   bool text_record(TokenStream& out, TokenKind kind) {
     SpanId s;
     uint32_t len;
-    std::string_view text;
+    Str text;
     if (!span(s) || !in_.u32(len) || !in_.bytes(len, text)) return truncated_or_bad_span();
     if (len == 0) return fail(kind == TokenKind::Ident ? EMPTY_IDENT : EMPTY_LITERAL);
     if (kind == TokenKind::Ident) {
@@ -238,7 +238,9 @@ Result<Input> decode_input(const uint8_t* data, size_t len) {
   const size_t records = len - INPUT_HEADER;
   // Each record is at least one byte and most are ten or more; the text
   // arena never needs more than the buffer itself.
-  in.tokens.reserve(static_cast<uint32_t>(records / 8), static_cast<uint32_t>(records));
+  if (!in.tokens.try_reserve(static_cast<uint32_t>(records / 8), static_cast<uint32_t>(records))) {
+    return error_at(CALL_SITE, OUT_OF_MEMORY);
+  }
   Decoder decoder(header.position(), records, span_count);
   size_t at = 0;
   if (!decoder.run(in.tokens, at)) return failure(decoder.why(), at + INPUT_HEADER);
@@ -251,9 +253,9 @@ Result<TokenStream> decode(const uint8_t* data, size_t len) {
   return std::move(in->tokens);
 }
 
-void encode(const TokenStream& tokens, std::string& out) {
+bool encode(const TokenStream& tokens, Text& out) {
   const size_t start = out.size();
-  out.resize(start + encoded_size_bound(tokens));
+  if (!out.try_resize(start + encoded_size_bound(tokens))) return false;
   char* const first = &out[0];
   char* p = first + start;
   const char* const text = tokens.text_data();
@@ -290,6 +292,7 @@ void encode(const TokenStream& tokens, std::string& out) {
     }
   }
   out.resize(static_cast<size_t>(p - first));
+  return true;
 }
 
 }  // namespace marrow::entry

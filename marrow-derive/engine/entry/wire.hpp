@@ -27,9 +27,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
+#include "base/text.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
 
@@ -50,7 +49,7 @@ static_assert(static_cast<uint8_t>(lex::Delimiter::Parenthesis) == 0 &&
               static_cast<uint8_t>(lex::Delimiter::None) == 3);
 
 // The characters of a Punct record: those proc_macro accepts as a Punct.
-inline constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
+inline constexpr Str PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
 
 // Bytes of the input header: the span count and the flags.
 inline constexpr size_t INPUT_HEADER = 5;
@@ -73,6 +72,8 @@ struct Input {
 Result<Input> decode_input(const uint8_t* data, size_t len);
 // The tokens of decode_input.
 Result<lex::TokenStream> decode(const uint8_t* data, size_t len);
-void encode(const lex::TokenStream& tokens, std::string& out);
+// Appends the output records of `tokens` to `out`; false, with `out`
+// unchanged, when the memory for them cannot be had.
+[[nodiscard]] bool encode(const lex::TokenStream& tokens, Text& out);
 
 }  // namespace marrow::entry

@@ -3,8 +3,7 @@
 // bounds they record alike.
 #include "expand/helpers.hpp"
 
-#include <string_view>
-
+#include "base/str.hpp"
 #include "lex/quote.hpp"
 #include "model/span.hpp"
 
@@ -14,7 +13,7 @@ namespace {
 using lex::Template;
 using lex::TokenStream;
 
-inline constexpr std::string_view OPTION_NAME = "Option";
+inline constexpr Str OPTION_NAME = "Option";
 
 struct HelperTemplates {
   const Template ERROR_IMPL{R"rs(

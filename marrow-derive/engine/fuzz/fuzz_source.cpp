@@ -33,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   marrow::entry::Expansion expansion = marrow::entry::expand_input(*tokens);
   if (!expansion.tokens.balanced()) marrow::fuzz::fail("unbalanced expansion", 0);
-  std::string expected;
-  marrow::entry::encode(expansion.tokens, expected);
+  marrow::Text expected;
+  if (!marrow::entry::encode(expansion.tokens, expected)) {
+    marrow::fuzz::fail("no memory for the output records", 0);
+  }
 
   const std::string records = marrow::testing::input_records(*tokens, map.span_count());
   const marrow::testing::EntryReply reply = marrow::testing::call_entry(records);

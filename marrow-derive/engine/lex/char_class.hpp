@@ -4,9 +4,10 @@
 // read text through these.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string_view>
+
+#include "base/array.hpp"
+#include "base/str.hpp"
 
 namespace marrow::lex {
 
@@ -19,8 +20,8 @@ constexpr uint8_t CHAR_PUNCT = 32;    // a one-character punctuation token (not 
 constexpr uint8_t CHAR_DELIM = 64;    // ( ) [ ] { }
 constexpr uint8_t CHAR_NON_ASCII = 128;
 
-constexpr std::array<uint8_t, 256> make_char_classes() {
-  std::array<uint8_t, 256> t{};
+constexpr Array<uint8_t, 256> make_char_classes() {
+  Array<uint8_t, 256> t{};
   for (char c : {' ', '\t', '\n', '\r', '\v', '\f'}) t[static_cast<unsigned char>(c)] = CHAR_SPACE;
   for (int c = 'a'; c <= 'z'; ++c) t[c] = CHAR_ID_START | CHAR_ID_CONT;
   for (int c = 'A'; c <= 'Z'; ++c) t[c] = CHAR_ID_START | CHAR_ID_CONT;
@@ -28,13 +29,12 @@ constexpr std::array<uint8_t, 256> make_char_classes() {
   for (int c = 'A'; c <= 'F'; ++c) t[c] |= CHAR_HEX;
   for (int c = '0'; c <= '9'; ++c) t[c] = CHAR_ID_CONT | CHAR_DIGIT | CHAR_HEX;
   t['_'] = CHAR_ID_START | CHAR_ID_CONT;
-  for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?"))
-    t[static_cast<unsigned char>(c)] = CHAR_PUNCT;
-  for (char c : std::string_view("()[]{}")) t[static_cast<unsigned char>(c)] = CHAR_DELIM;
+  for (char c : Str("=<>!~+-*/%^&|@.,;:#$?")) t[static_cast<unsigned char>(c)] = CHAR_PUNCT;
+  for (char c : Str("()[]{}")) t[static_cast<unsigned char>(c)] = CHAR_DELIM;
   for (int c = 0x80; c < 256; ++c) t[c] = CHAR_NON_ASCII;
   return t;
 }
-inline constexpr std::array<uint8_t, 256> CHAR_CLASSES = make_char_classes();
+inline constexpr Array<uint8_t, 256> CHAR_CLASSES = make_char_classes();
 
 constexpr uint8_t char_class(char c) { return CHAR_CLASSES[static_cast<unsigned char>(c)]; }
 constexpr bool is_char(char c, uint8_t classes) { return (char_class(c) & classes) != 0; }
@@ -54,7 +54,7 @@ struct CodePoint {
   uint32_t value;
   uint32_t len;
 };
-inline CodePoint decode_utf8(std::string_view t, size_t i) {
+inline CodePoint decode_utf8(Str t, size_t i) {
   const auto b = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
   const unsigned char c = b(i);
   if (c < 0x80) return {c, 1};

@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t SLOTS = 128;  // a power of two, more than twice the keywords
 constexpr uint8_t EMPTY = 0xff;
 
-constexpr uint32_t hash(std::string_view word) {
+constexpr uint32_t hash(Str word) {
   uint32_t h = 2166136261u;  // FNV-1a
   for (char ch : word) {
     h ^= static_cast<uint8_t>(ch);
@@ -27,7 +27,7 @@ struct Table {
 constexpr Table build() {
   Table t{};
   for (uint32_t i = 0; i < SLOTS; ++i) t.slot[i] = EMPTY;
-  for (std::size_t k = 0; k < std::size(KEYWORDS); ++k) {
+  for (size_t k = 0; k < count_of(KEYWORDS); ++k) {
     uint32_t i = hash(KEYWORDS[k].word) & (SLOTS - 1);
     while (t.slot[i] != EMPTY) i = (i + 1) & (SLOTS - 1);
     t.slot[i] = static_cast<uint8_t>(k);
@@ -37,16 +37,26 @@ constexpr Table build() {
 
 constexpr Table TABLE = build();
 
+// Byte order, unsigned, a prefix first: Str's own comparison is not constexpr.
+constexpr bool sorts_before(Str a, Str b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
 constexpr bool in_byte_order() {
-  for (std::size_t k = 1; k < std::size(KEYWORDS); ++k) {
-    if (!(KEYWORDS[k - 1].word < KEYWORDS[k].word)) return false;
+  for (size_t k = 1; k < count_of(KEYWORDS); ++k) {
+    if (!sorts_before(KEYWORDS[k - 1].word, KEYWORDS[k].word)) return false;
   }
   return true;
 }
 static_assert(in_byte_order(), "KEYWORDS is sorted and holds no word twice");
-static_assert(std::size(KEYWORDS) * 2 < SLOTS, "the table stays sparse");
+static_assert(count_of(KEYWORDS) * 2 < SLOTS, "the table stays sparse");
 
-constexpr std::size_t LONGEST = 8;
+constexpr size_t LONGEST = 8;
 constexpr bool none_longer() {
   for (const Keyword& k : KEYWORDS) {
     if (k.word.size() > LONGEST) return false;
@@ -57,7 +67,7 @@ static_assert(none_longer(), "no keyword is longer than LONGEST");
 
 }  // namespace
 
-uint8_t keyword_flags(std::string_view word) {
+uint8_t keyword_flags(Str word) {
   if (word.empty() || word.size() > LONGEST) return 0;
   for (uint32_t i = hash(word) & (SLOTS - 1);; i = (i + 1) & (SLOTS - 1)) {
     uint8_t k = TABLE.slot[i];

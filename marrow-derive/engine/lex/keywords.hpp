@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+
+#include "base/str.hpp"
 
 namespace marrow::lex {
 
@@ -20,7 +21,7 @@ enum KeywordFlag : uint8_t {
 };
 
 struct Keyword {
-  std::string_view word;
+  Str word;
   uint8_t flags;
 };
 
@@ -61,16 +62,14 @@ inline constexpr Keyword KEYWORDS[] = {
 };
 
 // The flags of `word` (exact text, so `r#if` has none); 0 for a non-keyword.
-uint8_t keyword_flags(std::string_view word);
+uint8_t keyword_flags(Str word);
 
-inline bool is_reserved_word(std::string_view word) {
-  return (keyword_flags(word) & KW_RESERVED) != 0;
-}
+inline bool is_reserved_word(Str word) { return (keyword_flags(word) & KW_RESERVED) != 0; }
 // A word that can stand as a path segment: not reserved, or a path keyword.
-inline bool is_path_segment_word(std::string_view word) {
+inline bool is_path_segment_word(Str word) {
   uint8_t f = keyword_flags(word);
   return (f & KW_RESERVED) == 0 || (f & KW_PATH_SEGMENT) != 0;
 }
-inline bool can_be_raw(std::string_view word) { return (keyword_flags(word) & KW_NOT_RAW) == 0; }
+inline bool can_be_raw(Str word) { return (keyword_flags(word) & KW_NOT_RAW) == 0; }
 
 }  // namespace marrow::lex

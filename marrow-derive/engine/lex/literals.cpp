@@ -14,12 +14,10 @@ constexpr uint8_t HEX = CHAR_HEX;
 constexpr uint8_t ID_START = CHAR_ID_START | CHAR_NON_ASCII;
 constexpr uint8_t ID_CONT = CHAR_ID_CONT | CHAR_NON_ASCII;
 
-bool has_class(std::string_view t, size_t i, uint8_t cls) {
-  return i < t.size() && is_char(t[i], cls);
-}
+bool has_class(Str t, size_t i, uint8_t cls) { return i < t.size() && is_char(t[i], cls); }
 
 // A literal suffix: empty, or an identifier.
-bool is_suffix(std::string_view s) {
+bool is_suffix(Str s) {
   if (s.empty()) return true;
   if (!has_class(s, 0, ID_START)) return false;
   for (size_t i = 1; i < s.size(); ++i) {
@@ -31,15 +29,15 @@ bool is_suffix(std::string_view s) {
 // A numeric literal, split as rustc's lexer reads it.
 struct Number {
   unsigned base = 10;
-  std::string_view digits;  // the integer part, underscores kept
-  bool is_float = false;    // has a fraction or an exponent
+  Str digits;             // the integer part, underscores kept
+  bool is_float = false;  // has a fraction or an exponent
   bool empty_exponent = false;
-  std::string_view suffix;
+  Str suffix;
 };
 
 // Digits and underscores of `cls` from `p` on; returns the end and whether a
 // digit (not only underscores) was seen.
-size_t eat_digits(std::string_view t, size_t p, uint8_t cls, bool* any) {
+size_t eat_digits(Str t, size_t p, uint8_t cls, bool* any) {
   *any = false;
   while (p < t.size() && (t[p] == '_' || has_class(t, p, cls))) {
     if (t[p] != '_') *any = true;
@@ -48,7 +46,7 @@ size_t eat_digits(std::string_view t, size_t p, uint8_t cls, bool* any) {
   return p;
 }
 
-size_t eat_exponent(std::string_view t, size_t p, Number& n) {
+size_t eat_exponent(Str t, size_t p, Number& n) {
   ++p;  // e or E
   if (p < t.size() && (t[p] == '+' || t[p] == '-')) ++p;
   bool any = false;
@@ -58,7 +56,7 @@ size_t eat_exponent(std::string_view t, size_t p, Number& n) {
   return p;
 }
 
-Maybe<Number> split_number(std::string_view t) {
+Maybe<Number> split_number(Str t) {
   if (!has_class(t, 0, DEC)) return NOTHING;
   Number n;
   size_t p = 0;
@@ -92,12 +90,10 @@ Maybe<Number> split_number(std::string_view t) {
   return n;
 }
 
-bool is_float_suffix(std::string_view s) {
-  return s == "f16" || s == "f32" || s == "f64" || s == "f128";
-}
+bool is_float_suffix(Str s) { return s == "f16" || s == "f32" || s == "f64" || s == "f128"; }
 
 Maybe<Diagnostic> number_error(const Number& n) {
-  bool any_digit = n.digits.find_first_not_of('_') != std::string_view::npos;
+  bool any_digit = n.digits.find_first_not_of('_') != Str::NPOS;
   if (!any_digit) return NO_DIGITS;
   if (n.is_float) {
     if (n.empty_exponent) return EMPTY_EXPONENT;
@@ -121,11 +117,11 @@ Maybe<Diagnostic> number_error(const Number& n) {
 struct Quoted {
   LiteralKind kind = LiteralKind::Str;
   bool raw = false;
-  std::string_view body;
-  std::string_view suffix;
+  Str body;
+  Str suffix;
 };
 
-Maybe<Quoted> split_raw(std::string_view t, size_t p, Quoted q) {
+Maybe<Quoted> split_raw(Str t, size_t p, Quoted q) {
   size_t hashes = 0;
   while (p < t.size() && t[p] == '#') ++hashes, ++p;
   if (p >= t.size() || t[p] != '"') return NOTHING;
@@ -143,7 +139,7 @@ Maybe<Quoted> split_raw(std::string_view t, size_t p, Quoted q) {
   return NOTHING;
 }
 
-Maybe<Quoted> split_quoted(std::string_view t) {
+Maybe<Quoted> split_quoted(Str t) {
   Quoted q;
   size_t p = 0;
   if (!t.empty() && (t[0] == 'b' || t[0] == 'c')) {
@@ -180,7 +176,7 @@ Maybe<Quoted> split_quoted(std::string_view t) {
   return NOTHING;
 }
 
-void append_utf8(std::string& out, uint32_t c) {
+void append_utf8(Text& out, uint32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -199,7 +195,7 @@ void append_utf8(std::string& out, uint32_t c) {
 }
 
 // `\u{...}` at b[i] (just after the `u`).
-Maybe<Diagnostic> unicode_escape(std::string_view b, size_t& i, uint32_t& value) {
+Maybe<Diagnostic> unicode_escape(Str b, size_t& i, uint32_t& value) {
   if (i >= b.size() || b[i] != '{') return UNICODE_BRACE;
   ++i;
   if (i < b.size() && b[i] == '}') return UNICODE_EMPTY;
@@ -222,7 +218,7 @@ Maybe<Diagnostic> unicode_escape(std::string_view b, size_t& i, uint32_t& value)
 }
 
 // `\xHH` at b[i] (just after the `x`).
-Maybe<Diagnostic> hex_escape(std::string_view b, size_t& i, bool bytes, uint32_t& value) {
+Maybe<Diagnostic> hex_escape(Str b, size_t& i, bool bytes, uint32_t& value) {
   if (i + 2 > b.size()) return HEX_ESCAPE_SHORT;
   const int hi = digit_value(b[i]);
   const int lo = digit_value(b[i + 1]);
@@ -237,8 +233,7 @@ bool is_skipped_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c =
 
 // One escape sequence at b[i] (just after the backslash). Sets `value`, or
 // `skipped` for a line continuation.
-Maybe<Diagnostic> escape(std::string_view b, size_t& i, const Quoted& q, uint32_t& value,
-                         bool& skipped) {
+Maybe<Diagnostic> escape(Str b, size_t& i, const Quoted& q, uint32_t& value, bool& skipped) {
   const bool single = q.kind == LiteralKind::Char || q.kind == LiteralKind::Byte;
   const bool bytes = q.kind == LiteralKind::ByteStr || q.kind == LiteralKind::Byte;
   const char e = b[i++];
@@ -282,7 +277,7 @@ Maybe<Diagnostic> escape(std::string_view b, size_t& i, const Quoted& q, uint32_
 
 // Whether `b` is ASCII without a backslash, CR or NUL: a body that means
 // itself in every kind of string literal (format strings mostly are).
-bool plain_ascii(std::string_view b) {
+bool plain_ascii(Str b) {
   const char* d = b.data();
   const size_t n = b.size();
   for (size_t i = 0; i < n; ++i) {
@@ -295,8 +290,8 @@ bool plain_ascii(std::string_view b) {
 // Resolves the escapes of a quoted literal's body, appending the value to
 // `out` when given (as UTF-8; byte values only arise in byte literals, whose
 // value nobody asks for). CRLF reads as LF, as rustc normalises it.
-Maybe<Diagnostic> unescape(const Quoted& q, std::string* out) {
-  const std::string_view b = q.body;
+Maybe<Diagnostic> unescape(const Quoted& q, Text* out) {
+  const Str b = q.body;
   const bool single = q.kind == LiteralKind::Char || q.kind == LiteralKind::Byte;
   const bool bytes = q.kind == LiteralKind::ByteStr || q.kind == LiteralKind::Byte;
   if (!single && plain_ascii(b)) {
@@ -338,27 +333,16 @@ Maybe<Diagnostic> unescape(const Quoted& q, std::string* out) {
 // Whether `c` (one byte) is a control character to write as `\u{..}`.
 bool is_other_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// The digits of n in `base` (at most 16; lowercase letters), no leading zeros.
-std::string digits_of(uint64_t n, unsigned base) {
-  char buf[20];
-  size_t at = sizeof buf;
-  do {
-    buf[--at] = "0123456789abcdef"[n % base];
-    n /= base;
-  } while (n != 0);
-  return std::string(buf + at, sizeof buf - at);
-}
-
-void append_unicode_escape(std::string& out, uint32_t c) {
+void append_unicode_escape(Text& out, uint32_t c) {
   out += "\\u{";
-  out += digits_of(c, 16);
+  out.append_number(c, 16);
   out += '}';
 }
 
 }  // namespace
 
-LiteralKind literal_kind(std::string_view text) {
-  std::string_view t = text;
+LiteralKind literal_kind(Str text) {
+  Str t = text;
   if (t.size() > 1 && t[0] == '-') t.remove_prefix(1);  // a negative number made by a macro
   if (auto n = split_number(t)) {
     if (n->is_float || (n->base == 10 && is_float_suffix(n->suffix))) return LiteralKind::Float;
@@ -369,7 +353,7 @@ LiteralKind literal_kind(std::string_view text) {
   return LiteralKind::Invalid;
 }
 
-Maybe<Diagnostic> literal_error(std::string_view text) {
+Maybe<Diagnostic> literal_error(Str text) {
   if (has_class(text, 0, DEC)) {
     auto n = split_number(text);
     if (!n) return NOT_LITERAL;
@@ -380,17 +364,17 @@ Maybe<Diagnostic> literal_error(std::string_view text) {
   return q->suffix == "_" ? UNDERSCORE_SUFFIX : unescape(*q, nullptr);
 }
 
-Maybe<std::string> string_value(std::string_view text) {
+Maybe<Text> string_value(Str text) {
   auto q = split_quoted(text);
   if (!q || q->kind != LiteralKind::Str || !q->suffix.empty()) return NOTHING;
-  std::string value;
+  Text value;
   value.reserve(q->body.size());
   if (unescape(*q, &value)) return NOTHING;
   return value;
 }
 
-std::string make_string_literal(std::string_view value) {
-  std::string out;
+Text make_string_literal(Str value) {
+  Text out;
   out.reserve(value.size() + 2);
   out += '"';
   for (size_t i = 0; i < value.size(); ++i) {
@@ -432,7 +416,7 @@ std::string make_string_literal(std::string_view value) {
   return out;
 }
 
-Maybe<IntLiteral> split_int_literal(std::string_view text) {
+Maybe<IntLiteral> split_int_literal(Str text) {
   auto n = split_number(text);
   if (!n || n->is_float || number_error(*n)) return NOTHING;
   if (n->base == 10 && is_float_suffix(n->suffix)) return NOTHING;
@@ -445,7 +429,7 @@ Maybe<IntLiteral> split_int_literal(std::string_view text) {
   return out;
 }
 
-Maybe<uint32_t> parse_u32(std::string_view digits, unsigned base) {
+Maybe<uint32_t> parse_u32(Str digits, unsigned base) {
   if (digits.empty()) return NOTHING;
   uint64_t v = 0;
   for (char c : digits) {
@@ -456,7 +440,5 @@ Maybe<uint32_t> parse_u32(std::string_view digits, unsigned base) {
   }
   return static_cast<uint32_t>(v);
 }
-
-std::string decimal(uint64_t n) { return digits_of(n, 10); }
 
 }  // namespace marrow::lex

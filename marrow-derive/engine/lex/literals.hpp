@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "base/diagnostic.hpp"
 #include "base/maybe.hpp"
+#include "base/text.hpp"
 
 namespace marrow::lex {
 
@@ -23,7 +22,7 @@ enum class LiteralKind : uint8_t {
 };
 
 // Classifies a literal by its source text (suffix included).
-LiteralKind literal_kind(std::string_view text);
+LiteralKind literal_kind(Str text);
 
 // Why `text`, the source text of one literal token, is not a well-formed
 // literal: an escape its kind does not allow, a character literal holding
@@ -31,31 +30,28 @@ LiteralKind literal_kind(std::string_view text);
 // its base lacks... Nothing when it is well formed. The full lexer (source/)
 // rejects such literals; suffixes are not judged. It lives here because it is
 // the same walk over the text as string_value() and split_int_literal().
-Maybe<Diagnostic> literal_error(std::string_view text);
+Maybe<Diagnostic> literal_error(Str text);
 
 // The value of a string literal ("...", r"...", r#"..."#), escapes resolved.
 // None for any other literal, for a literal with a suffix, or for a malformed
 // escape.
-Maybe<std::string> string_value(std::string_view text);
+Maybe<Text> string_value(Str text);
 
 // The source text of an ordinary string literal whose value is `value`, with
 // `"`, `\` and control characters escaped.
-std::string make_string_literal(std::string_view value);
+Text make_string_literal(Str value);
 
 // An integer literal split into its digits (underscores removed, base prefix
 // kept out) and its suffix.
 struct IntLiteral {
-  std::string digits;
+  Text digits;
   unsigned base = 10;
-  std::string_view suffix;
+  Str suffix;
 };
-Maybe<IntLiteral> split_int_literal(std::string_view text);
+Maybe<IntLiteral> split_int_literal(Str text);
 
 // A string of digits of `base` (up to 16; no sign, no underscores, no prefix)
 // as a u32; none when empty, not all digits of the base, or too large.
-Maybe<uint32_t> parse_u32(std::string_view digits, unsigned base = 10);
-
-// The decimal text of n.
-std::string decimal(uint64_t n);
+Maybe<uint32_t> parse_u32(Str digits, unsigned base = 10);
 
 }  // namespace marrow::lex

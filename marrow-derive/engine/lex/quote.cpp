@@ -9,7 +9,7 @@ namespace marrow::lex {
 namespace {
 
 // Index of the hole named `name` among the given ones, or `count`.
-size_t find_given_hole(const Hole* given, size_t count, std::string_view name) {
+size_t find_given_hole(const Hole* given, size_t count, Str name) {
   for (size_t k = 0; k < count; ++k) {
     if (given[k].name == name) return k;
   }
@@ -35,7 +35,7 @@ bool joins_onto(const TokenStream& s, uint32_t i) {
 // only if they begin with punctuation, and the filled tokens' last
 // punctuation joins onto the template's next token only if the template wrote
 // it right after the hole (`#ty>`, `#step.x`).
-Template::Template(std::string_view source) {
+Template::Template(Str source) {
   TokenStream tokens;
   Vec<uint32_t> holes;
   const Status lexed = lex_template(source, tokens, holes);

@@ -13,27 +13,26 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
-#include <string_view>
+#include <utility>
 
+#include "base/str.hpp"
 #include "base/vec.hpp"
 #include "lex/tokens.hpp"
 
 namespace marrow::lex {
 
 struct Hole {
-  std::string_view name;
+  Str name;
   const TokenStream* stream;
   uint32_t begin, end;
 
-  Hole(std::string_view n, const TokenStream& s) : name(n), stream(&s), begin(0), end(s.size()) {}
-  Hole(std::string_view n, const TokenRange& r)
-      : name(n), stream(r.stream), begin(r.begin), end(r.end) {}
+  Hole(Str n, const TokenStream& s) : name(n), stream(&s), begin(0), end(s.size()) {}
+  Hole(Str n, const TokenRange& r) : name(n), stream(r.stream), begin(r.begin), end(r.end) {}
 };
 
 class Template {
  public:
-  explicit Template(std::string_view source);
+  explicit Template(Str source);
 
   TokenStream fill(std::initializer_list<Hole> holes, SpanId span = CALL_SITE) const {
     TokenStream out;
@@ -45,7 +44,7 @@ class Template {
 
   // The hole names in order of appearance (for tests).
   uint32_t hole_count() const { return static_cast<uint32_t>(holes_.size()); }
-  std::string_view hole_name(uint32_t i) const { return tokens_.text(holes_[i]); }
+  Str hole_name(uint32_t i) const { return tokens_.text(holes_[i]); }
 
  private:
   TokenStream tokens_;   // holes are kept as an identifier flagged in `holes_`

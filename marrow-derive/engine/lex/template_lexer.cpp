@@ -1,8 +1,6 @@
 #include "lex/template_lexer.hpp"
 
-#include <array>
-#include <string>
-
+#include "base/text.hpp"
 #include "lex/char_class.hpp"
 #include "lex/diagnostics.hpp"
 
@@ -12,7 +10,7 @@ namespace {
 
 class TemplateLexer {
  public:
-  TemplateLexer(std::string_view src, TokenStream& tokens, Vec<uint32_t>& holes)
+  TemplateLexer(Str src, TokenStream& tokens, Vec<uint32_t>& holes)
       : src_(src), tokens_(tokens), holes_(holes) {}
 
   Status run();
@@ -31,7 +29,7 @@ class TemplateLexer {
     return p;
   }
   ExpansionError fail(Diagnostic d, uint32_t p) const {
-    return error_at(CALL_SITE, d, std::string(src_.substr(p, 16)));
+    return error_at(CALL_SITE, d, src_.substr(p, 16));
   }
 
   Status token();
@@ -52,7 +50,7 @@ class TemplateLexer {
     pos_ = end;
   }
 
-  std::string_view src_;
+  Str src_;
   TokenStream& tokens_;
   Vec<uint32_t>& holes_;
   uint32_t pos_ = 0;
@@ -187,7 +185,7 @@ Status TemplateLexer::close() {
 
 }  // namespace
 
-Status lex_template(std::string_view text, TokenStream& tokens, Vec<uint32_t>& holes) {
+Status lex_template(Str text, TokenStream& tokens, Vec<uint32_t>& holes) {
   return TemplateLexer(text, tokens, holes).run();
 }
 

@@ -8,9 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "base/result.hpp"
+#include "base/str.hpp"
 #include "base/vec.hpp"
 #include "lex/tokens.hpp"
 
@@ -22,6 +22,6 @@ namespace marrow::lex {
 // punctuation follows it with no space between. A `#` followed by an
 // identifier (white space between allowed) is a hole; `#[...]` and `#![...]`
 // stay attributes.
-Status lex_template(std::string_view text, TokenStream& tokens, Vec<uint32_t>& holes);
+Status lex_template(Str text, TokenStream& tokens, Vec<uint32_t>& holes);
 
 }  // namespace marrow::lex

@@ -2,17 +2,15 @@
 
 #include <cassert>
 
-#include "lex/literals.hpp"
-
 namespace marrow::lex {
 
-std::string_view TokenStream::text(uint32_t i) const {
+Str TokenStream::text(uint32_t i) const {
   const Token& t = tokens_[i];
   if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) return {};
   return spelling(t);
 }
 
-bool TokenStream::is_ident(uint32_t i, std::string_view word) const {
+bool TokenStream::is_ident(uint32_t i, Str word) const {
   return tokens_[i].kind == TokenKind::Ident && text(i) == word;
 }
 
@@ -35,14 +33,14 @@ void TokenStream::push(TokenKind k, uint8_t flags, const char* text, size_t len,
 
 // The pushes hand on pointer and length: string_view's accessors are calls
 // of their own in the crate's -O0 build, and every token comes through here.
-void TokenStream::push_ident(std::string_view text, SpanId span) {
+void TokenStream::push_ident(Str text, SpanId span) {
   const char* d = text.data();
   const size_t n = text.size();
   const bool raw = n > 2 && d[0] == 'r' && d[1] == '#';
   push(TokenKind::Ident, raw ? RAW : 0, d, n, span);
 }
 
-void TokenStream::push_resolved_ident(std::string_view text, SpanId span, SpanId resolution) {
+void TokenStream::push_resolved_ident(Str text, SpanId span, SpanId resolution) {
   push_ident(text, span);
   resolve_at(size() - 1, resolution);
 }
@@ -59,7 +57,7 @@ void TokenStream::push_punct(char c, bool joint, SpanId span) {
   push(TokenKind::Punct, joint ? JOINT : 0, &c, 1, span);
 }
 
-void TokenStream::push_literal(std::string_view text, SpanId span) {
+void TokenStream::push_literal(Str text, SpanId span) {
   push(TokenKind::Literal, 0, text.data(), text.size(), span);
 }
 
@@ -147,7 +145,7 @@ uint32_t TokenStream::copy_raw(const TokenStream& src, uint32_t begin, uint32_t 
   // One copy of the spellings and one of the tokens; each copied token's
   // spelling offset then moves by the same amount.
   moved = static_cast<uint32_t>(arena_.size()) - text_at;  // wraps as intended
-  arena_.append(src.arena_, text_at, text_len);
+  arena_.append(src.arena_.data() + text_at, text_len);
   return first;
 }
 
@@ -219,6 +217,10 @@ void TokenStream::reserve(uint32_t tokens, uint32_t text_bytes) {
   arena_.reserve(text_bytes);
 }
 
+bool TokenStream::try_reserve(uint32_t tokens, uint32_t text_bytes) {
+  return tokens_.try_reserve(tokens) && arena_.try_reserve(text_bytes);
+}
+
 SpanId TokenRange::first_span() const {
   if (empty()) return CALL_SITE;
   const Token& t = (*stream)[begin];
@@ -263,8 +265,8 @@ char close_char(Delimiter d) {
 
 }  // namespace
 
-std::string text_form(const TokenStream& s, uint32_t begin, uint32_t end) {
-  std::string out;
+Text text_form(const TokenStream& s, uint32_t begin, uint32_t end) {
+  Text out;
   bool space = false;  // whether a separating space goes before the next token
   for (uint32_t i = begin; i < end; ++i) {
     const Token& t = s[i];
@@ -295,19 +297,27 @@ std::string text_form(const TokenStream& s, uint32_t begin, uint32_t end) {
   return out;
 }
 
-std::string dump(const TokenStream& s) {
+Text dump(const TokenStream& s) {
   static constexpr const char* KIND[] = {"ident", "punct", "literal", "open", "close"};
-  std::string out;
+  Text out;
   for (uint32_t i = 0; i < s.size(); ++i) {
     const Token& t = s[i];
     out += KIND[static_cast<int>(t.kind)];
     out += ' ';
     if (t.kind == TokenKind::Open) {
       char c = open_char(t.delim);
-      out += c ? std::string(1, c) : std::string("<none>");
+      if (c) {
+        out += c;
+      } else {
+        out += "<none>";
+      }
     } else if (t.kind == TokenKind::Close) {
       char c = close_char(t.delim);
-      out += c ? std::string(1, c) : std::string("</none>");
+      if (c) {
+        out += c;
+      } else {
+        out += "</none>";
+      }
     } else {
       out += s.text(i);
     }
@@ -315,10 +325,10 @@ std::string dump(const TokenStream& s) {
     if (t.flags & RAW) out += " raw";
     if (t.flags & RESOLVED) {
       out += " resolved@";
-      out += decimal(t.resolution().v);
+      out.append_number(t.resolution().v);
     }
     out += " @";
-    out += decimal(t.span.v);
+    out.append_number(t.span.v);
     out += '\n';
   }
   return out;

@@ -8,11 +8,10 @@
 
 #include <cassert>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "base/hot.hpp"
 #include "base/span_id.hpp"
+#include "base/text.hpp"
 #include "base/vec.hpp"
 
 namespace marrow::lex {
@@ -102,15 +101,15 @@ class TokenStream {
 
   // Spelling of an Ident (with `r#` when raw), Punct (one character) or Literal
   // (its source text). Empty for Open and Close.
-  std::string_view text(uint32_t i) const;
+  Str text(uint32_t i) const;
   // The bytes of spelling the stream holds: at least what its tokens spell.
   uint32_t text_bytes() const { return static_cast<uint32_t>(arena_.size()); }
   // The spellings, each at its token's `text` offset: a loop over many
   // tokens reads them from here rather than making a string_view each.
   MARROW_HOT const char* text_data() const { return arena_.data(); }
   // The spelling of an Ident, Punct or Literal token of this stream.
-  MARROW_HOT std::string_view spelling(const Token& t) const {
-    return std::string_view(arena_.data() + t.spelling_offset(), t.spelling_length());
+  MARROW_HOT Str spelling(const Token& t) const {
+    return Str(arena_.data() + t.spelling_offset(), t.spelling_length());
   }
   // The span of a group as a whole (Open or Close token).
   MARROW_HOT SpanId group_span(uint32_t i) const { return tokens_[i].group_span(); }
@@ -126,22 +125,22 @@ class TokenStream {
     return t.kind == TokenKind::Punct ? arena_.data()[t.spelling_offset()] : '\0';
   }
   MARROW_HOT bool is_punct(uint32_t i, char c) const { return punct(i) == c; }
-  bool is_ident(uint32_t i, std::string_view word) const;
+  bool is_ident(uint32_t i, Str word) const;
   MARROW_HOT bool is_joint(uint32_t i) const { return (tokens_[i].flags & JOINT) != 0; }
   // The span whose names an Ident resolves (Token::resolution).
   SpanId resolution(uint32_t i) const { return tokens_[i].resolution(); }
 
   // Building. An identifier whose text starts with `r#` is raw.
-  void push_ident(std::string_view text, SpanId span);
+  void push_ident(Str text, SpanId span);
   void push_punct(char c, bool joint, SpanId span);
-  void push_literal(std::string_view text, SpanId span);
+  void push_literal(Str text, SpanId span);
   // An identifier located at `span` (where errors point) that resolves names
   // as `resolution` does: generated code that refers to a binding the user's
   // tokens made (a field's name) from tokens written elsewhere (a format
   // literal), perhaps in another macro context. `resolution` is a span table
   // index, never with CALL_SITE_RESOLUTION; one equal to `span` changes
   // nothing.
-  void push_resolved_ident(std::string_view text, SpanId span, SpanId resolution);
+  void push_resolved_ident(Str text, SpanId span, SpanId resolution);
   // Makes the Ident at `i` resolve names as `resolution` does, as above.
   void resolve_at(uint32_t i, SpanId resolution);
   // Opens a group; every open must be matched by close(). The one-span form
@@ -164,6 +163,9 @@ class TokenStream {
   // True when every open() has been closed.
   bool balanced() const { return open_stack_.empty(); }
   void reserve(uint32_t tokens, uint32_t text_bytes);
+  // reserve() that returns false when the memory cannot be had: for a stream
+  // sized by the input, whose failure the entry reports.
+  bool try_reserve(uint32_t tokens, uint32_t text_bytes);
 
  private:
   // The arena holds the spellings of the Ident, Punct and Literal tokens in
@@ -187,7 +189,7 @@ class TokenStream {
   }
 
   Vec<Token> tokens_;
-  std::string arena_;
+  Text arena_;
   Vec<uint32_t> open_stack_;
   uint32_t limit_ = MAX_STREAM_SIZE;
   bool overflowed_ = false;
@@ -211,24 +213,24 @@ struct TokenRange {
 // separated by one space, except after a joint punctuation, after an opening
 // delimiter and before a closing one. Keys, bound dedup and type comparisons
 // use it, so it must never depend on spans.
-std::string text_form(const TokenStream& s, uint32_t begin, uint32_t end);
-inline std::string text_form(const TokenStream& s) { return text_form(s, 0, s.size()); }
-inline std::string text_form(const TokenRange& r) { return text_form(*r.stream, r.begin, r.end); }
+Text text_form(const TokenStream& s, uint32_t begin, uint32_t end);
+inline Text text_form(const TokenStream& s) { return text_form(s, 0, s.size()); }
+inline Text text_form(const TokenRange& r) { return text_form(*r.stream, r.begin, r.end); }
 
 // An identifier owned outside any stream: its text (with `r#` when raw) and
 // its span. Model records own their names as Idents.
 struct Ident {
-  std::string text;
+  Text text;
   SpanId span;
 
   bool raw() const { return text.size() > 2 && text[0] == 'r' && text[1] == '#'; }
   void to_tokens(TokenStream& out) const { out.push_ident(text, span); }
 };
 inline Ident ident_of(const TokenStream& s, uint32_t i) {
-  return Ident{std::string(s.text(i)), s[i].span};
+  return Ident{Text(s.text(i)), s[i].span};
 }
 
 // One token per line: kind, spelling, flags and span id. For tests.
-std::string dump(const TokenStream& s);
+Text dump(const TokenStream& s);
 
 }  // namespace marrow::lex

@@ -1,6 +1,5 @@
 #include "model/ast.hpp"
 
-#include <string>
 #include <utility>
 
 #include "lex/literals.hpp"
@@ -52,13 +51,15 @@ void FieldMember::to_tokens(lex::TokenStream& out) const {
   if (is_named()) {
     name.to_tokens(out);
   } else {
-    out.push_literal(lex::decimal(index), span);
+    out.push_literal(decimal_text(index), span);
   }
 }
 
 lex::Ident FieldMember::binding() const {
   if (is_named()) return name;
-  return lex::Ident{"_" + lex::decimal(index), span};
+  lex::Ident binding{"_", span};
+  binding.text.append_number(index);
+  return binding;
 }
 
 bool operator==(const FieldMember& a, const FieldMember& b) {

@@ -7,12 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "attr/attr.hpp"
 #include "base/maybe.hpp"
+#include "base/text.hpp"
 #include "base/vec.hpp"
 #include "lex/char_class.hpp"
 #include "lex/keywords.hpp"
@@ -34,13 +33,13 @@ using parse::TokenCursor;
 // begin one, XID_Continue goes on. Each returns the character's length in
 // bytes at text[at] (text is a string literal's value, so UTF-8), 0 when it
 // does not qualify.
-uint32_t ident_start_len(std::string_view text, size_t at) {
+uint32_t ident_start_len(Str text, size_t at) {
   if (lex::is_char(text[at], lex::CHAR_ID_START)) return 1;
   if (!lex::is_char(text[at], lex::CHAR_NON_ASCII)) return 0;
   const lex::CodePoint cp = lex::decode_utf8(text, at);
   return lex::is_xid_start(cp.value) ? cp.len : 0;
 }
-uint32_t ident_continue_len(std::string_view text, size_t at) {
+uint32_t ident_continue_len(Str text, size_t at) {
   if (lex::is_char(text[at], lex::CHAR_ID_CONT)) return 1;
   if (!lex::is_char(text[at], lex::CHAR_NON_ASCII)) return 0;
   const lex::CodePoint cp = lex::decode_utf8(text, at);
@@ -57,7 +56,7 @@ constexpr TraitSuffix TRAIT_SUFFIXES[] = {
     {'p', Trait::Pointer}, {'b', Trait::Binary}, {'e', Trait::LowerExp}, {'E', Trait::UpperExp},
 };
 
-Trait trait_of_options(std::string_view options) {
+Trait trait_of_options(Str options) {
   if (options.empty()) return Trait::Display;
   for (const TraitSuffix& t : TRAIT_SUFFIXES) {
     if (options.back() == t.last) return t.trait;
@@ -67,9 +66,9 @@ Trait trait_of_options(std::string_view options) {
 
 // Whether `text`, as take_ident cut it, spells an identifier that can exist.
 // Only raw forms can fail: `r#` alone, `r#1`, `r#self`...
-bool is_valid_identifier(std::string_view text) {
+bool is_valid_identifier(Str text) {
   if (text.size() < 2 || text[0] != 'r' || text[1] != '#') return !text.empty();
-  std::string_view word = text.substr(2);
+  Str word = text.substr(2);
   if (word.empty() || ident_start_len(word, 0) == 0) return false;
   return lex::can_be_raw(word);
 }
@@ -89,7 +88,7 @@ bool peek_single_eq(const TokenCursor& c, uint32_t n) {
 class FieldIndex {
  public:
   explicit FieldIndex(const Vec<Field>& fields) : fields_(fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (size_t i = 0; i < fields.size(); ++i) {
       if (members_.insert(key(fields[i].selector)).added) {
         field_of_slot_.push_back(static_cast<uint32_t>(i));
       }
@@ -105,11 +104,11 @@ class FieldIndex {
 
   // The field whose binding name (FieldMember::binding) is `binding`: a name,
   // or `_N` for position N.
-  Maybe<uint32_t> find_binding(std::string_view binding) const {
+  Maybe<uint32_t> find_binding(Str binding) const {
     uint32_t slot = members_.find(binding);
     if (slot == TextSet::NO_SLOT && binding.size() > 1 && binding[0] == '_') {
-      std::string_view rest = binding.substr(1);
-      const std::string_view digits = take_int(rest);
+      Str rest = binding.substr(1);
+      const Str digits = take_int(rest);
       if (rest.empty()) slot = members_.find(digits);  // a position's key
     }
     if (slot == TextSet::NO_SLOT) return NOTHING;
@@ -120,8 +119,8 @@ class FieldIndex {
   SpanId binding_span(uint32_t field) const { return fields_[field].selector.binding_span(); }
 
  private:
-  static std::string key(const FieldMember& member) {
-    return member.is_named() ? member.name.text : lex::decimal(member.index);
+  static Text key(const FieldMember& member) {
+    return member.is_named() ? member.name.text : decimal_text(member.index);
   }
 
   const Vec<Field>& fields_;
@@ -168,7 +167,7 @@ bool ends_with_comma(const TokenStream& args) {
 struct Rewrite {
   TextSet named;
   SpanId span;
-  std::string out;
+  Text out;
   TokenStream bindings;
   bool trailing_comma = false;
   bool as_display = false;
@@ -183,7 +182,7 @@ uint32_t trait_bit(Trait t) { return uint32_t{1} << static_cast<uint32_t>(t); }
 // The (field, trait) pairs marked in `traits_by_field`, by field, then trait.
 attr::PlaceholderTraits placeholder_pairs(const Vec<uint32_t>& traits_by_field) {
   attr::PlaceholderTraits pairs;
-  for (std::size_t field = 0; field < traits_by_field.size(); ++field) {
+  for (size_t field = 0; field < traits_by_field.size(); ++field) {
     for (uint32_t t = 0; t < TRAIT_COUNT; ++t) {
       if (traits_by_field[field] & (uint32_t{1} << t)) {
         pairs.push_back({static_cast<uint32_t>(field), static_cast<Trait>(t)});
@@ -195,10 +194,10 @@ attr::PlaceholderTraits placeholder_pairs(const Vec<uint32_t>& traits_by_field) 
 
 // Reads the member named at the front of `rest` (just after a `{`) and
 // rewrites it. Returns false when the rewrite must be abandoned.
-bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& fields) {
+bool rewrite_placeholder(Rewrite& w, Str& rest, const FieldIndex& fields) {
   FieldMember member;
   if (lex::is_char(rest[0], lex::CHAR_DIGIT)) {
-    std::string_view digits = take_int(rest);
+    Str digits = take_int(rest);
     Maybe<uint32_t> position = lex::parse_u32(digits);
     if (!position) return false;
     member.kind = FieldMember::Kind::Positional;
@@ -220,8 +219,8 @@ bool rewrite_placeholder(Rewrite& w, std::string_view& rest, const FieldIndex& f
 
   Maybe<uint32_t> field = fields.find(member);
   if (field) {
-    std::size_t close = rest.find('}');
-    if (close == std::string_view::npos) return false;
+    size_t close = rest.find('}');
+    if (close == Str::NPOS) return false;
     w.traits_by_field[*field] |= trait_bit(trait_of_options(rest.substr(0, close)));
   }
 
@@ -253,22 +252,22 @@ void resolve_member_refs(TokenStream& args, const Vec<uint32_t>& member_refs,
 
 }  // namespace
 
-std::string_view take_int(std::string_view& rest) {
-  std::size_t n = 0;
+Str take_int(Str& rest) {
+  size_t n = 0;
   while (n < rest.size() && lex::is_char(rest[n], lex::CHAR_DIGIT)) ++n;
-  std::string_view digits = rest.substr(0, n);
+  Str digits = rest.substr(0, n);
   rest.remove_prefix(n);
   return digits;
 }
 
-lex::Ident take_ident(std::string_view& rest, SpanId span) {
-  std::size_t n = rest.size() >= 2 && rest[0] == 'r' && rest[1] == '#' ? 2 : 0;
+lex::Ident take_ident(Str& rest, SpanId span) {
+  size_t n = rest.size() >= 2 && rest[0] == 'r' && rest[1] == '#' ? 2 : 0;
   while (n < rest.size()) {
     const uint32_t len = ident_continue_len(rest, n);
     if (len == 0) break;
     n += len;
   }
-  lex::Ident id{std::string(rest.substr(0, n)), span};
+  lex::Ident id{Text(rest.substr(0, n)), span};
   rest.remove_prefix(n);
   return id;
 }
@@ -329,12 +328,12 @@ DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& f
   const FieldIndex index(fields);
   resolve_member_refs(w.bindings, display.member_refs, index);
   w.traits_by_field.assign(fields.size(), 0);
-  std::string_view rest = display.format.value;
-  if (!out.needs_write_macro) out.needs_write_macro = rest.find('}') != std::string_view::npos;
+  Str rest = display.format.value;
+  if (!out.needs_write_macro) out.needs_write_macro = rest.find('}') != Str::NPOS;
 
   for (;;) {
-    std::size_t open = rest.find('{');
-    if (open == std::string_view::npos) {
+    size_t open = rest.find('{');
+    if (open == Str::NPOS) {
       w.out.append(rest);
       break;
     }

@@ -2,10 +2,8 @@
 // string, rewritten to named arguments bound to the fields.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "attr/attr.hpp"
+#include "base/str.hpp"
 #include "base/text_set.hpp"
 #include "base/vec.hpp"
 #include "lex/error.hpp"
@@ -26,11 +24,11 @@ struct FmtArguments {
 };
 
 // Removes the longest run of ASCII digits from the front of `rest`.
-std::string_view take_int(std::string_view& rest);
+Str take_int(Str& rest);
 // Removes `r#`? followed by the longest run of identifier characters
 // (XID_Continue: ASCII letters, digits and `_`, and their kin in every
 // script) from the front of `rest`; the Ident carries `span`.
-lex::Ident take_ident(std::string_view& rest, SpanId span);
+lex::Ident take_ident(Str& rest, SpanId span);
 
 // The explicitly named arguments among a display attribute's arguments.
 FmtArguments explicit_named_args(parse::TokenCursor& input);

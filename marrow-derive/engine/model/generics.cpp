@@ -36,7 +36,7 @@ bool ParamsInScope::intersects(const parse::TypeExpr& ty) const {
   return found;
 }
 
-bool ParamsInScope::contains(std::string_view name) const { return param_names_.contains(name); }
+bool ParamsInScope::contains(Str name) const { return param_names_.contains(name); }
 
 bool ParamsInScope::is_param(const parse::TypeExpr& ty) const {
   return ty.kind == parse::TypeKind::Path && !ty.qself && !ty.leading_colon &&

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "attr/traits.hpp"
+#include "base/text.hpp"
 #include "base/text_set.hpp"
 #include "base/vec.hpp"
 #include "lex/tokens.hpp"
@@ -20,7 +19,7 @@ class ParamsInScope {
   explicit ParamsInScope(const parse::GenericParams& generics);
   // Whether the type mentions one of them, as a path written by the user.
   bool intersects(const parse::TypeExpr& ty) const;
-  bool contains(std::string_view name) const;
+  bool contains(Str name) const;
   // Whether the type is one of them itself: a path that is exactly that
   // identifier (no qualified self, no leading `::`, no arguments, not even
   // `<>`).
@@ -47,8 +46,8 @@ class InferredBounds {
  private:
   struct KeyBounds {
     lex::TokenStream key;
-    Vec<std::string> bound_texts;  // a key has a handful of bounds
-    lex::TokenStream bounds;       // `+`-separated
+    Vec<Text> bound_texts;    // a key has a handful of bounds
+    lex::TokenStream bounds;  // `+`-separated
   };
   TextSet key_texts_;    // a key's slot is its place in keys_
   Vec<KeyBounds> keys_;  // in first-seen order

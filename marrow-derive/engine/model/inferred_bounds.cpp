@@ -1,8 +1,8 @@
 // Where-clause predicates inferred for one generated implementation: each key
 // type with its bounds, in first-seen order, repeats dropped by text form.
-#include <string>
 #include <utility>
 
+#include "base/text.hpp"
 #include "model/generics.hpp"
 
 namespace marrow::model {
@@ -49,8 +49,8 @@ void InferredBounds::insert(const lex::TokenStream& key, const lex::TokenStream&
   KeyBounds& bounds = keys_[entry.slot];
   // A bound such as `std::error::Error + 'static` is one bound, compared
   // whole.
-  std::string bound_text = lex::text_form(bound);
-  for (const std::string& seen : bounds.bound_texts) {
+  Text bound_text = lex::text_form(bound);
+  for (const Text& seen : bounds.bound_texts) {
     if (seen == bound_text) return;
   }
   bounds.bound_texts.push_back(std::move(bound_text));

@@ -1,15 +1,14 @@
 // Field roles over the input model.
 #include "model/prop.hpp"
 
-#include <string_view>
-
+#include "base/str.hpp"
 #include "model/span.hpp"
 
 namespace marrow::model {
 namespace {
 
-inline constexpr std::string_view SOURCE_NAME = "source";
-inline constexpr std::string_view BACKTRACE_TYPE_NAME = "Backtrace";
+inline constexpr Str SOURCE_NAME = "source";
+inline constexpr Str BACKTRACE_TYPE_NAME = "Backtrace";
 
 bool has_from_or_source(const Field& f) {
   return f.helper_attrs.from != nullptr || f.helper_attrs.source != nullptr;

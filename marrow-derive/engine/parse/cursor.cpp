@@ -8,8 +8,8 @@ namespace marrow::parse {
 namespace {
 
 // "`what`", for EXPECTED.
-std::string quoted(std::string_view what) {
-  std::string msg = "`";
+Text quoted(Str what) {
+  Text msg = "`";
   msg += what;
   msg += '`';
   return msg;
@@ -35,7 +35,7 @@ bool TokenCursor::peek_punct(char c, uint32_t n) const {
   return i != lex::NO_TOKEN && s_->punct(i) == c;
 }
 
-bool TokenCursor::peek_puncts(std::string_view p) const {
+bool TokenCursor::peek_puncts(Str p) const {
   if (p.empty() || pos_ >= end_ || end_ - pos_ < p.size()) return false;
   for (uint32_t k = 0; k < p.size(); ++k) {
     uint32_t i = pos_ + k;
@@ -50,7 +50,7 @@ bool TokenCursor::peek_ident(uint32_t n) const {
   return i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Ident;
 }
 
-bool TokenCursor::peek_word(std::string_view word, uint32_t n) const {
+bool TokenCursor::peek_word(Str word, uint32_t n) const {
   uint32_t i = peek_index(n);
   return i != lex::NO_TOKEN && s_->is_ident(i, word);
 }
@@ -142,24 +142,24 @@ bool TokenCursor::consume_punct(char c) {
   return true;
 }
 
-bool TokenCursor::consume_puncts(std::string_view p) {
+bool TokenCursor::consume_puncts(Str p) {
   if (!peek_puncts(p)) return false;
   pos_ += static_cast<uint32_t>(p.size());
   return true;
 }
 
-bool TokenCursor::consume_word(std::string_view word) {
+bool TokenCursor::consume_word(Str word) {
   if (!peek_word(word)) return false;
   ++pos_;
   return true;
 }
 
 Result<uint32_t> TokenCursor::parse_punct(char c) {
-  if (!peek_punct(c)) return error(EXPECTED, quoted(std::string_view(&c, 1)));
+  if (!peek_punct(c)) return error(EXPECTED, quoted(Str(&c, 1)));
   return pos_++;
 }
 
-Result<uint32_t> TokenCursor::parse_puncts(std::string_view p) {
+Result<uint32_t> TokenCursor::parse_puncts(Str p) {
   if (!peek_puncts(p)) return error(EXPECTED, quoted(p));
   uint32_t first = pos_;
   pos_ += static_cast<uint32_t>(p.size());
@@ -171,23 +171,23 @@ Result<uint32_t> TokenCursor::parse_ident() {
   return pos_++;
 }
 
-Result<uint32_t> TokenCursor::parse_word(std::string_view word) {
+Result<uint32_t> TokenCursor::parse_word(Str word) {
   if (!peek_word(word)) return error(EXPECTED, quoted(word));
   return pos_++;
 }
 
-Result<uint32_t> TokenCursor::parse_group(lex::Delimiter d, std::string_view expected) {
-  if (!peek_group(d)) return error(EXPECTED, std::string(expected));
+Result<uint32_t> TokenCursor::parse_group(lex::Delimiter d, Str expected) {
+  if (!peek_group(d)) return error(EXPECTED, expected);
   return next_tree();
 }
 
 ExpansionError TokenCursor::error(Diagnostic d) const {
   if (!at_end()) return error_at(blame_span(*s_, pos_), d);
   // The end-of-input form is a message of its own: it keeps no kind.
-  return error_at(scope_, END_OF_INPUT, std::string(d.text, d.len));
+  return error_at(scope_, END_OF_INPUT, Str(d.text, d.len));
 }
 
-ExpansionError TokenCursor::error(Diagnostic d, const std::string& detail) const {
+ExpansionError TokenCursor::error(Diagnostic d, Str detail) const {
   ExpansionError e = error_at(at_end() ? scope_ : blame_span(*s_, pos_), d, detail);
   if (at_end()) e = error_at(scope_, END_OF_INPUT, e.message);
   return e;
@@ -198,7 +198,7 @@ Status TokenCursor::expect_end() const {
   return error(UNEXPECTED_TOKEN);
 }
 
-bool Lookahead::note(bool hit, std::string_view display) {
+bool Lookahead::note(bool hit, Str display) {
   if (hit) return true;
   for (uint32_t k = 0; k < count_; ++k) {
     if (seen_[k] == display) return false;
@@ -213,7 +213,7 @@ ExpansionError Lookahead::error() const {
     if (c_->at_end()) return error_at(c_->scope(), UNEXPECTED_END);
     return c_->error(UNEXPECTED_TOKEN);
   }
-  std::string msg;
+  Text msg;
   if (count_ == 1) {
     msg += seen_[0];
   } else if (count_ == 2) {

@@ -9,10 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "base/diagnostic.hpp"
+#include "base/text.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
 
@@ -48,10 +47,10 @@ class TokenCursor {
   bool peek_punct(char c, uint32_t n = 0) const;
   // Whether the next tokens spell the punctuation run `p`, each character
   // but the last joined to the next (the last may be joined or not).
-  bool peek_puncts(std::string_view p) const;
+  bool peek_puncts(Str p) const;
   bool peek_ident(uint32_t n = 0) const;
   // An identifier whose text is exactly `word` (so `r#if` is not `if`).
-  bool peek_word(std::string_view word, uint32_t n = 0) const;
+  bool peek_word(Str word, uint32_t n = 0) const;
   bool peek_literal(uint32_t n = 0) const;
   bool peek_group(lex::Delimiter d, uint32_t n = 0) const;
   // A string literal, also inside invisible groups that hold only it.
@@ -73,18 +72,18 @@ class TokenCursor {
   // identifier; NO_TOKEN, without moving, when none is next.
   uint32_t consume_lifetime();
   bool consume_punct(char c);
-  bool consume_puncts(std::string_view p);
-  bool consume_word(std::string_view word);
+  bool consume_puncts(Str p);
+  bool consume_word(Str word);
 
   // "expected `c`" (or "expected `p`") at the current token.
   Result<uint32_t> parse_punct(char c);
-  Result<uint32_t> parse_puncts(std::string_view p);
+  Result<uint32_t> parse_puncts(Str p);
   // "expected identifier".
   Result<uint32_t> parse_ident();
   // "expected `word`".
-  Result<uint32_t> parse_word(std::string_view word);
+  Result<uint32_t> parse_word(Str word);
   // A group with the given delimiter; returns the index of its Open.
-  Result<uint32_t> parse_group(lex::Delimiter d, std::string_view expected);
+  Result<uint32_t> parse_group(lex::Delimiter d, Str expected);
 
   TokenCursor fork() const { return *this; }
   void advance_to(const TokenCursor& fork) { pos_ = fork.pos_; }
@@ -93,7 +92,7 @@ class TokenCursor {
   // "unexpected end of input, ".
   ExpansionError error(Diagnostic d) const;
   // The same for a diagnostic with a `{}` hole, `detail` in the hole.
-  ExpansionError error(Diagnostic d, const std::string& detail) const;
+  ExpansionError error(Diagnostic d, Str detail) const;
   // "unexpected token" at the first token left, if any.
   Status expect_end() const;
 
@@ -112,20 +111,18 @@ class Lookahead {
 
   bool peek_string_literal() { return note(c_->peek_string_literal(), "string literal"); }
   // `display` is the text shown in the message, such as "`transparent`".
-  bool peek_word(std::string_view word, std::string_view display) {
-    return note(c_->peek_word(word), display);
-  }
-  bool peek_punct(char c, std::string_view display) { return note(c_->peek_punct(c), display); }
+  bool peek_word(Str word, Str display) { return note(c_->peek_word(word), display); }
+  bool peek_punct(char c, Str display) { return note(c_->peek_punct(c), display); }
   bool peek_ident() { return note(c_->peek_ident(), "identifier"); }
 
   // "expected A", "expected A or B", or "expected one of: A, B, C".
   ExpansionError error() const;
 
  private:
-  bool note(bool hit, std::string_view display);
+  bool note(bool hit, Str display);
 
   const TokenCursor* c_;
-  std::string_view seen_[8];
+  Str seen_[8];
   uint32_t count_ = 0;
 };
 

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"

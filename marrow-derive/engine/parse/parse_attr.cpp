@@ -13,9 +13,7 @@ namespace marrow::parse {
 namespace {
 
 // A literal whose text ends in a quote or a `#` has no suffix.
-bool has_suffix(std::string_view text) {
-  return !text.empty() && text.back() != '"' && text.back() != '#';
-}
+bool has_suffix(Str text) { return !text.empty() && text.back() != '"' && text.back() != '#'; }
 
 // The path of an attribute: `a`, `a::b`, `::a::b`; keywords allowed
 // (`#[unsafe(...)]`, `#[crate::x]`).
@@ -89,20 +87,20 @@ uint32_t AttributeNode::name_index() const {
   return (*path.stream)[path.begin].kind == lex::TokenKind::Ident ? path.begin : lex::NO_TOKEN;
 }
 
-std::string_view AttributeNode::name() const {
+Str AttributeNode::name() const {
   uint32_t i = name_index();
-  return i == lex::NO_TOKEN ? std::string_view() : path.stream->text(i);
+  return i == lex::NO_TOKEN ? Str() : path.stream->text(i);
 }
 
 Result<StringLit> parse_string_lit(TokenCursor& c) {
   if (!c.peek_string_literal()) return c.error(EXPECTED_STRING_LITERAL);
   const uint32_t i = c.peek_through_invisible();
-  std::string_view text = c.stream().text(i);
+  Str text = c.stream().text(i);
   if (has_suffix(text)) return c.error(STRING_LITERAL_SUFFIX);
-  Maybe<std::string> value = lex::string_value(text);
+  Maybe<Text> value = lex::string_value(text);
   if (!value) return c.error(INVALID_STRING_LITERAL);
   c.next_tree();
-  return StringLit{std::move(*value), std::string(text), c.stream()[i].span};
+  return StringLit{std::move(*value), Text(text), c.stream()[i].span};
 }
 
 }  // namespace marrow::parse

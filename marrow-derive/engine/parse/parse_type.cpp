@@ -207,7 +207,7 @@ Result<TypeExpr> parse_single(TokenCursor& c, TypeKind kind) {
 }
 
 Result<TypeExpr> parse_word_type(TokenCursor& c, bool allow_plus, uint32_t depth) {
-  std::string_view w = c.stream().text(c.pos());
+  Str w = c.stream().text(c.pos());
   if (w == "_") return parse_single(c, TypeKind::Infer);
   if (w == "fn" || w == "unsafe" || w == "extern") return finish_fn_ptr(c, c.pos(), depth);
   if (w == "for") return parse_for(c, allow_plus, depth);

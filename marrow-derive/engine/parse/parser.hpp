@@ -8,10 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "base/box.hpp"
+#include "base/text.hpp"
 #include "base/vec.hpp"
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"
@@ -38,7 +37,7 @@ struct AttributeNode {
 
   // The identifier when the path is exactly one identifier (no leading `::`,
   // one segment, no generic arguments); empty otherwise.
-  std::string_view name() const;
+  Str name() const;
   // The index of that identifier, or NO_TOKEN.
   uint32_t name_index() const;
 };
@@ -212,8 +211,8 @@ struct TypeDefinition {
 
 // A string literal: its value with escapes resolved, its source text and span.
 struct StringLit {
-  std::string value;
-  std::string source;
+  Text value;
+  Text source;
   SpanId span;
 
   void to_tokens(lex::TokenStream& out) const { out.push_literal(source, span); }

@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
+#include "base/str.hpp"
 #include "base/vec.hpp"
 #include "lex/keywords.hpp"
 #include "lex/literals.hpp"
@@ -86,7 +86,7 @@ enum class Test : uint8_t {
 // An input test; `text` is the word of Word and the punctuation of Symbol.
 struct Input {
   Test test;
-  std::string_view text;
+  Str text;
 };
 
 enum class Effect : uint8_t { GoTo, EnterCondition, LeaveCondition, Stop };
@@ -101,8 +101,8 @@ struct Row {
   Action action;
 };
 
-constexpr Input Word(std::string_view w) { return {Test::Word, w}; }
-constexpr Input Symbol(std::string_view s) { return {Test::Symbol, s}; }
+constexpr Input Word(Str w) { return {Test::Word, w}; }
+constexpr Input Symbol(Str s) { return {Test::Symbol, s}; }
 constexpr Input ANY_TOKEN_TREE{Test::AnyTokenTree, {}};
 constexpr Input BINARY_OPERATOR{Test::BinaryOperator, {}};
 constexpr Input BRACE_BLOCK{Test::Block, {}};
@@ -322,10 +322,10 @@ constexpr Row IF_ELSE[] = {
 
 struct StateRows {
   const Row* rows;
-  std::size_t count;
+  size_t count;
 };
 
-template <std::size_t N>
+template <size_t N>
 constexpr StateRows rows_of(const Row (&rows)[N]) {
   return {rows, N};
 }
@@ -338,7 +338,7 @@ constexpr StateRows STATES[] = {
 };
 
 // Binary operators, longest first where one is a prefix of another.
-constexpr std::string_view BINARY_OPERATORS[] = {
+constexpr Str BINARY_OPERATORS[] = {
     "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>=", "&&", "||", "<<", ">>",
     "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",   "^",   "&",  "|",  "<",  ">",
 };
@@ -357,7 +357,7 @@ bool is_invisible_close(const lex::TokenStream& s, uint32_t i) {
   return s[i].kind == lex::TokenKind::Close && s[i].delim == lex::Delimiter::None;
 }
 
-bool is_numeric_literal(std::string_view text) {
+bool is_numeric_literal(Str text) {
   lex::LiteralKind k = lex::literal_kind(text);
   return k == lex::LiteralKind::Int || k == lex::LiteralKind::Float;
 }
@@ -401,10 +401,10 @@ class Scanner {
 
   // Whether the punctuation run `p` starts at `i` (looking through invisible
   // groups before each character); on a match, `after` is one past it.
-  bool symbol_at(uint32_t i, std::string_view p, uint32_t& after) const;
+  bool symbol_at(uint32_t i, Str p, uint32_t& after) const;
 
-  bool word(std::string_view w);
-  bool symbol(std::string_view p);
+  bool word(Str w);
+  bool symbol(Str p);
   bool any_token_tree();
   bool binary_operator();
   bool block();
@@ -433,8 +433,8 @@ class Scanner {
   uint32_t depth_ = 0;
 };
 
-bool Scanner::symbol_at(uint32_t i, std::string_view p, uint32_t& after) const {
-  for (std::size_t k = 0; k < p.size(); ++k) {
+bool Scanner::symbol_at(uint32_t i, Str p, uint32_t& after) const {
+  for (size_t k = 0; k < p.size(); ++k) {
     uint32_t t = see(i);
     if (t == lex::NO_TOKEN || s_.punct(t) != p[k]) return false;
     if (k + 1 < p.size() && !s_.is_joint(t)) return false;
@@ -444,14 +444,14 @@ bool Scanner::symbol_at(uint32_t i, std::string_view p, uint32_t& after) const {
   return true;
 }
 
-bool Scanner::word(std::string_view w) {
+bool Scanner::word(Str w) {
   uint32_t i = see(pos_);
   if (i == lex::NO_TOKEN || !s_.is_ident(i, w)) return false;
   pos_ = i + 1;
   return true;
 }
 
-bool Scanner::symbol(std::string_view p) {
+bool Scanner::symbol(Str p) {
   uint32_t after = 0;
   if (!symbol_at(pos_, p, after)) return false;
   pos_ = after;
@@ -472,7 +472,7 @@ bool Scanner::binary_operator() {
   if (i == lex::NO_TOKEN) return false;
   const char c = s_.punct(i);
   if (c == '\0') return false;
-  for (std::string_view op : BINARY_OPERATORS) {
+  for (Str op : BINARY_OPERATORS) {
     if (op.front() == c && symbol(op)) return true;
   }
   return false;
@@ -554,7 +554,7 @@ bool Scanner::operand_ahead() const {
     case lex::TokenKind::Punct:
       break;
   }
-  auto forms = [&](std::string_view p) { return symbol_at(pos_, p, ignored); };
+  auto forms = [&](Str p) { return symbol_at(pos_, p, ignored); };
   switch (s_.punct(i)) {
     case '!':
       return !forms("!=");
@@ -669,10 +669,10 @@ Status scan_expr(TokenCursor& input) {
   State state = State::INIT;
   for (;;) {
     sc.settle();
-    const StateRows& rows = STATES[static_cast<std::size_t>(state)];
+    const StateRows& rows = STATES[static_cast<size_t>(state)];
     const Row* hit = nullptr;
     ExpansionError error;
-    for (std::size_t r = 0; r < rows.count && hit == nullptr; ++r) {
+    for (size_t r = 0; r < rows.count && hit == nullptr; ++r) {
       Outcome o = sc.run(rows.rows[r].input, error);
       if (o == Outcome::Fail) {
         input.advance_to(sc.cursor());

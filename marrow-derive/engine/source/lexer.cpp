@@ -1,6 +1,8 @@
 #include "source/lexer.hpp"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "lex/char_class.hpp"
 #include "lex/keywords.hpp"

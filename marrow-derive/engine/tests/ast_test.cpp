@@ -129,14 +129,14 @@ TEST(FieldMember, EqualityIgnoresSpansAndNeverMixesKinds) {
 
 std::string display_text(const attr::Display& d) {
   if (!d) return "(none)";
-  std::string out = d.format.source;
-  if (!d.args.empty()) out += " " + lex::text_form(d.args);
+  std::string out(d.format.source);
+  if (!d.args.empty()) out += " " + std::string(lex::text_form(d.args));
   return out;
 }
 std::string display_text(const Maybe<model::DisplayFormat>& d) {
   if (!d) return "(none)";
-  std::string out = d->format.source;
-  if (!d->args.empty()) out += " " + lex::text_form(d->args);
+  std::string out(d->format.source);
+  if (!d->args.empty()) out += " " + std::string(lex::text_form(d->args));
   return out;
 }
 

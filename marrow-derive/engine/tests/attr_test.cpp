@@ -236,7 +236,7 @@ std::string unjoined_text(const lex::TokenStream& s) {
         break;
     }
   }
-  return lex::text_form(copy);
+  return std::string(lex::text_form(copy));
 }
 
 std::string unjoined_rust(std::string_view code) {
@@ -334,7 +334,7 @@ TEST(AttrCollector, ReportsTheBindingNamesItMade) {
       ASSERT_LT(i, out->size()) << c.input;
       ASSERT_EQ((*out)[i].kind, lex::TokenKind::Ident) << c.input;
       if (!texts.empty()) texts += ' ';
-      texts += out->text(i);
+      texts += std::string_view(out->text(i));
     }
     EXPECT_EQ(texts, c.members) << c.input;
   }

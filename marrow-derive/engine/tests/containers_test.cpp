@@ -82,20 +82,6 @@ TEST(Vec, PlainElementsGrowAndAppendAsBytes) {
   EXPECT_GE(v.capacity(), 103u);  // clearing keeps the buffer
 }
 
-// A request whose byte size overflows fails like an allocation that is too
-// large (the engine's entry reports that as an internal error) instead of
-// wrapping round to a small buffer: SIZE_MAX / 8 + 2 elements of 8 bytes
-// would be 16 bytes.
-TEST(Vec, ReservingMoreThanMemoryCanHoldThrowsBadAlloc) {
-  Vec<uint64_t> v{1, 2};
-  EXPECT_THROW(v.reserve(SIZE_MAX / 8 + 2), std::bad_alloc);
-  EXPECT_THROW(v.reserve(SIZE_MAX), std::bad_alloc);
-  ASSERT_EQ(v.size(), 2u);  // unchanged
-  EXPECT_EQ(v[1], 2u);
-  Vec<std::string> s;
-  EXPECT_THROW(s.reserve(SIZE_MAX / sizeof(std::string) + 2), std::bad_alloc);
-}
-
 // Assignment between full and empty values, both ways, with a value that owns
 // memory: every state change must construct or destroy exactly once (the
 // sanitizer and valgrind runs see a leak or a double free).

@@ -31,7 +31,7 @@ struct Expanded {
   std::unique_ptr<parse::TypeDefinition> def;
   TokenStream tokens;
 
-  std::string text() const { return lex::text_form(tokens); }
+  std::string text() const { return std::string(lex::text_form(tokens)); }
 };
 
 std::unique_ptr<Expanded> expand_source(std::string_view text, check::Toolchain toolchain = {}) {
@@ -123,7 +123,7 @@ std::vector<std::string> impl_headers(const Expanded& e) {
            !(s[body].kind == TokenKind::Open && s[body].delim == lex::Delimiter::Brace)) {
       body = s.tree_end(body);
     }
-    out.push_back(lex::text_form(s, i, body));
+    out.push_back(std::string(lex::text_form(s, i, body)));
     if (body == s.size()) break;
     i = body;
   }
@@ -885,7 +885,7 @@ TEST(OptionTypes, RecognisedShapes) {
     ASSERT_FALSE(b.error) << b.error_text();
     const parse::TypeExpr& ty = *b.as_struct().fields[0].field_type;
     EXPECT_EQ(expand::type_is_option(ty), c.unoptional != nullptr);
-    const std::string unoptional = lex::text_form(expand::unoptional_type(ty));
+    const std::string unoptional(lex::text_form(expand::unoptional_type(ty)));
     EXPECT_EQ(unoptional, text_of_rust(c.unoptional ? c.unoptional : c.type));
   }
   // The argument keeps the user's spans.

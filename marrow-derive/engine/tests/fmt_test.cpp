@@ -40,7 +40,7 @@ Vec<model::Field> fields_of(std::string_view members) {
       f.selector.index = *position;
     } else {
       f.selector.kind = model::FieldMember::Kind::Named;
-      f.selector.name = lex::Ident{std::string(word), CALL_SITE};
+      f.selector.name = lex::Ident{Text(word), CALL_SITE};
     }
     out.push_back(std::move(f));
   }
@@ -61,10 +61,10 @@ std::unique_ptr<Shorthand> display_of(std::string_view code) {
   auto r = std::make_unique<Shorthand>();
   r->src = lex_source(code);
   const TokenStream& t = r->src->tokens;
-  std::string_view lit = t.text(0);
-  Maybe<std::string> value = lex::string_value(lit);
+  Str lit = t.text(0);
+  Maybe<Text> value = lex::string_value(lit);
   EXPECT_TRUE(static_cast<bool>(value)) << code;
-  r->display.format = parse::StringLit{value.value_or(""), std::string(lit), t[0].span};
+  r->display.format = parse::StringLit{value.value_or(""), Text(lit), t[0].span};
   r->display.args.append(t, 1, t.size());
   r->display.needs_write_macro = !r->display.args.empty();
   r->original_format = r->display.format;
@@ -390,7 +390,7 @@ TEST(TakeIntAndIdent, RemoveTheLongestRunFromTheFront) {
   };
   const Taken ints[] = {{"123abc}", "123", "abc}"}, {"abc", "", "abc"}, {"42", "42", ""}};
   for (const Taken& c : ints) {
-    std::string_view rest = c.text;
+    Str rest = c.text;
     EXPECT_EQ(model::take_int(rest), c.taken) << c.text;
     EXPECT_EQ(rest, c.rest) << c.text;
   }
@@ -410,7 +410,7 @@ TEST(TakeIntAndIdent, RemoveTheLongestRunFromTheFront) {
       {"x\xcc\x81}", "x\xcc\x81", "}"},  // a combining mark
   };
   for (const Taken& c : idents) {
-    std::string_view rest = c.text;
+    Str rest = c.text;
     lex::Ident id = model::take_ident(rest, SpanId{3});
     EXPECT_EQ(id.text, c.taken) << c.text;
     EXPECT_EQ(id.span, SpanId{3}) << c.text;
@@ -437,7 +437,7 @@ TEST(DisplayFormat, RendersWriteMacroWithArguments) {
   // Written tokens have the call site; the literal and the arguments keep
   // their own spans.
   for (uint32_t i = 0; i < out.size(); ++i) {
-    std::string_view text = out.text(i);
+    Str text = out.text(i);
     if (out[i].kind == lex::TokenKind::Literal) {
       EXPECT_EQ(src->text_of(out[i].span), "\"code {code}\"");
     } else if (text == "code" || text == "=") {

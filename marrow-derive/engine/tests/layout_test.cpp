@@ -12,6 +12,7 @@
 #include "entry/lib.hpp"
 #include "lex/tokens.hpp"
 #include "source/lexer.hpp"
+#include "support/text_print.hpp"
 #include "tools/derives.hpp"
 
 namespace marrow::tools {
@@ -98,7 +99,8 @@ TEST(Layout, ChangesOnlyWhitespaceOverTheRepository) {
     std::string laid_out = layout(tokens);
     auto relexed = source::lex(laid_out, nullptr);
     ASSERT_TRUE(relexed) << what << ": the layout does not lex:\n" << laid_out;
-    auto raw = source::lex(lex::text_form(tokens), nullptr);
+    const Text text = lex::text_form(tokens);
+    auto raw = source::lex(std::string_view(text), nullptr);
     ASSERT_TRUE(raw) << what;
     EXPECT_TRUE(same_tokens(*relexed, *raw)) << what << "\n" << laid_out;
   };

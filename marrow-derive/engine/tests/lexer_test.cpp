@@ -19,8 +19,8 @@ using source::SourceMap;
 // joined by " | "; "error: message" when lexing fails.
 std::string tokens_of(std::string_view text) {
   Result<TokenStream> r = lex(text, nullptr);
-  if (!r) return "error: " + r.error().message;
-  std::string d = dump(*r);
+  if (!r) return "error: " + std::string(r.error().message);
+  std::string d(dump(*r));
   std::string out;
   for (size_t at = 0; at < d.size();) {
     size_t nl = d.find('\n', at);
@@ -44,7 +44,8 @@ std::string error_of(std::string_view text) {
   Result<TokenStream> r = lex(text, &map);
   if (r) return "ok";
   const ExpansionError& e = r.error();
-  return line_col(map, map.begin(e.start)) + "-" + line_col(map, map.end(e.end)) + " " + e.message;
+  return line_col(map, map.begin(e.start)) + "-" + line_col(map, map.end(e.end)) + " " +
+         std::string(e.message);
 }
 
 struct Case {
@@ -208,7 +209,7 @@ TEST(Lexer, Errors) {
 std::string spans_of(std::string_view text) {
   SourceMap map(text);
   Result<TokenStream> r = lex(text, &map);
-  if (!r) return "error: " + r.error().message;
+  if (!r) return "error: " + std::string(r.error().message);
   const auto covered = [&](SpanId s) {
     return line_col(map, map.begin(s)) + " " +
            std::string(text.substr(map.begin(s), map.end(s) - map.begin(s)));

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "lex/char_class.hpp"
+#include "support/text_print.hpp"
 
 namespace marrow::lex {
 namespace {
@@ -77,7 +78,7 @@ TEST(Literals, StringValue) {
       {R"(r##"a"#b"##)", R"(a"#b)"},
   };
   for (const auto& c : CASES) {
-    Maybe<std::string> v = string_value(c.text);
+    Maybe<Text> v = string_value(c.text);
     ASSERT_TRUE(static_cast<bool>(v)) << c.text;
     EXPECT_EQ(*v, c.value) << c.text;
   }
@@ -119,7 +120,7 @@ TEST(Literals, MakeStringLiteral) {
   };
   for (const auto& c : CASES) {
     EXPECT_EQ(make_string_literal(c.value), c.literal);
-    EXPECT_EQ(string_value(make_string_literal(c.value)), std::string(c.value));
+    EXPECT_EQ(string_value(make_string_literal(c.value)), Text(c.value));
   }
 }
 
@@ -172,9 +173,9 @@ TEST(Literals, DecimalNumbers) {
   for (const auto& c : NOT_BASED) {
     EXPECT_FALSE(static_cast<bool>(parse_u32(c.digits, c.base))) << c.digits << " " << c.base;
   }
-  EXPECT_EQ(decimal(0), "0");
-  EXPECT_EQ(decimal(42), "42");
-  EXPECT_EQ(decimal(UINT32_MAX), "4294967295");
+  EXPECT_EQ(decimal_text(0), "0");
+  EXPECT_EQ(decimal_text(42), "42");
+  EXPECT_EQ(decimal_text(UINT32_MAX), "4294967295");
 }
 
 TEST(CharClass, DigitValues) {

@@ -111,7 +111,7 @@ std::string parse_shape(const Source& src, bool allow_plus = true) {
   if (!t) return "error: " + describe(src, t.error());
   EXPECT_EQ(t->tokens.begin, 0u) << src.text;
   EXPECT_EQ(t->tokens.end, c.pos()) << src.text;
-  if (!c.at_end()) return "left over: " + lex::text_form(src.tokens, c.pos(), c.end());
+  if (!c.at_end()) return "left over: " + std::string(lex::text_form(src.tokens, c.pos(), c.end()));
   return shape(*t);
 }
 
@@ -276,8 +276,8 @@ lex::TokenStream with_invisible(std::string_view before, std::string_view inner,
 std::string shape_of_stream(const lex::TokenStream& s) {
   TokenCursor c(s, 0, s.size());
   Result<TypeExpr> t = parse_type(c);
-  if (!t) return "error: " + t.error().message;
-  if (!c.at_end()) return "left over: " + lex::text_form(s, c.pos(), c.end());
+  if (!t) return "error: " + std::string(t.error().message);
+  if (!c.at_end()) return "left over: " + std::string(lex::text_form(s, c.pos(), c.end()));
   return shape(*t);
 }
 
@@ -560,7 +560,8 @@ TEST(ParseDefinitionTest, MacroFragmentsInEveryPosition) {
     Result<TypeDefinition> d = parse_type_definition(in);
     std::string got;
     if (!d) {
-      got = "`" + std::string(src->text_of(d.error().start)) + "`: " + d.error().message;
+      got =
+          "`" + std::string(src->text_of(d.error().start)) + "`: " + std::string(d.error().message);
     } else {
       lex::TokenStream g, w;
       impl_generics(d->generics, g);

@@ -22,7 +22,8 @@ using testing::BuiltModel;
 // The field's name or position, or "-" for none.
 std::string member_of(const model::Field* f) {
   if (f == nullptr) return "-";
-  return f->selector.is_named() ? f->selector.name.text : std::to_string(f->selector.index);
+  return f->selector.is_named() ? std::string(f->selector.name.text)
+                                : std::to_string(f->selector.index);
 }
 
 struct RoleCase {

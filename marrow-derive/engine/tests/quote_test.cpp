@@ -39,7 +39,7 @@ TEST(Template, FindsHolesButKeepsAttributes) {
   for (const Case& c : cases) {
     const Template t(c.text);
     std::vector<std::string_view> holes;
-    for (uint32_t i = 0; i < t.hole_count(); ++i) holes.push_back(t.hole_name(i));
+    for (uint32_t i = 0; i < t.hole_count(); ++i) holes.push_back(std::string_view(t.hole_name(i)));
     EXPECT_EQ(holes, c.holes) << c.text;
   }
 }

@@ -95,8 +95,8 @@ DeepRun run_deep(const TokenStream& input, uint32_t span_count) {
 // The C entry answers with exactly the records of what expand_input made.
 void expect_entry_agrees(const DeepRun& run, const std::string& name) {
   ASSERT_EQ(run.reply.status, 0) << name << ": " << run.reply.bytes;
-  std::string expected;
-  entry::encode(run.expansion.tokens, expected);
+  Text expected;
+  ASSERT_TRUE(entry::encode(run.expansion.tokens, expected));
   EXPECT_TRUE(run.reply.bytes == expected) << name << ": the entry's records differ";
 }
 
@@ -187,7 +187,9 @@ TEST(Depth, DeeperTypesAreRefusedAtTheOffendingToken) {
     EXPECT_EQ(l.run.expansion.error->message, "nesting too deep") << t.name;
     EXPECT_EQ(l.blamed_offset(), nth(text, t.blamed, t.blamed_occurrence)) << t.name;
     // A parse failure gives its compile error alone.
-    EXPECT_EQ(lex::text_form(l.run.expansion.tokens).rfind(":: core :: compile_error !", 0), 0u);
+    EXPECT_EQ(
+        std::string(lex::text_form(l.run.expansion.tokens)).rfind(":: core :: compile_error !", 0),
+        0u);
     expect_entry_agrees(l.run, t.name);
   }
 }
@@ -254,8 +256,9 @@ TEST(Depth, DisplayArgumentsExpandUpToTheLimit) {
     const std::string argument = a.build(a.accepted);
     Lexed l = run_source(with_argument(argument, "struct S { x: u8 }"));
     ASSERT_EQ(l.outcome(), "ok") << a.name;
-    EXPECT_NE(lex::text_form(l.run.expansion.tokens).find(testing::text_of_rust(argument)),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(lex::text_form(l.run.expansion.tokens)).find(testing::text_of_rust(argument)),
+        std::string::npos)
         << a.name << ": the argument is not in the output";
     expect_entry_agrees(l.run, a.name);
   }
@@ -270,7 +273,7 @@ TEST(Depth, DeeperDisplayArgumentsAreRefusedAtTheOffendingToken) {
     EXPECT_EQ(l.blamed_offset(), ARGUMENT_OFFSET + nth(argument, a.blamed, a.blamed_occurrence))
         << a.name;
     // An attribute error: the compile error, then the stand-by impls.
-    const std::string out = lex::text_form(l.run.expansion.tokens);
+    const std::string out(lex::text_form(l.run.expansion.tokens));
     EXPECT_EQ(out.rfind(":: core :: compile_error !", 0), 0u) << a.name;
     EXPECT_NE(out.find("Display for S"), std::string::npos) << a.name;
     expect_entry_agrees(l.run, a.name);
@@ -310,8 +313,9 @@ TEST(Depth, NestedDisplayArgumentsExpandOrAreRefused) {
     Lexed ok = run_source(with_argument(argument, a.item));
     ASSERT_EQ(ok.outcome(), "ok") << a.name;
     const std::string expected = a.expected ? a.expected(a.accepted) : argument;
-    EXPECT_NE(lex::text_form(ok.run.expansion.tokens).find(testing::text_of_rust(expected)),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(lex::text_form(ok.run.expansion.tokens)).find(testing::text_of_rust(expected)),
+        std::string::npos)
         << a.name << ": the argument is not in the output";
     expect_entry_agrees(ok.run, a.name);
 
@@ -373,7 +377,7 @@ TEST(Depth, InvisibleGroupsInTheDisplayAttribute) {
 
   DeepRun run = run_deep(input, src->map->span_count());
   ASSERT_FALSE(run.expansion.error) << run.expansion.error->message;
-  const std::string text = lex::text_form(run.expansion.tokens);
+  const std::string text(lex::text_form(run.expansion.tokens));
   EXPECT_NE(text.find("\"{_0}\""), std::string::npos) << "the placeholder was not rewritten";
   uint32_t invisible = 0;
   for (uint32_t i = 0; i < run.expansion.tokens.size(); ++i) {

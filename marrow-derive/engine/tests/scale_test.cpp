@@ -110,7 +110,7 @@ TEST(Scale, LargeInputsExpandWhole) {
       ASSERT_TRUE(tokens) << shape.name;
       const entry::Expansion e = entry::expand_input(*tokens);
       ASSERT_FALSE(e.error) << shape.name << ": " << e.error->message;
-      const std::string output = lex::text_form(e.tokens);
+      const std::string output(lex::text_form(e.tokens));
       EXPECT_NE(output.find(testing::text_of_rust(shape.expected(n))), std::string::npos)
           << shape.name << " at " << n << ": " << shape.expected(n);
       EXPECT_EQ(occurrences(output, testing::text_of_rust(shape.counted)),

@@ -29,9 +29,10 @@ std::string scan(std::string_view code) {
   Status st = parse::scan_expr(c);
   EXPECT_LE(c.pos(), c.end()) << code;
   if (!st) {
-    return "`" + std::string(src->text_of(st.error().start)) + "`: " + st.error().message;
+    return "`" + std::string(src->text_of(st.error().start)) +
+           "`: " + std::string(st.error().message);
   }
-  std::string rest = lex::text_form(src->tokens, c.pos(), c.end());
+  std::string rest(lex::text_form(src->tokens, c.pos(), c.end()));
   return rest.empty() ? "ok" : "ok " + rest;
 }
 
@@ -233,8 +234,8 @@ TokenStream with_invisible_groups(std::string_view layout) {
 std::string scan_stream(const TokenStream& s) {
   TokenCursor c(s, 0, s.size());
   Status st = parse::scan_expr(c);
-  if (!st) return st.error().message;
-  std::string rest = lex::text_form(s, c.pos(), c.end());
+  if (!st) return std::string(st.error().message);
+  std::string rest(lex::text_form(s, c.pos(), c.end()));
   return rest.empty() ? "ok" : "ok " + rest;
 }
 

@@ -10,6 +10,7 @@
 
 #include "lex/tokens.hpp"
 #include "source/lexer.hpp"
+#include "support/text_print.hpp"
 
 namespace marrow::lex {
 namespace {
@@ -57,7 +58,7 @@ TEST(TemplateLexer, AgreesWithTheFullLexer) {
 // The dump of `s` without jointness: what a template's text says apart from
 // spacing, which holes decide when filled.
 std::string kinds_and_texts(const TokenStream& s) {
-  std::string d = dump(s);
+  std::string d(dump(s));
   for (size_t at; (at = d.find(" joint")) != std::string::npos;) d.erase(at, 6);
   return d;
 }

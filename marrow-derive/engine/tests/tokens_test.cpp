@@ -11,6 +11,7 @@
 #include "entry/wire.hpp"
 #include "lex/quote.hpp"
 #include "source/lexer.hpp"
+#include "support/text_print.hpp"
 
 namespace marrow::lex {
 namespace {
@@ -214,7 +215,7 @@ TEST(OutputSize, AStreamPastItsLimitOverflowsAndKeepsEveryTokenItsOwnText) {
     // Every spelling lies inside the arena; texts kept from before the
     // overflow are the ones pushed.
     for (uint32_t i = 0; i < s.size(); ++i) {
-      std::string_view text = s.text(i);
+      Str text = s.text(i);
       if (s[i].kind == TokenKind::Ident) {
         EXPECT_TRUE(text.empty() || text == "abcdefgh" || text == "abcde" || text == "abc" ||
                     text == "let")
@@ -247,14 +248,14 @@ TEST(OutputSize, AnOverflowedStreamPassesItsStateOn) {
 TEST(OutputSize, TheEntryRefusesAnOverflowedOutput) {
   TokenStream fine;
   fine.push_ident("a", CALL_SITE);
-  std::string encoded, expected;
+  Text encoded, expected;
   ASSERT_TRUE(entry::encode_output(fine, encoded).ok());
-  entry::encode(fine, expected);
+  ASSERT_TRUE(entry::encode(fine, expected));
   EXPECT_EQ(encoded, expected);
 
   TokenStream big(2);
   big.push_ident("abc", CALL_SITE);
-  std::string refused;
+  Text refused;
   Status st = entry::encode_output(big, refused);
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().message, "output too large");

@@ -12,6 +12,7 @@
 
 #include "entry/lib.hpp"
 #include "lex/tokens.hpp"
+#include "support/text_print.hpp"
 
 namespace marrow::entry {
 namespace {
@@ -159,8 +160,8 @@ TEST(Wire, EncodesGroupsByTheirWholeSpan) {
   Bytes in = sample_input();
   Result<TokenStream> decoded = decode(in.data(), in.size());
   ASSERT_TRUE(decoded) << decoded.error().message;
-  std::string out;
-  encode(*decoded, out);
+  Text out;
+  ASSERT_TRUE(encode(*decoded, out));
 
   Bytes expected = Bytes()
                        .punct(1, '#', 0)
@@ -202,8 +203,8 @@ TEST(Wire, EncodesWhatTheEngineBuilt) {
   s.open(Delimiter::Parenthesis, SpanId{7}, SpanId{1}, SpanId{2});
   s.close();
 
-  std::string out = "prefix";  // encode appends
-  encode(s, out);
+  Text out = "prefix";  // encode appends
+  ASSERT_TRUE(encode(s, out));
   Bytes expected = Bytes()
                        .raw("prefix")
                        .punct(3, ':', 1)
@@ -223,8 +224,8 @@ TEST(Wire, DecodesAnEmptyStream) {
   Result<TokenStream> decoded = decode(in.data(), in.size());
   ASSERT_TRUE(decoded);
   EXPECT_TRUE(decoded->empty());
-  std::string out;
-  encode(*decoded, out);
+  Text out;
+  ASSERT_TRUE(encode(*decoded, out));
   EXPECT_TRUE(out.empty());
 }
 
@@ -401,7 +402,7 @@ TEST(Entry, AnswersWithOutputRecords) {
   }
   Result<TokenStream> out = decode(reread.data(), reread.size());
   ASSERT_TRUE(out) << out.error().message;
-  std::string text = lex::text_form(*out);
+  std::string text(lex::text_form(*out));
   EXPECT_EQ(text.rfind(":: core :: compile_error ! {", 0), 0u) << text;
 }
 

@@ -211,7 +211,7 @@ class Layout {
   void put(uint32_t i) {
     const auto& t = s_[i];
     if (t.kind != TokenKind::Open && t.kind != TokenKind::Close) {
-      text(i, s_.text(i));
+      text(i, std::string_view(s_.text(i)));
       return;
     }
     static constexpr char OPEN[] = {'(', '{', '[', 0};

@@ -64,7 +64,7 @@ class Printer {
 
   void add(TokenStream tokens) {
     if (mode_ == Output::Raw) {
-      std::cout << marrow::lex::text_form(tokens) << "\n";
+      std::cout << std::string_view(marrow::lex::text_form(tokens)) << "\n";
     } else if (mode_ == Output::Builtin) {
       std::cout << marrow::tools::layout(tokens);
     } else {
@@ -76,7 +76,7 @@ class Printer {
   bool flush() {
     if (batch_.empty()) return true;
     std::string text;
-    for (const TokenStream& t : batch_) text += marrow::lex::text_form(t) + "\n";
+    for (const TokenStream& t : batch_) text += std::string(marrow::lex::text_form(t)) + "\n";
     std::optional<std::string> formatted = marrow::tools::rustfmt(text);
     bool ok = true;
     if (formatted) {
@@ -101,7 +101,8 @@ void print_error(const std::string& file, const SourceMap& map, const marrow::Ex
   uint32_t en = map.end(e.end);
   if (en < b) en = map.end(e.start);
   marrow::source::LineCol lc = map.line_col(b);
-  std::cout << file << ":" << lc.line << ":" << lc.column << ": error: " << e.message << "\n";
+  std::cout << file << ":" << lc.line << ":" << lc.column
+            << ": error: " << std::string_view(e.message) << "\n";
   std::string_view line = map.line_text(b);
   std::cout << "    " << line << "\n    ";
   marrow::source::LineCol end_lc = map.line_col(en);

@@ -11,9 +11,9 @@ namespace marrow::tools {
 namespace {
 
 void dump_display(const model::DisplayFormat& d, const std::string& indent, std::string& out) {
-  out += indent + "display: " + d.format.source + "\n";
-  out += indent + "  args: " + (d.args.empty() ? std::string("(none)") : lex::text_form(d.args)) +
-         "\n";
+  out += indent + "display: " + std::string(d.format.source) + "\n";
+  out += indent + "  args: " +
+         (d.args.empty() ? std::string("(none)") : std::string(lex::text_form(d.args))) + "\n";
   out += indent + "  needs_write_macro: " + (d.needs_write_macro ? "true" : "false") +
          ", uses_as_display: " + (d.uses_as_display ? "true" : "false") + "\n";
   out += indent + "  traits:";
@@ -31,8 +31,9 @@ void dump_fields(const Item& item, const std::string& indent, std::string& out) 
   const model::Field* backtrace = model::backtrace_field(item);
   for (const model::Field& f : item.fields) {
     out += indent + "field ";
-    out += f.selector.is_named() ? f.selector.name.text : std::to_string(f.selector.index);
-    out += ": " + lex::text_form(f.field_type->tokens);
+    out += f.selector.is_named() ? std::string(f.selector.name.text)
+                                 : std::to_string(f.selector.index);
+    out += ": " + std::string(lex::text_form(f.field_type->tokens));
     if (&f == from) out += " [from]";
     if (&f == source) out += " [source]";
     if (&f == backtrace) out += " [backtrace]";
@@ -67,20 +68,20 @@ void dump_level(const Item& item, const std::string& indent, std::string& out) {
 std::string model_dump(const lex::TokenStream& input) {
   std::string out;
   Result<parse::TypeDefinition> def = parse::parse_type_definition(input);
-  if (!def) return "model: error: " + def.error().message + "\n";
+  if (!def) return "model: error: " + std::string(def.error().message) + "\n";
   Result<model::Input> model = model::Input::from_parsed(*def);
-  if (!model) return "model: error: " + model.error().message + "\n";
+  if (!model) return "model: error: " + std::string(model.error().message) + "\n";
   if (model->kind == model::Input::Kind::Struct) {
     const model::Struct& s = model->struct_;
-    out += "struct " + s.name.text + "\n";
+    out += "struct " + std::string(s.name.text) + "\n";
     dump_level(s, "  ", out);
     dump_fields(s, "  ", out);
   } else {
     const model::Enum& e = model->enum_;
-    out += "enum " + e.name.text + "\n";
+    out += "enum " + std::string(e.name.text) + "\n";
     dump_level(e, "  ", out);
     for (const model::Variant& v : e.variants) {
-      out += "  variant " + v.name.text + "\n";
+      out += "  variant " + std::string(v.name.text) + "\n";
       dump_level(v, "    ", out);
       dump_fields(v, "    ", out);
     }

@@ -31,7 +31,7 @@ inline std::string input_records(const lex::TokenStream& s, uint32_t span_count,
     switch (t.kind) {
       case lex::TokenKind::Ident:
       case lex::TokenKind::Literal: {
-        std::string_view text = s.text(i);
+        Str text = s.text(i);
         put_kind(out, t.kind == lex::TokenKind::Ident ? entry::RecordKind::Ident
                                                       : entry::RecordKind::Literal);
         put_u32(out, t.span.v);

@@ -37,13 +37,13 @@ Result<parse::TypeDefinition> parse_source(const Source& source) {
 }
 
 std::string describe(const Source& source, const ExpansionError& error) {
-  return source.range(error.start, error.end) + ": " + error.message;
+  return source.range(error.start, error.end) + ": " + std::string(error.message);
 }
 
 std::string text_of_rust(std::string_view text) {
   Result<lex::TokenStream> r = source::lex(text, nullptr);
   EXPECT_TRUE(r.ok()) << "lex error in\n" << text;
-  return r.ok() ? lex::text_form(*r) : std::string();
+  return r.ok() ? std::string(lex::text_form(*r)) : std::string();
 }
 
 }  // namespace marrow::testing

@@ -10,6 +10,7 @@
 #include "lex/tokens.hpp"
 #include "parse/parser.hpp"
 #include "source/lexer.hpp"
+#include "support/text_print.hpp"
 
 namespace marrow::testing {
 
