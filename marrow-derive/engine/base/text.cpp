@@ -38,18 +38,7 @@ int Str::compare(Str s) const {
 
 Text::Text(Str text) : Text() { append(text.data(), text.size()); }
 
-Text::Text(Text&& o) noexcept : size_(o.size_) {
-  if (o.data_ == o.small_) {
-    data_ = small_;
-    std::memcpy(small_, o.small_, o.size_ + 1);
-  } else {
-    data_ = o.data_;
-    capacity_ = o.capacity_;
-    o.data_ = o.small_;
-  }
-  o.size_ = 0;
-  o.small_[0] = '\0';
-}
+Text::Text(Text&& o) noexcept : size_(o.size_) { take(o); }
 
 Text& Text::operator=(const Text& o) { return *this = o.view(); }
 
@@ -70,6 +59,13 @@ Text& Text::operator=(Text&& o) noexcept {
   if (this == &o) return *this;
   if (data_ != small_) release();
   size_ = o.size_;
+  take(o);
+  return *this;
+}
+
+void Text::release() { alloc::release(data_); }
+
+void Text::take(Text& o) noexcept {
   if (o.data_ == o.small_) {
     data_ = small_;
     std::memcpy(small_, o.small_, o.size_ + 1);
@@ -80,10 +76,7 @@ Text& Text::operator=(Text&& o) noexcept {
   }
   o.size_ = 0;
   o.small_[0] = '\0';
-  return *this;
 }
-
-void Text::release() { alloc::release(data_); }
 
 bool Text::regrow(size_t need, bool may_fail) {
   // Doubling keeps many small appends linear.

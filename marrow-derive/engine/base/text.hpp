@@ -103,6 +103,8 @@ class Text {
   bool regrow(size_t need, bool may_fail);
   Text& append_growing(const char* data, size_t size);
   void release();
+  // Takes `o`'s bytes (its buffer, or a copy of its inner ones) and leaves it empty.
+  void take(Text& o) noexcept;
 
   char* data_;
   size_t size_;
