@@ -147,17 +147,7 @@ impl<'a> Decoder<'a> {
         let id = check!(self.u32());
         let span = check!(self.span_of(id));
         let text = check!(self.text());
-        let copy = match self.origin(id) {
-            Origin::Ident(index) => self.copy_of(self.idents, index, text),
-            _ => None,
-        };
-        match copy {
-            Some(mut copy) => {
-                copy.set_span(span);
-                Ok(copy)
-            }
-            None => self.ident(text, span),
-        }
+        self.ident_like(self.origin(id), text, span)
     }
 
     /// The rest of a resolved identifier record: span id, resolution span id, text. The
@@ -174,7 +164,18 @@ impl<'a> Decoder<'a> {
         };
         let span = located.resolved_at(resolution.span);
         let text = check!(self.text());
-        let copy = match resolution.origin {
+        self.ident_like(resolution.origin, text, span)
+    }
+
+    /// An identifier spelled `text` with `span`: a copy of the input's identifier that `origin`
+    /// names when it is spelled so, else a new one.
+    fn ident_like(
+        &mut self,
+        origin: Origin,
+        text: &[u8],
+        span: Span,
+    ) -> Result<Ident, &'static str> {
+        let copy = match origin {
             Origin::Ident(index) => self.copy_of(self.idents, index, text),
             _ => None,
         };
