@@ -121,10 +121,10 @@ fn build() -> Result<String, String> {
     let provide_probe = provide_probe::Probe::start();
     let engine_dir = crate_dir.join("engine");
     let target = Target {
-        triple: env::var("TARGET").unwrap_or_default(),
-        host: env::var("HOST").unwrap_or_default(),
-        os: env::var("CARGO_CFG_TARGET_OS").unwrap_or_default(),
-        msvc: env::var("CARGO_CFG_TARGET_ENV").as_deref() == Ok("msvc"),
+        triple: var_or_empty("TARGET"),
+        host: var_or_empty("HOST"),
+        os: var_or_empty("CARGO_CFG_TARGET_OS"),
+        msvc: var_or_empty("CARGO_CFG_TARGET_ENV") == "msvc",
     };
     let out = instruction_path(&out_dir)?;
     let sources = compile::engine_files(&engine_dir)?;
@@ -245,6 +245,14 @@ fn has_line_break(s: &str) -> bool {
         }
     }
     false
+}
+
+/// The variable's value; empty when it is not set or not UTF-8.
+fn var_or_empty(name: &str) -> String {
+    match env::var(name) {
+        Ok(value) => value,
+        Err(_) => String::new(),
+    }
 }
 
 fn var_os(name: &str) -> Result<OsString, String> {

@@ -160,7 +160,7 @@ pub fn write_units(
     // The unit each source is dealt to; `units` while it is not dealt out yet.
     let mut unit_of = Vec::with_capacity(sources.len());
     for source in sources {
-        let size = match fs::metadata(engine_dir.join(source.as_str())) {
+        let size = match fs::metadata(engine_dir.join(source.as_str()).as_path()) {
             Ok(meta) => meta.len(),
             Err(_) => 0,
         };

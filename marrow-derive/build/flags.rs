@@ -48,7 +48,7 @@ pub fn unit_flags(
         }
     }
     if compiler.cl_style {
-        let features = std::env::var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
+        let features = crate::var_or_empty("CARGO_CFG_TARGET_FEATURE");
         let mut crt = "/MD";
         for feature in features.split(',') {
             if feature == "crt-static" {
