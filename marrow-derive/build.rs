@@ -249,10 +249,7 @@ fn has_line_break(s: &str) -> bool {
 
 /// The variable's value; empty when it is not set or not UTF-8.
 fn var_or_empty(name: &str) -> String {
-    match env::var(name) {
-        Ok(value) => value,
-        Err(_) => String::new(),
-    }
+    env::var(name).unwrap_or_default()
 }
 
 fn var_os(name: &str) -> Result<OsString, String> {
