@@ -49,7 +49,12 @@
 //! One module per job, in `build/`: choosing the compiler, the flags (the
 //! engine's, and the user's that a proc macro cannot load), compiling,
 //! archiving, diagnosing a failure, and the nightly probe, whose file
-//! `marrow`'s build script carries an identical copy of.
+//! `marrow`'s build script carries an identical copy of; and the text helpers
+//! they share. Written for a cheap debug compile, which every cold build
+//! pays before the engine can start: one type for each kind of value
+//! (`&str` or `&OsStr` for command arguments, `String` for owned text),
+//! plain loops rather than closures, iterator chains and the generic
+//! pattern searches.
 
 #[path = "build/archive.rs"]
 mod archive;
@@ -63,6 +68,8 @@ mod diagnose;
 mod flags;
 #[path = "build/provide_probe.rs"]
 mod provide_probe;
+#[path = "build/text.rs"]
+mod text;
 
 use std::env;
 use std::ffi::OsString;
@@ -114,10 +121,10 @@ fn build() -> Result<String, String> {
     let provide_probe = provide_probe::Probe::start();
     let engine_dir = crate_dir.join("engine");
     let target = Target {
-        triple: env::var("TARGET").unwrap_or_default(),
-        host: env::var("HOST").unwrap_or_default(),
-        os: env::var("CARGO_CFG_TARGET_OS").unwrap_or_default(),
-        msvc: env::var("CARGO_CFG_TARGET_ENV").as_deref() == Ok("msvc"),
+        triple: var_or_empty("TARGET"),
+        host: var_or_empty("HOST"),
+        os: var_or_empty("CARGO_CFG_TARGET_OS"),
+        msvc: var_or_empty("CARGO_CFG_TARGET_ENV") == "msvc",
     };
     let out = instruction_path(&out_dir)?;
     let sources = compile::engine_files(&engine_dir)?;
@@ -132,7 +139,7 @@ fn build() -> Result<String, String> {
     let named = compiler::tool_var(&mut cargo, &target.triple, "CXX");
     let (extra_var, extra_flags) = match compiler::tool_var(&mut cargo, &target.triple, "CXXFLAGS")
     {
-        Some((var, flags)) => (var, compiler::split_words(&flags)),
+        Some((var, flags)) => (var, text::split_words(&flags)),
         None => (String::new(), Vec::new()),
     };
     let named_ar = compiler::tool_var(&mut cargo, &target.triple, "AR");
@@ -222,13 +229,27 @@ fn build_with<'a>(
 /// `OUT_DIR` as cargo's instructions can name it: they are read line by line.
 fn instruction_path(out_dir: &Path) -> Result<&str, String> {
     match out_dir.to_str() {
-        Some(out) if !out.contains(['\n', '\r']) => Ok(out),
+        Some(out) if !has_line_break(out) => Ok(out),
         _ => Err(format!(
             "marrow-derive: cargo's instructions cannot name the build directory `{}` \
              (a line break, or not UTF-8); set CARGO_TARGET_DIR to a plainer path",
             out_dir.display()
         )),
     }
+}
+
+fn has_line_break(s: &str) -> bool {
+    for b in s.bytes() {
+        if b == b'\n' || b == b'\r' {
+            return true;
+        }
+    }
+    false
+}
+
+/// The variable's value; empty when it is not set or not UTF-8.
+fn var_or_empty(name: &str) -> String {
+    env::var(name).unwrap_or_default()
 }
 
 fn var_os(name: &str) -> Result<OsString, String> {

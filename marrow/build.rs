@@ -9,10 +9,15 @@ mod provide_probe;
 
 fn main() {
     let probe = provide_probe::Probe::start();
+    let mut lines = String::new();
     // The crate's tests compare the probe's answer with the compiler's channel, so that a probe
     // that stops compiling on nightly does not silently turn the nightly tests off.
     if let Some(version) = &probe.version {
-        println!("cargo::rustc-env=MARROW_BUILD_RUSTC_VERSION={version}");
+        lines.push_str("cargo::rustc-env=MARROW_BUILD_RUSTC_VERSION=");
+        lines.push_str(version);
+        lines.push('\n');
     }
-    print!("cargo::rerun-if-changed=build.rs\n{}", probe.finish());
+    lines.push_str("cargo::rerun-if-changed=build.rs\n");
+    lines.push_str(probe.finish());
+    print!("{lines}");
 }

@@ -1,11 +1,13 @@
 //! Archiving the objects into the library rustc links.
 
-use std::ffi::OsString;
+use std::ffi::{OsStr, OsString};
+use std::fmt::Write as _;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::Command;
 
-use crate::compiler::{find_program, split_words, tool_name, words_of, Compiler};
+use crate::compiler::{add_args, find_program, tool_name, Compiler};
+use crate::text::{output_text, split_words, trim_start};
 
 /// Lines of a failing archiver's output shown in the message.
 const SHOWN_LINES: usize = 5;
@@ -22,8 +24,12 @@ pub fn archive(
     // `ar` adds to an existing archive: start afresh so that no object of an
     // earlier split stays behind.
     let _ = fs::remove_file(lib);
-    let (mut words, display) = match named {
-        Some((var, value)) => (split_words(&value), format!("`{value}` (from {var})")),
+    let (program, args, display) = match named {
+        Some((var, value)) => {
+            let mut words = split_words(&value);
+            let program = words.remove(0);
+            (program, words, format!("`{value}` (from {var})"))
+        }
         None => {
             let program = if compiler.cl_style {
                 lib_tool(compiler)
@@ -31,21 +37,24 @@ pub fn archive(
                 "ar".to_owned()
             };
             let display = format!("`{program}`");
-            (vec![program], display)
+            (program, Vec::new(), display)
         }
     };
-    let program = words.remove(0);
     let name = tool_name(&program);
-    let mut cmd = Command::new(&program);
-    cmd.args(words);
+    let mut cmd = Command::new(OsStr::new(program.as_str()));
+    add_args(&mut cmd, &args);
     if name == "lib" || name.starts_with("llvm-lib") {
         let mut out = OsString::from("/OUT:");
         out.push(lib);
-        cmd.arg("/nologo").arg(out);
+        cmd.arg("/nologo");
+        cmd.arg(out.as_os_str());
     } else {
-        cmd.arg("crs").arg(lib);
+        cmd.arg("crs");
+        cmd.arg(lib.as_os_str());
     }
-    cmd.args(objects);
+    for object in objects {
+        cmd.arg(object.as_os_str());
+    }
     let output = match cmd.output() {
         Ok(output) => output,
         Err(e) => {
@@ -57,24 +66,30 @@ pub fn archive(
     if output.status.success() {
         return Ok(());
     }
-    let mut text = String::from_utf8_lossy(&output.stdout).into_owned();
-    text.push_str(&String::from_utf8_lossy(&output.stderr));
+    let text = output_text(&output);
     let mut message = String::new();
-    for line in text.lines().take(SHOWN_LINES) {
+    let mut lines = text.lines();
+    for _ in 0..SHOWN_LINES {
+        let Some(line) = lines.next() else {
+            break;
+        };
         message.push_str(line);
         message.push('\n');
     }
-    message.push_str(&format!(
+    let _ = write!(
+        message,
         "marrow-derive: {display} failed to archive the engine ({})",
         output.status
-    ));
-    Err(message.trim_start().to_owned())
+    );
+    Err(trim_start(&message).to_owned())
 }
 
 /// `llvm-lib` for `clang-cl` (`llvm-lib-14` for `clang-cl-14`, from the same
 /// folder) when there is one, else `lib.exe`.
 fn lib_tool(compiler: &Compiler) -> String {
-    for word in words_of(&compiler.program, &compiler.args) {
+    let mut i = 0;
+    while let Some(word) = compiler.word(i) {
+        i += 1;
         let path = Path::new(word);
         let Some(name) = path.file_name() else {
             continue;
@@ -83,12 +98,13 @@ fn lib_tool(compiler: &Compiler) -> String {
             continue;
         };
         if let Some(suffix) = name.strip_prefix("clang-cl") {
-            let sibling = path.with_file_name(format!("llvm-lib{suffix}"));
+            let sibling = path.with_file_name(format!("llvm-lib{suffix}").as_str());
             let sibling = sibling.to_string_lossy();
-            for candidate in [sibling.as_ref(), "llvm-lib"] {
-                if find_program(candidate).is_some() {
-                    return candidate.to_owned();
-                }
+            if find_program(&sibling).is_some() {
+                return sibling.into_owned();
+            }
+            if find_program("llvm-lib").is_some() {
+                return "llvm-lib".to_owned();
             }
         }
     }

@@ -7,6 +7,7 @@ use std::path::{Path, PathBuf};
 use std::process::{Child, Output};
 
 use crate::compiler::Compiler;
+use crate::text::trim;
 
 /// Units used when `MARROW_ENGINE_UNITS` is not set and cargo allows that
 /// many jobs.
@@ -26,7 +27,7 @@ pub struct Sources {
 
 pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
     let list_path = engine_dir.join("sources.txt");
-    let list = match fs::read_to_string(&list_path) {
+    let list = match fs::read_to_string(list_path.as_path()) {
         Ok(list) => list,
         Err(e) => {
             return Err(format!(
@@ -36,35 +37,35 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
         }
     };
     let mut units = Vec::new();
-    let mut dirs: Vec<&str> = Vec::new();
+    let mut dirs: Vec<String> = Vec::new();
     for line in list.lines() {
-        let line = line.trim();
+        let line = trim(line);
         if line.is_empty() || line.starts_with('#') {
             continue;
         }
         // The name is spelled in an `#include "..."` line.
         for b in line.bytes() {
-            if !b.is_ascii_alphanumeric() && !b"_-./".contains(&b) {
+            if !b.is_ascii_alphanumeric() && !matches!(b, b'_' | b'-' | b'.' | b'/') {
                 return Err(format!(
                     "marrow-derive: {SOURCE_LIST}: not a plain file name: `{line}`"
                 ));
             }
         }
-        let dir = match line.rfind('/') {
-            Some(i) => &line[..=i],
-            None => "",
-        };
-        if !dirs.contains(&dir) {
-            dirs.push(dir);
+        let dir = &line[..dir_len(line)];
+        if !has(&dirs, dir) {
+            dirs.push(dir.to_owned());
         }
         units.push(line.to_owned());
     }
     if units.is_empty() {
         return Err(format!("marrow-derive: {SOURCE_LIST} names no C++ sources"));
     }
-    let mut watched = units.clone();
+    let mut watched = Vec::with_capacity(units.len() + 1);
+    for unit in &units {
+        watched.push(unit.clone());
+    }
     watched.push("sources.txt".to_owned());
-    for dir in dirs {
+    for dir in &dirs {
         headers_of(engine_dir, dir, &mut watched)?;
     }
     sort(&mut units);
@@ -72,10 +73,30 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
     Ok(Sources { units, watched })
 }
 
+/// The length of the folder part of a plain file name, up to and with its last `/`.
+fn dir_len(name: &str) -> usize {
+    let bytes = name.as_bytes();
+    let mut len = bytes.len();
+    while len > 0 && bytes[len - 1] != b'/' {
+        len -= 1;
+    }
+    len
+}
+
+/// Whether `names` holds `name`.
+fn has(names: &[String], name: &str) -> bool {
+    for n in names {
+        if n == name {
+            return true;
+        }
+    }
+    false
+}
+
 /// Adds the `.hpp` and `.inc` files of `dir` (under `engine/`, ending in `/` unless empty) to `watched`.
 fn headers_of(engine_dir: &Path, dir: &str, watched: &mut Vec<String>) -> Result<(), String> {
     let path = engine_dir.join(dir);
-    let entries = match fs::read_dir(&path) {
+    let entries = match fs::read_dir(path.as_path()) {
         Ok(entries) => entries,
         Err(e) => {
             return Err(format!(
@@ -84,7 +105,10 @@ fn headers_of(engine_dir: &Path, dir: &str, watched: &mut Vec<String>) -> Result
             ))
         }
     };
-    for entry in entries.flatten() {
+    for entry in entries {
+        let Ok(entry) = entry else {
+            continue;
+        };
         if let Some(name) = entry.file_name().to_str() {
             if name.ends_with(".hpp") || name.ends_with(".inc") {
                 watched.push(format!("{dir}{name}"));
@@ -109,7 +133,7 @@ fn sort(names: &mut [String]) {
 /// there are sources.
 pub fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
     let units = match env::var("MARROW_ENGINE_UNITS") {
-        Ok(v) => match v.trim().parse::<usize>() {
+        Ok(v) => match trim(&v).parse::<usize>() {
             Ok(n) if n > 0 => n,
             _ => {
                 return Err(format!(
@@ -126,7 +150,6 @@ pub fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
 /// sources (by their names under `engine/`, which is on the include path).
 /// Sources are dealt out largest first to the lightest unit, so the units
 /// cost about the same; inside a unit they keep their sorted order.
-#[allow(clippy::needless_range_loop)] // indexes into three parallel tables; plain loops compile cheaply
 pub fn write_units(
     out_dir: &Path,
     engine_dir: &Path,
@@ -134,37 +157,32 @@ pub fn write_units(
     units: usize,
 ) -> Result<Vec<PathBuf>, String> {
     let mut sizes = Vec::with_capacity(sources.len());
+    // The unit each source is dealt to; `units` while it is not dealt out yet.
+    let mut unit_of = Vec::with_capacity(sources.len());
     for source in sources {
-        let size = match fs::metadata(engine_dir.join(source)) {
+        let size = match fs::metadata(engine_dir.join(source.as_str()).as_path()) {
             Ok(meta) => meta.len(),
             Err(_) => 0,
         };
-        sizes.push(Some(size));
+        sizes.push(size);
+        unit_of.push(units);
     }
-    let mut members = vec![vec![false; sources.len()]; units];
-    let mut weight = vec![0u64; units];
-    // Largest first, and in sorted order among equals.
-    while let Some(i) = largest(&sizes) {
-        let mut lightest = 0;
-        for u in 1..units {
-            if weight[u] < weight[lightest] {
-                lightest = u;
-            }
-        }
-        weight[lightest] += sizes[i].unwrap_or(0);
-        members[lightest][i] = true;
-        sizes[i] = None;
+    let mut weight = vec![0; units];
+    while let Some(i) = largest_left(&sizes, &unit_of, units) {
+        let lightest = lightest(&weight);
+        weight[lightest] += sizes[i];
+        unit_of[i] = lightest;
     }
     let mut files = Vec::with_capacity(units);
     for u in 0..units {
         let mut text = String::from("// Generated by marrow-derive's build script.\n");
-        for (i, source) in sources.iter().enumerate() {
-            if members[u][i] {
-                let _ = writeln!(text, "#include \"{source}\"");
+        for i in 0..sources.len() {
+            if unit_of[i] == u {
+                let _ = writeln!(text, "#include \"{}\"", sources[i]);
             }
         }
-        let file = out_dir.join(format!("unit{u}.cpp"));
-        if let Err(e) = fs::write(&file, text.as_bytes()) {
+        let file = out_dir.join(format!("unit{u}.cpp").as_str());
+        if let Err(e) = fs::write(file.as_path(), text.as_bytes()) {
             return Err(format!(
                 "marrow-derive: cannot write {}: {e}",
                 file.display()
@@ -175,18 +193,30 @@ pub fn write_units(
     Ok(files)
 }
 
-/// The first of the largest sizes not yet dealt out.
-fn largest(sizes: &[Option<u64>]) -> Option<usize> {
+/// The first of the largest sources not dealt out yet (whose unit is `units`).
+fn largest_left(sizes: &[u64], unit_of: &[usize], units: usize) -> Option<usize> {
     let mut found: Option<usize> = None;
-    for (i, size) in sizes.iter().enumerate() {
-        if let Some(size) = size {
-            match found {
-                Some(f) if sizes[f] >= Some(*size) => {}
-                _ => found = Some(i),
-            }
+    for i in 0..sizes.len() {
+        if unit_of[i] != units {
+            continue;
+        }
+        match found {
+            Some(f) if sizes[f] >= sizes[i] => {}
+            _ => found = Some(i),
         }
     }
     found
+}
+
+/// The first of the units of least weight.
+fn lightest(weight: &[u64]) -> usize {
+    let mut lightest = 0;
+    for u in 1..weight.len() {
+        if weight[u] < weight[lightest] {
+            lightest = u;
+        }
+    }
+    lightest
 }
 
 /// Why a compile failed: the compiler's output, or a sentence when it could not run.
@@ -224,7 +254,11 @@ pub fn compile_all(
         // Each child's pipes are drained in turn: a child that fills its pipe
         // waits for its turn, and no child waits on another.
         for child in running {
-            let failure = match child.and_then(Child::wait_with_output) {
+            let output = match child {
+                Ok(child) => child.wait_with_output(),
+                Err(e) => Err(e),
+            };
+            let failure = match output {
                 Ok(output) if output.status.success() => continue,
                 Ok(output) => Failure::Output(output),
                 Err(e) => Failure::NotRun(format!("cannot run {}: {e}", compiler.display)),

@@ -9,6 +9,7 @@ use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Stdio};
 
+use crate::text::{contains, is_blank, split_words};
 use crate::Target;
 
 pub struct Compiler {
@@ -31,28 +32,46 @@ impl Compiler {
         var: String,
         target: &Target,
     ) -> Self {
-        // `CXX="sccache cl"` is cl-style too; with the MSVC target, any
-        // compiler that is not a `...++` driver is taken for cl.
-        let (mut cl, mut plus_plus) = (false, false);
-        for word in words_of(&program, &args) {
-            let name = tool_name(word);
-            cl |= name == "cl" || name.starts_with("clang-cl");
-            plus_plus |= name.ends_with("++");
-        }
-        let cl_style = cl || (target.msvc && !plus_plus);
-        Compiler {
+        let mut compiler = Compiler {
             program,
             args,
             display,
             var,
-            cl_style,
+            cl_style: false,
             clang: Cell::new(None),
+        };
+        // `CXX="sccache cl"` is cl-style too; with the MSVC target, any
+        // compiler that is not a `...++` driver is taken for cl.
+        let (mut cl, mut plus_plus) = (false, false);
+        let mut i = 0;
+        while let Some(word) = compiler.word(i) {
+            let name = tool_name(word);
+            cl |= name == "cl" || name.starts_with("clang-cl");
+            plus_plus |= name.ends_with("++");
+            i += 1;
+        }
+        compiler.cl_style = cl || (target.msvc && !plus_plus);
+        compiler
+    }
+
+    /// The `i`th word of the command: its program (`""` when it is not UTF-8), then its
+    /// arguments.
+    pub fn word(&self, i: usize) -> Option<&str> {
+        if i == 0 {
+            return match self.program.to_str() {
+                Some(program) => Some(program),
+                None => Some(""),
+            };
+        }
+        match self.args.get(i - 1) {
+            Some(arg) => Some(arg.as_str()),
+            None => None,
         }
     }
 
     fn command(&self) -> Command {
-        let mut c = Command::new(&self.program);
-        c.args(&self.args);
+        let mut c = Command::new(self.program.as_os_str());
+        add_args(&mut c, &self.args);
         c
     }
 
@@ -63,12 +82,11 @@ impl Compiler {
             return known;
         }
         let mut command = self.command();
-        command
-            .arg("--version")
-            .stdin(Stdio::null())
-            .stderr(Stdio::null());
+        command.arg("--version");
+        command.stdin(Stdio::null());
+        command.stderr(Stdio::null());
         let clang = match command.output() {
-            Ok(out) => String::from_utf8_lossy(&out.stdout).contains("clang"),
+            Ok(out) => contains(&out.stdout, b"clang"),
             Err(_) => false,
         };
         self.clang.set(Some(clang));
@@ -84,24 +102,27 @@ impl Compiler {
         object: &Path,
     ) -> Command {
         let mut cmd = self.command();
-        cmd.args(flags);
+        add_args(&mut cmd, flags);
         if self.cl_style {
             let mut include_flag = OsString::from("/I");
             include_flag.push(include);
             let mut object_flag = OsString::from("/Fo");
             object_flag.push(object);
-            cmd.arg(include_flag).arg("/c").arg(object_flag).arg(source);
+            cmd.arg(include_flag.as_os_str());
+            cmd.arg("/c");
+            cmd.arg(object_flag.as_os_str());
+            cmd.arg(source.as_os_str());
         } else {
-            cmd.arg("-I")
-                .arg(include)
-                .arg("-c")
-                .arg(source)
-                .arg("-o")
-                .arg(object);
+            cmd.arg("-I");
+            cmd.arg(include.as_os_str());
+            cmd.arg("-c");
+            cmd.arg(source.as_os_str());
+            cmd.arg("-o");
+            cmd.arg(object.as_os_str());
         }
-        cmd.stdin(Stdio::null())
-            .stdout(Stdio::piped())
-            .stderr(Stdio::piped());
+        cmd.stdin(Stdio::null());
+        cmd.stdout(Stdio::piped());
+        cmd.stderr(Stdio::piped());
         cmd
     }
 
@@ -112,32 +133,43 @@ impl Compiler {
         if target.msvc || self.cl_style {
             return None;
         }
-        let mut asked = None;
-        for flags in [&self.args[..], extra] {
-            for flag in flags {
-                if let Some(lib) = flag.strip_prefix("-stdlib=") {
-                    asked = Some(lib);
-                }
-            }
-        }
-        const LIBCXX_BY_DEFAULT: &[&str] = &[
-            "macos", "ios", "tvos", "watchos", "visionos", "freebsd", "openbsd",
-        ];
+        // CXXFLAGS come after the compiler's own words, so they have the last word.
+        let asked = match stdlib_asked(extra) {
+            Some(lib) => Some(lib),
+            None => stdlib_asked(&self.args),
+        };
         let libcxx = match asked {
             Some(lib) => lib == "libc++",
-            None => LIBCXX_BY_DEFAULT.contains(&target.os.as_str()) && self.is_clang(),
+            None => libcxx_by_default(&target.os) && self.is_clang(),
         };
         Some(if libcxx { "c++" } else { "stdc++" })
     }
 }
 
-/// The words of a command: its program, then its arguments.
-pub fn words_of<'a>(program: &'a OsString, args: &'a [String]) -> Vec<&'a str> {
-    let mut words = vec![program.to_str().unwrap_or_default()];
-    for arg in args {
-        words.push(arg);
+/// The library the last `-stdlib=` of `flags` asks for.
+fn stdlib_asked(flags: &[String]) -> Option<&str> {
+    let mut asked = None;
+    for flag in flags {
+        if let Some(lib) = flag.strip_prefix("-stdlib=") {
+            asked = Some(lib);
+        }
     }
-    words
+    asked
+}
+
+/// Whether clang links libc++ by default on `os`.
+fn libcxx_by_default(os: &str) -> bool {
+    matches!(
+        os,
+        "macos" | "ios" | "tvos" | "watchos" | "visionos" | "freebsd" | "openbsd"
+    )
+}
+
+/// Adds each of `words` to `command` as an argument.
+pub fn add_args(command: &mut Command, words: &[String]) {
+    for word in words {
+        command.arg(word.as_str());
+    }
 }
 
 /// A program's file name, lower-cased, without `.exe`: `cl`, `clang-cl-14`.
@@ -167,8 +199,8 @@ pub fn tool_var(cargo: &mut String, triple: &str, name: &str) -> Option<(String,
     for var in names {
         let _ = writeln!(cargo, "cargo:rerun-if-env-changed={var}");
         if found.is_none() {
-            if let Ok(value) = env::var(&var) {
-                if !value.trim().is_empty() {
+            if let Ok(value) = env::var(var.as_str()) {
+                if !is_blank(&value) {
                     found = Some((var, value));
                 }
             }
@@ -186,6 +218,7 @@ pub fn find_compilers(
     named: Option<(String, String)>,
     target: &Target,
 ) -> Result<Vec<Compiler>, String> {
+    let mut found = Vec::new();
     if let Some((var, value)) = named {
         let mut words = split_words(&value);
         let program = words.remove(0);
@@ -196,21 +229,21 @@ pub fn find_compilers(
             ));
         };
         let display = format!("`{value}` (from {var})");
-        return Ok(vec![Compiler::new(
-            path.into(),
+        found.push(Compiler::new(
+            path.into_os_string(),
             words,
             display,
             var,
             target,
-        )]);
+        ));
+        return Ok(found);
     }
     let fallbacks = fallbacks(target);
-    let mut found = Vec::new();
     for name in fallbacks {
         if let Some(path) = find_program(name) {
             let display = format!("`{name}`");
             found.push(Compiler::new(
-                path.into(),
+                path.into_os_string(),
                 Vec::new(),
                 display,
                 String::new(),
@@ -238,11 +271,13 @@ fn fallbacks(target: &Target) -> &'static [&'static str] {
 /// The path of `name` on PATH (or `name` itself when it names a file).
 pub fn find_program(name: &str) -> Option<PathBuf> {
     let as_path = Path::new(name);
-    if as_path.components().count() > 1 {
+    // More than one component: a path, not a name to look up.
+    let mut components = as_path.components();
+    if components.next().is_some() && components.next().is_some() {
         return executable(as_path.to_path_buf());
     }
     let path = env::var_os("PATH")?;
-    for dir in env::split_paths(&path) {
+    for dir in env::split_paths(path.as_os_str()) {
         if let Some(found) = executable(dir.join(name)) {
             return Some(found);
         }
@@ -253,8 +288,12 @@ pub fn find_program(name: &str) -> Option<PathBuf> {
 #[cfg(unix)]
 fn executable(path: PathBuf) -> Option<PathBuf> {
     use std::os::unix::fs::PermissionsExt;
-    let meta = fs::metadata(&path).ok()?;
-    (meta.is_file() && meta.permissions().mode() & 0o111 != 0).then_some(path)
+    let meta = fs::metadata(path.as_path()).ok()?;
+    if meta.is_file() && meta.permissions().mode() & 0o111 != 0 {
+        Some(path)
+    } else {
+        None
+    }
 }
 
 #[cfg(not(unix))]
@@ -265,14 +304,9 @@ fn executable(path: PathBuf) -> Option<PathBuf> {
     let mut exe = path.into_os_string();
     exe.push(".exe");
     let exe = PathBuf::from(exe);
-    exe.is_file().then_some(exe)
-}
-
-/// The words of a variable's value; never empty (the value is not blank).
-pub fn split_words(s: &str) -> Vec<String> {
-    let mut words = Vec::new();
-    for word in s.split_whitespace() {
-        words.push(word.to_owned());
+    if exe.is_file() {
+        Some(exe)
+    } else {
+        None
     }
-    words
 }

@@ -7,6 +7,7 @@ use std::path::Path;
 
 use crate::compile::Failure;
 use crate::compiler::{tool_name, Compiler};
+use crate::text::{contains, is_blank, join, output_text};
 use crate::Target;
 
 /// Compiled only after the engine failed to compile, to tell a compiler
@@ -33,10 +34,9 @@ pub fn diagnose(
         Failure::Output(output) => output,
         Failure::NotRun(sentence) => return (sentence, String::new()),
     };
-    let mut text = String::from_utf8_lossy(&output.stdout).into_owned();
-    text.push_str(&String::from_utf8_lossy(&output.stderr));
-    let shown = flags.join(" ");
-    let sentence = if text.contains("cc1plus") {
+    let text = output_text(&output);
+    let shown = join(flags, " ");
+    let sentence = if contains(text.as_bytes(), b"cc1plus") {
         // GCC's driver runs cc1plus for C++: without it, `gcc` is a C compiler only.
         format!(
             "{} is a C compiler without its C++ front end (it cannot run `cc1plus`); {}",
@@ -54,11 +54,9 @@ pub fn diagnose(
             compiler.display
         )
     };
-    let log = out_dir.join(format!(
-        "{}.log",
-        tool_name(&compiler.program.to_string_lossy())
-    ));
-    let _ = fs::write(&log, &text);
+    let log_name = format!("{}.log", tool_name(&compiler.program.to_string_lossy()));
+    let log = out_dir.join(log_name.as_str());
+    let _ = fs::write(log.as_path(), text.as_bytes());
     (sentence, excerpt(&text, &log, shown_lines))
 }
 
@@ -69,7 +67,7 @@ fn compiles_cxx17(compiler: &Compiler, flags: &[String], out_dir: &Path) -> bool
     } else {
         "cxx17_probe.o"
     });
-    if fs::write(&probe, CXX17_PROBE).is_err() {
+    if fs::write(probe.as_path(), CXX17_PROBE.as_bytes()).is_err() {
         return false;
     }
     match compiler.compile(flags, out_dir, &probe, &object).output() {
@@ -82,25 +80,41 @@ fn compiles_cxx17(compiler: &Compiler, flags: &[String], out_dir: &Path) -> bool
 /// clang, `error C1234` from MSVC; its first lines when none is), with a
 /// line naming the log when more was left out.
 fn excerpt(text: &str, log: &Path, limit: usize) -> String {
-    let (mut errors, mut first, mut count) = (Vec::new(), Vec::new(), 0);
+    let (mut errors, mut errors_shown) = (String::new(), 0);
+    let (mut first, mut first_shown) = (String::new(), 0);
+    let mut count = 0;
     for line in text.lines() {
-        if line.trim().is_empty() {
+        if is_blank(line) {
             continue;
         }
         count += 1;
-        if errors.len() < limit && (line.contains("error:") || line.contains("error C")) {
-            errors.push(line);
+        let bytes = line.as_bytes();
+        if errors_shown < limit && (contains(bytes, b"error:") || contains(bytes, b"error C")) {
+            add_line(&mut errors, line);
+            errors_shown += 1;
         }
-        if first.len() < limit {
-            first.push(line);
+        if first_shown < limit {
+            add_line(&mut first, line);
+            first_shown += 1;
         }
     }
-    let shown = if errors.is_empty() { first } else { errors };
-    let mut out = shown.join("\n");
-    if count > shown.len() {
+    let (mut out, shown) = if errors_shown == 0 {
+        (first, first_shown)
+    } else {
+        (errors, errors_shown)
+    };
+    if count > shown {
         let _ = write!(out, "\n[{count} lines in all: {}]", log.display());
     }
     out
+}
+
+/// Adds a line (not blank) to `lines`, after a line break when it is not the first.
+fn add_line(lines: &mut String, line: &str) {
+    if !lines.is_empty() {
+        lines.push('\n');
+    }
+    lines.push_str(line);
 }
 
 /// The message when no compiler built the engine: the first compiler's
@@ -132,11 +146,15 @@ pub fn failure_message(
 
 /// The message when none of the usual compilers is on PATH.
 pub fn no_compiler(tried: &[&str], target: &Target) -> String {
-    format!(
-        "marrow-derive: no C++ compiler found (tried `{}`); {}",
-        tried.join("`, `"),
-        install_advice(target)
-    )
+    let mut message = String::from("marrow-derive: no C++ compiler found (tried ");
+    for (i, name) in tried.iter().enumerate() {
+        if i > 0 {
+            message.push_str(", ");
+        }
+        let _ = write!(message, "`{name}`");
+    }
+    let _ = write!(message, "); {}", install_advice(target));
+    message
 }
 
 /// What to install on the target's usual systems, then which variable names a compiler.

@@ -29,7 +29,11 @@ pub fn unit_flags(
     extra: &[String],
     extra_var: &str,
 ) -> Result<Vec<String>, String> {
-    let mut undo = Undo::default();
+    let mut undo = Undo {
+        lto: false,
+        sanitizer: false,
+        whole_program: false,
+    };
     for flag in &compiler.args {
         undo.read(flag, compiler.cl_style, &compiler.var)?;
     }
@@ -44,7 +48,7 @@ pub fn unit_flags(
         }
     }
     if compiler.cl_style {
-        let features = std::env::var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
+        let features = crate::var_or_empty("CARGO_CFG_TARGET_FEATURE");
         let mut crt = "/MD";
         for feature in features.split(',') {
             if feature == "crt-static" {
@@ -63,14 +67,15 @@ pub fn unit_flags(
         }
         flags.push(if compiler.is_clang() { "-O0" } else { "-Og" }.to_owned());
     }
-    flags.extend_from_slice(extra);
+    for flag in extra {
+        flags.push(flag.clone());
+    }
     undo.append(&mut flags, compiler.cl_style);
     Ok(flags)
 }
 
 /// What a user's flag does to the archive: rustc links the engine into the proc macro's shared
 /// library itself, so it must hold plain machine code that needs no runtime of its own.
-#[derive(Default)]
 struct Undo {
     lto: bool,
     sanitizer: bool,
@@ -83,7 +88,7 @@ impl Undo {
         // linker plugin reads, and no machine code for rustc's linker.
         if flag == "-flto" || flag.starts_with("-flto=") {
             self.lto = true;
-        } else if cl_style && (flag.eq_ignore_ascii_case("/GL") || flag == "-GL") {
+        } else if cl_style && matches!(flag, "/GL" | "/Gl" | "/gL" | "/gl" | "-GL") {
             self.whole_program = true;
         } else if !cl_style && flag.starts_with("-fsanitize=") {
             // Instrumented code calls a sanitizer runtime that a proc macro does not link.
@@ -142,7 +147,7 @@ fn unloadable(flag: &str) -> Option<&'static str> {
         ),
         ("-emit-llvm", "LLVM bitcode instead of machine code"),
     ];
-    for (prefix, what) in FLAGS {
+    for &(prefix, what) in FLAGS {
         if flag.starts_with(prefix) {
             return Some(what);
         }

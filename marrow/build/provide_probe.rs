@@ -36,6 +36,15 @@ pub fn ask<'a>(error: &'a (dyn Error + 'static)) -> Option<&'a Backtrace> {
 }
 "#;
 
+/// The probe's flags to rustc, before the folder its output goes to.
+const FLAGS: &[&str] = &[
+    "--edition=2021",
+    "--crate-name=marrow_probe",
+    "--emit=metadata",
+    "--cap-lints=allow",
+    "--out-dir",
+];
+
 /// Cargo's lines when the probe compiled, and when it did not.
 const YES: &str = "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n\
     cargo::rustc-check-cfg=cfg(marrow_provide)\n\
@@ -70,27 +79,28 @@ impl Probe {
         }
         probe.dir = PathBuf::from(out_dir).join("provide-probe");
         let file = probe.dir.join("provide.rs");
-        if fs::create_dir_all(&probe.dir).is_err() || fs::write(&file, PROGRAM).is_err() {
+        if fs::create_dir_all(probe.dir.as_path()).is_err()
+            || fs::write(file.as_path(), PROGRAM.as_bytes()).is_err()
+        {
             return probe;
         }
         let mut command = rustc_command();
-        command.arg("--edition=2021");
-        command.arg("--crate-name=marrow_probe");
-        command.arg("--emit=metadata");
-        command.arg("--cap-lints=allow");
-        command.arg("--out-dir");
-        command.arg(&probe.dir);
-        command.arg(&file);
+        for flag in FLAGS {
+            command.arg(*flag);
+        }
+        command.arg(probe.dir.as_os_str());
+        command.arg(file.as_os_str());
         if let Some(target) = env::var_os("TARGET") {
             command.arg("--target");
-            command.arg(target);
+            command.arg(target.as_os_str());
         }
         // Flags such as `-Zallow-features=...` decide whether the feature is usable at all.
         // They are separated by 0x1f, an ASCII byte, so that every cut is at a character.
         if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
+            let bytes = flags.as_bytes();
             let mut start = 0;
-            for (i, byte) in flags.bytes().enumerate() {
-                if byte == 0x1f {
+            for i in 0..bytes.len() {
+                if bytes[i] == 0x1f {
                     if i > start {
                         command.arg(&flags[start..i]);
                     }
@@ -125,7 +135,7 @@ impl Probe {
             }
         }
         if !self.dir.as_os_str().is_empty() {
-            let _ = fs::remove_dir_all(&self.dir);
+            let _ = fs::remove_dir_all(self.dir.as_path());
         }
         ok
     }
@@ -162,13 +172,16 @@ fn rustc_version() -> Option<String> {
         return None;
     }
     let mut line = output.stdout;
-    for (i, byte) in line.iter().enumerate() {
-        if *byte == b'\n' {
+    for i in 0..line.len() {
+        if line[i] == b'\n' {
             line.truncate(i);
             break;
         }
     }
-    while line.last().is_some_and(u8::is_ascii_whitespace) {
+    while let Some(&byte) = line.last() {
+        if !byte.is_ascii_whitespace() {
+            break;
+        }
         line.pop();
     }
     match String::from_utf8(line) {
@@ -197,10 +210,10 @@ fn rustc_command() -> Command {
     };
     match env::var_os("RUSTC_WRAPPER") {
         Some(wrapper) if !wrapper.is_empty() => {
-            let mut command = Command::new(wrapper);
-            command.arg(rustc);
+            let mut command = Command::new(wrapper.as_os_str());
+            command.arg(rustc.as_os_str());
             command
         }
-        _ => Command::new(rustc),
+        _ => Command::new(rustc.as_os_str()),
     }
 }

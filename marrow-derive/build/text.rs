@@ -1,0 +1,87 @@
+//! Text helpers as plain loops over one concrete type each: the standard library's pattern
+//! searches and joins are generic, and each use of one is compiled into the build script anew.
+
+use std::process::Output;
+
+/// Whether `needle` occurs in `haystack`.
+pub fn contains(haystack: &[u8], needle: &[u8]) -> bool {
+    let mut i = 0;
+    while i + needle.len() <= haystack.len() {
+        if &haystack[i..i + needle.len()] == needle {
+            return true;
+        }
+        i += 1;
+    }
+    false
+}
+
+/// Whether `s` is empty or whitespace only.
+pub fn is_blank(s: &str) -> bool {
+    for c in s.chars() {
+        if !c.is_whitespace() {
+            return false;
+        }
+    }
+    true
+}
+
+/// `s` without its leading whitespace.
+pub fn trim_start(s: &str) -> &str {
+    for (i, c) in s.char_indices() {
+        if !c.is_whitespace() {
+            return &s[i..];
+        }
+    }
+    ""
+}
+
+/// `s` without its leading and trailing whitespace.
+pub fn trim(s: &str) -> &str {
+    let s = trim_start(s);
+    let mut end = 0;
+    for (i, c) in s.char_indices() {
+        if !c.is_whitespace() {
+            end = i + c.len_utf8();
+        }
+    }
+    &s[..end]
+}
+
+/// The words of `s`, split at whitespace.
+pub fn split_words(s: &str) -> Vec<String> {
+    let mut words = Vec::new();
+    let mut start = None;
+    for (i, c) in s.char_indices() {
+        match (c.is_whitespace(), start) {
+            (true, Some(from)) => {
+                words.push(s[from..i].to_owned());
+                start = None;
+            }
+            (false, None) => start = Some(i),
+            _ => {}
+        }
+    }
+    if let Some(from) = start {
+        words.push(s[from..].to_owned());
+    }
+    words
+}
+
+/// `words` with `separator` between each two.
+pub fn join(words: &[String], separator: &str) -> String {
+    let mut joined = String::new();
+    for (i, word) in words.iter().enumerate() {
+        if i > 0 {
+            joined.push_str(separator);
+        }
+        joined.push_str(word);
+    }
+    joined
+}
+
+/// A tool's standard output, then its standard error, as text.
+pub fn output_text(output: &Output) -> String {
+    let mut text = String::from_utf8_lossy(&output.stdout).into_owned();
+    text.push_str(&String::from_utf8_lossy(&output.stderr));
+    text
+}
