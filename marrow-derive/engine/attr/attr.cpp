@@ -5,7 +5,6 @@
 #include "attr/attr.hpp"
 
 #include <cstddef>
-#include <utility>
 
 #include "attr/diagnostics.hpp"
 #include "base/maybe.hpp"
@@ -105,11 +104,11 @@ Status parse_display(TokenCursor& c, const AttributeNode& attribute, Attrs& attr
   }
   Display display;
   display.attribute = &attribute;
-  display.format = std::move(format);
-  display.args = std::move(args);
-  display.member_refs = std::move(member_refs);
+  display.format = MARROW_MOVE(format);
+  display.args = MARROW_MOVE(args);
+  display.member_refs = MARROW_MOVE(member_refs);
   display.needs_write_macro = !display.args.empty();
-  attrs.display = std::move(display);
+  attrs.display = MARROW_MOVE(display);
   return {};
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <new>
-#include <utility>
 
 #include "base/alloc.hpp"
 #include "base/hot.hpp"

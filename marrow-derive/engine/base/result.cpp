@@ -11,7 +11,7 @@ ExpansionError error_at(SpanId span, Diagnostic d, Str detail) {
   Text message(d.text, hole);
   message += detail;
   if (hole + 2 < d.len) message.append(d.text + hole + 2, d.len - hole - 2);
-  return ExpansionError{span, span, d.kind, std::move(message)};
+  return ExpansionError{span, span, d.kind, MARROW_MOVE(message)};
 }
 
 }  // namespace marrow

@@ -15,9 +15,9 @@ namespace marrow::entry {
 Expansion expand_input(const lex::TokenStream& input, check::Toolchain toolchain) {
   Result<parse::TypeDefinition> def = parse::parse_type_definition(input);
   if (!def) {
-    ExpansionError error = std::move(def).error();
+    ExpansionError error = MARROW_MOVE(def).error();
     lex::TokenStream tokens = expand::compile_error_tokens(error);
-    return Expansion{std::move(tokens), std::move(error)};
+    return Expansion{MARROW_MOVE(tokens), MARROW_MOVE(error)};
   }
   Expansion out;
   out.tokens = expand::derive(*def, toolchain, &out.error);

@@ -249,8 +249,8 @@ Result<Input> decode_input(const uint8_t* data, size_t len) {
 
 Result<TokenStream> decode(const uint8_t* data, size_t len) {
   Result<Input> in = decode_input(data, len);
-  if (!in) return std::move(in).error();
-  return std::move(in->tokens);
+  if (!in) return MARROW_MOVE(in).error();
+  return MARROW_MOVE(in->tokens);
 }
 
 bool encode(const TokenStream& tokens, Text& out) {

@@ -2,8 +2,6 @@
 // a failed derive returns instead: its compile error and stand-by impls.
 #include "expand/expand.hpp"
 
-#include <utility>
-
 #include "attr/attr.hpp"
 #include "base/text_set.hpp"
 #include "base/vec.hpp"
@@ -109,7 +107,7 @@ void collect_from_types(const parse::Fields& fields, const model::ParamsInScope&
     if (params.is_param(inner ? *inner : *field.field_type)) continue;
     FallbackFromType from_type{unoptional_type(*field.field_type), 0, converts};
     from_type.slot = texts.insert(lex::text_form(from_type.tokens)).slot;
-    out.push_back(std::move(from_type));
+    out.push_back(MARROW_MOVE(from_type));
   }
 }
 
@@ -150,7 +148,7 @@ TokenStream derive(const parse::TypeDefinition& input, check::Toolchain toolchai
   Result<TokenStream> expanded = try_expand(input, toolchain);
   if (expanded) return expanded.take();
   if (error != nullptr) *error = expanded.error();
-  return fallback(input, std::move(expanded).error(), toolchain);
+  return fallback(input, MARROW_MOVE(expanded).error(), toolchain);
 }
 
 Result<TokenStream> try_expand(const parse::TypeDefinition& input, check::Toolchain toolchain) {
@@ -158,9 +156,9 @@ Result<TokenStream> try_expand(const parse::TypeDefinition& input, check::Toolch
   MARROW_RETURN_IF_ERROR(check::validate(model));
   MARROW_RETURN_IF_ERROR(check::check_backtrace_supported(model, toolchain));
   if (model.kind == model::Input::Kind::Struct) {
-    return impl_struct(std::move(model.struct_), toolchain);
+    return impl_struct(MARROW_MOVE(model.struct_), toolchain);
   }
-  return impl_enum(std::move(model.enum_), toolchain);
+  return impl_enum(MARROW_MOVE(model.enum_), toolchain);
 }
 
 TokenStream compile_error_tokens(const ExpansionError& error) {

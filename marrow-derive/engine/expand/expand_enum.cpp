@@ -316,7 +316,7 @@ void write_from_impls(const EnumContext& cx, TokenStream& out) {
 }  // namespace
 
 TokenStream impl_enum(model::Enum&& input, check::Toolchain toolchain) {
-  const model::Enum e = std::move(input);
+  const model::Enum e = MARROW_MOVE(input);
   const EnumContext cx(e, toolchain);
   model::InferredBounds error_bounds;
   TokenStream items = source_item(cx, error_bounds);

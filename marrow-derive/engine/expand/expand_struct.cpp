@@ -181,7 +181,7 @@ void write_from_impl(const StructContext& cx, TokenStream& out) {
 }  // namespace
 
 TokenStream impl_struct(model::Struct&& input, check::Toolchain toolchain) {
-  const model::Struct s = std::move(input);
+  const model::Struct s = MARROW_MOVE(input);
   const StructContext cx(s, toolchain);
   model::InferredBounds error_bounds;
   TokenStream items = source_item(cx, error_bounds);

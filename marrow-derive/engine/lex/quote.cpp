@@ -41,8 +41,8 @@ Template::Template(Str source) {
   const Status lexed = lex_template(source, tokens, holes);
   assert(lexed.ok() && "a template must lex");
   if (!lexed.ok()) return;  // an empty template rather than a broken one
-  tokens_ = std::move(tokens);
-  holes_ = std::move(holes);
+  tokens_ = MARROW_MOVE(tokens);
+  holes_ = MARROW_MOVE(holes);
 }
 
 void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, SpanId span) const {

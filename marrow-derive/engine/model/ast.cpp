@@ -1,7 +1,5 @@
 #include "model/ast.hpp"
 
-#include <utility>
-
 #include "lex/literals.hpp"
 #include "model/fmt.hpp"
 #include "model/generics.hpp"
@@ -14,7 +12,7 @@ inline constexpr Diagnostic UNION_NOT_SUPPORTED = diagnostic("union as errors ar
 FieldMember named_member(lex::Ident name) {
   FieldMember m;
   m.kind = FieldMember::Kind::Named;
-  m.name = std::move(name);
+  m.name = MARROW_MOVE(name);
   return m;
 }
 
@@ -86,7 +84,7 @@ Result<Vec<Field>> Field::multiple_from_parsed(const parse::Fields& fields,
   out.reserve(fields.fields.size());
   for (uint32_t i = 0; i < fields.fields.size(); ++i) {
     MARROW_ASSIGN_OR_RETURN(Field field, from_parsed(i, fields.fields[i], scope, positional_span));
-    out.push_back(std::move(field));
+    out.push_back(MARROW_MOVE(field));
   }
   return out;
 }
@@ -123,7 +121,7 @@ Result<Enum> Enum::from_parsed(const parse::TypeDefinition& def) {
   e.variants.reserve(def.variants.size());
   for (const parse::VariantNode& node : def.variants) {
     MARROW_ASSIGN_OR_RETURN(Variant variant, Variant::from_parsed(node, scope, span));
-    e.variants.push_back(std::move(variant));
+    e.variants.push_back(MARROW_MOVE(variant));
     hand_down(e.helper_attrs, e.variants.back());
   }
   e.name = lex::ident_of(*def.stream, def.name);

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "attr/attr.hpp"
 #include "base/maybe.hpp"
@@ -351,7 +350,7 @@ DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& f
   }
 
   out.format = parse::StringLit{w.out, lex::make_string_literal(w.out), display.format.span};
-  out.args = std::move(w.bindings);
+  out.args = MARROW_MOVE(w.bindings);
   out.uses_as_display = w.as_display;
   out.placeholder_traits = placeholder_pairs(w.traits_by_field);
   return out;

@@ -1,6 +1,5 @@
 // Where-clause predicates inferred for one generated implementation: each key
 // type with its bounds, in first-seen order, repeats dropped by text form.
-#include <utility>
 
 #include "base/text.hpp"
 #include "model/generics.hpp"
@@ -53,7 +52,7 @@ void InferredBounds::insert(const lex::TokenStream& key, const lex::TokenStream&
   for (const Text& seen : bounds.bound_texts) {
     if (seen == bound_text) return;
   }
-  bounds.bound_texts.push_back(std::move(bound_text));
+  bounds.bound_texts.push_back(MARROW_MOVE(bound_text));
   if (!bounds.bounds.empty()) bounds.bounds.push_punct('+', false, CALL_SITE);
   bounds.bounds.append(detached(bound));
 }

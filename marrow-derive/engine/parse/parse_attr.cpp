@@ -1,6 +1,5 @@
 // Outer attributes `#[path]`, `#[path(...)]`, `#[path = value]`, and string
 // literals as values.
-#include <utility>
 
 #include "base/maybe.hpp"
 #include "lex/literals.hpp"
@@ -77,7 +76,7 @@ Result<Vec<AttributeNode>> parse_outer_attributes(TokenCursor& c) {
   Vec<AttributeNode> out;
   while (c.peek_punct('#') && c.peek_group(lex::Delimiter::Bracket, 1)) {
     MARROW_ASSIGN_OR_RETURN(AttributeNode a, parse_attribute(c));
-    out.push_back(std::move(a));
+    out.push_back(MARROW_MOVE(a));
   }
   return out;
 }
@@ -100,7 +99,7 @@ Result<StringLit> parse_string_lit(TokenCursor& c) {
   Maybe<Text> value = lex::string_value(text);
   if (!value) return c.error(INVALID_STRING_LITERAL);
   c.next_tree();
-  return StringLit{std::move(*value), Text(text), c.stream()[i].span};
+  return StringLit{MARROW_MOVE(*value), Text(text), c.stream()[i].span};
 }
 
 }  // namespace marrow::parse

@@ -1,7 +1,6 @@
 // Trait and lifetime bounds: `'a + Trait<A> + ?Sized + for<'b> Fn(&'b u8)`,
 // as written after `dyn`, `impl`, a generic parameter's `:` or in a
 // where-predicate. Bounds are checked for shape and kept as token runs.
-#include <utility>
 
 #include "parse/diagnostics.hpp"
 #include "parse/grammar.hpp"

@@ -1,6 +1,5 @@
 // Generic parameter lists `<'a: 'b, T: Bound = Default, const N: usize = 3>`
 // and where-clauses, each predicate kept as the tokens written.
-#include <utility>
 
 #include "parse/diagnostics.hpp"
 #include "parse/grammar.hpp"
@@ -85,7 +84,7 @@ Result<GenericParam> parse_generic_param(TokenCursor& c) {
   } else {
     return c.error(EXPECTED_GENERIC_PARAM);
   }
-  if (!st) return std::move(st).error();
+  if (!st) return MARROW_MOVE(st).error();
   if (p.colon == lex::NO_TOKEN) p.bounds = empty_at(c);
   if (p.eq == lex::NO_TOKEN) p.default_value = empty_at(c);
   p.tokens = range_from(c, begin);
@@ -116,7 +115,7 @@ Status parse_generic_params(TokenCursor& c, GenericParams& g) {
   for (;;) {
     if (c.peek_punct('>')) break;
     MARROW_ASSIGN_OR_RETURN(GenericParam p, parse_generic_param(c));
-    g.params.push_back(std::move(p));
+    g.params.push_back(MARROW_MOVE(p));
     if (c.peek_punct('>')) break;
     if (!c.consume_punct(',')) return c.error(EXPECTED_COMMA_OR_GT);
   }

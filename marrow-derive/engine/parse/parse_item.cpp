@@ -1,6 +1,5 @@
 // A struct, enum or union definition: attributes, visibility, keyword, name,
 // generics, where-clause and body.
-#include <utility>
 
 #include "parse/diagnostics.hpp"
 #include "parse/grammar.hpp"
@@ -95,7 +94,7 @@ Status parse_fields(TokenCursor& c, Fields& out) {
     MARROW_ASSIGN_OR_RETURN(FieldNode f, out.shape == FieldsShape::Named
                                              ? parse_named_field(inner)
                                              : parse_positional_field(inner));
-    out.fields.push_back(std::move(f));
+    out.fields.push_back(MARROW_MOVE(f));
     if (inner.at_end()) break;
     MARROW_RETURN_IF_ERROR(inner.parse_punct(','));
   }
@@ -128,7 +127,7 @@ Status parse_variants(TokenCursor& c, TypeDefinition& d) {
   TokenCursor inner = TokenCursor::inside(c.stream(), d.body);
   while (!inner.at_end()) {
     MARROW_ASSIGN_OR_RETURN(VariantNode v, parse_variant(inner));
-    d.variants.push_back(std::move(v));
+    d.variants.push_back(MARROW_MOVE(v));
     if (inner.at_end()) break;
     MARROW_RETURN_IF_ERROR(inner.parse_punct(','));
   }

@@ -2,7 +2,6 @@
 // `Fn(A) -> B`, `<Q as Trait<A>>::Name`, `<Q>::Name`, `::a::b`, `m!(...)`;
 // and paths in expressions, where arguments need the turbofish:
 // `a::<T>::b`, `<Q as Trait>::f`.
-#include <utility>
 
 #include "parse/diagnostics.hpp"
 #include "parse/grammar.hpp"
@@ -39,7 +38,7 @@ Status parse_binding_value(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   }
   MARROW_ASSIGN_OR_RETURN(TypeExpr ty, parse_type_at(c, true, depth));
   arg.kind = GenericArgKind::AssocType;
-  arg.type = Box<TypeExpr>(std::move(ty));
+  arg.type = Box<TypeExpr>(MARROW_MOVE(ty));
   return {};
 }
 
@@ -67,10 +66,10 @@ Status parse_word_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   }
   TypeExpr path;
   path.kind = TypeKind::Path;
-  path.segments.push_back(std::move(seg));
-  MARROW_ASSIGN_OR_RETURN(TypeExpr ty, finish_path_type(c, std::move(path), begin, true, depth));
+  path.segments.push_back(MARROW_MOVE(seg));
+  MARROW_ASSIGN_OR_RETURN(TypeExpr ty, finish_path_type(c, MARROW_MOVE(path), begin, true, depth));
   arg.kind = GenericArgKind::Type;
-  arg.type = Box<TypeExpr>(std::move(ty));
+  arg.type = Box<TypeExpr>(MARROW_MOVE(ty));
   return {};
 }
 
@@ -85,7 +84,7 @@ Status parse_group_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
     arg.type = Box<TypeExpr>(ty.take());
     return {};
   }
-  if (!ty && ty.error().kind == ErrorKind::NestingTooDeep) return std::move(ty).error();
+  if (!ty && ty.error().kind == ErrorKind::NestingTooDeep) return MARROW_MOVE(ty).error();
   c.next_tree();
   arg.kind = GenericArgKind::Const;
   return {};
@@ -110,9 +109,9 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
   } else {
     MARROW_ASSIGN_OR_RETURN(TypeExpr ty, parse_type_at(c, true, depth));
     arg.kind = GenericArgKind::Type;
-    arg.type = Box<TypeExpr>(std::move(ty));
+    arg.type = Box<TypeExpr>(MARROW_MOVE(ty));
   }
-  if (!st) return std::move(st).error();
+  if (!st) return MARROW_MOVE(st).error();
   arg.tokens = range_from(c, begin);
   return arg;
 }
@@ -135,7 +134,7 @@ Status parse_segment(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle s
   PathSegment seg;
   seg.ident = c.next_through_invisible();
   MARROW_RETURN_IF_ERROR(parse_segment_args(c, seg, depth, style));
-  path.segments.push_back(std::move(seg));
+  path.segments.push_back(MARROW_MOVE(seg));
   return {};
 }
 
@@ -156,7 +155,7 @@ Status parse_path_fragment(TokenCursor& c, TypeExpr& path, uint32_t depth) {
   MARROW_ASSIGN_OR_RETURN(TypeExpr fragment, parse_path_at(inner, depth + 1));
   MARROW_RETURN_IF_ERROR(inner.expect_end());
   c.next_tree();
-  for (PathSegment& seg : fragment.segments) path.segments.push_back(std::move(seg));
+  for (PathSegment& seg : fragment.segments) path.segments.push_back(MARROW_MOVE(seg));
   return {};
 }
 
@@ -164,7 +163,7 @@ Status parse_path_fragment(TokenCursor& c, TypeExpr& path, uint32_t depth) {
 Status parse_qualified(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle style) {
   c.consume_punct('<');
   MARROW_ASSIGN_OR_RETURN(TypeExpr qself, parse_type_at(c, true, depth + 1));
-  path.qself = Box<TypeExpr>(std::move(qself));
+  path.qself = Box<TypeExpr>(MARROW_MOVE(qself));
   if (c.consume_word("as")) {
     path.qself_as_trait = true;
     if (c.peek_group(lex::Delimiter::None)) {
@@ -191,7 +190,7 @@ Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
   if (c.consume_punct('>')) return {};
   for (;;) {
     MARROW_ASSIGN_OR_RETURN(GenericArg arg, parse_generic_arg(c, depth + 1));
-    seg.args.push_back(std::move(arg));
+    seg.args.push_back(MARROW_MOVE(arg));
     if (c.consume_punct('>')) return {};
     if (!c.consume_punct(',')) return c.error(EXPECTED_COMMA_OR_GT);
     if (c.consume_punct('>')) return {};

@@ -1,6 +1,5 @@
 // Types: the first token decides the shape; paths, bounds and generic
 // arguments live in parse_path.cpp and parse_bounds.cpp.
-#include <utility>
 
 #include "parse/diagnostics.hpp"
 #include "parse/grammar.hpp"
@@ -33,7 +32,7 @@ Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t d
   TypeExpr t = shape(TypeKind::Tuple);
   if (!inner.at_end()) {
     MARROW_ASSIGN_OR_RETURN(TypeExpr first, parse_type_at(inner, true, depth + 1));
-    t.elems.push_back(std::move(first));
+    t.elems.push_back(MARROW_MOVE(first));
     if (inner.at_end()) {
       t.kind = TypeKind::Paren;
     } else {
@@ -41,7 +40,7 @@ Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t d
         if (!inner.consume_punct(',')) return inner.error(EXPECTED_COMMA_OR_PAREN);
         if (inner.at_end()) break;
         MARROW_ASSIGN_OR_RETURN(TypeExpr next, parse_type_at(inner, true, depth + 1));
-        t.elems.push_back(std::move(next));
+        t.elems.push_back(MARROW_MOVE(next));
       }
     }
   }
@@ -63,7 +62,7 @@ Result<TypeExpr> parse_bracketed(TokenCursor& c, uint32_t depth) {
     if (inner.at_end()) return inner.error(EXPECTED_ARRAY_LENGTH);
     t.kind = TypeKind::Array;
   }
-  t.elems.push_back(std::move(elem));
+  t.elems.push_back(MARROW_MOVE(elem));
   t.tokens = range_from(c, begin);
   return t;
 }
@@ -77,7 +76,7 @@ Result<TypeExpr> parse_invisible(TokenCursor& c, bool allow_plus, uint32_t depth
   TypeExpr t = shape(TypeKind::Group);
   Result<TypeExpr> elem = parse_type_at(inner, true, depth + 1);
   if (!elem && elem.error().kind == ErrorKind::NestingTooDeep) {
-    return std::move(elem).error();
+    return MARROW_MOVE(elem).error();
   }
   if (elem && inner.at_end()) {
     if (elem->kind == TypeKind::Path && !elem->qself && peek_path_sep(c) &&
@@ -102,7 +101,7 @@ Result<TypeExpr> parse_reference(TokenCursor& c, uint32_t depth) {
   }
   t.mut_ = c.consume_word("mut");
   MARROW_ASSIGN_OR_RETURN(TypeExpr elem, parse_type_at(c, false, depth + 1));
-  t.elems.push_back(std::move(elem));
+  t.elems.push_back(MARROW_MOVE(elem));
   t.tokens = range_from(c, begin);
   return t;
 }
@@ -118,7 +117,7 @@ Result<TypeExpr> parse_pointer(TokenCursor& c, uint32_t depth) {
     return c.error(EXPECTED_CONST_OR_MUT);
   }
   MARROW_ASSIGN_OR_RETURN(TypeExpr elem, parse_type_at(c, false, depth + 1));
-  t.elems.push_back(std::move(elem));
+  t.elems.push_back(MARROW_MOVE(elem));
   t.tokens = range_from(c, begin);
   return t;
 }
@@ -216,7 +215,7 @@ Result<TypeExpr> parse_word_type(TokenCursor& c, bool allow_plus, uint32_t depth
   if (!peek_path_segment(c)) return c.error(EXPECTED_TYPE);
   const uint32_t begin = c.pos();
   MARROW_ASSIGN_OR_RETURN(TypeExpr path, parse_path_at(c, depth));
-  return finish_path_type(c, std::move(path), begin, allow_plus, depth);
+  return finish_path_type(c, MARROW_MOVE(path), begin, allow_plus, depth);
 }
 
 Result<TypeExpr> parse_punct_type(TokenCursor& c, bool allow_plus, uint32_t depth) {
@@ -232,7 +231,7 @@ Result<TypeExpr> parse_punct_type(TokenCursor& c, bool allow_plus, uint32_t dept
       if (c.peek_punct(':') && !peek_path_sep(c)) break;
       const uint32_t begin = c.pos();
       MARROW_ASSIGN_OR_RETURN(TypeExpr path, parse_path_at(c, depth));
-      return finish_path_type(c, std::move(path), begin, allow_plus, depth);
+      return finish_path_type(c, MARROW_MOVE(path), begin, allow_plus, depth);
     }
     default:
       break;

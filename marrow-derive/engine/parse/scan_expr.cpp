@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "base/str.hpp"
 #include "base/vec.hpp"
@@ -615,7 +614,7 @@ Status Scanner::plain_type() {
   TokenCursor c = cursor();
   Result<TypeExpr> ty = parse_type(c, /*allow_plus=*/false);
   move_to(c);
-  if (!ty) return std::move(ty).error();
+  if (!ty) return MARROW_MOVE(ty).error();
   return {};
 }
 
@@ -658,7 +657,7 @@ Outcome Scanner::run(const Input& in, ExpansionError& error) {
               : in.test == Test::OptionalTurbofish ? optional_turbofish()
                                                    : plain_type();
   if (st) return Outcome::Match;
-  error = std::move(st).error();
+  error = MARROW_MOVE(st).error();
   return Outcome::Fail;
 }
 
