@@ -48,9 +48,9 @@
 //!
 //! One module per job, in `build/`: choosing the compiler, the flags (the
 //! engine's, and the user's that a proc macro cannot load), compiling,
-//! archiving, diagnosing a failure, and the nightly probe, whose file
-//! `marrow`'s build script carries an identical copy of; and the text helpers
-//! they share. Written for a cheap debug compile, which every cold build
+//! archiving, diagnosing a failure, and the nightly probe, whose answer
+//! also reaches `marrow`'s build script as cargo metadata; and the text
+//! helpers they share. Written for a cheap debug compile, which every cold build
 //! pays before the engine can start: one type for each kind of value
 //! (`&str` or `&OsStr` for command arguments, `String` for owned text),
 //! plain loops rather than closures, iterator chains and the generic
@@ -118,7 +118,7 @@ fn build() -> Result<String, String> {
     let out_dir = PathBuf::from(var_os("OUT_DIR")?);
     // Runs beside the engine's compilation, which takes far longer; waited
     // for (and its files removed) on every path, when it is dropped.
-    let provide_probe = provide_probe::Probe::start();
+    let mut provide_probe = provide_probe::Probe::start();
     let engine_dir = crate_dir.join("engine");
     let target = Target {
         triple: var_or_empty("TARGET"),
@@ -161,7 +161,19 @@ fn build() -> Result<String, String> {
         "libmarrow_engine.a"
     };
     archive::archive(named_ar, compiler, &out_dir.join(lib_name), &objects)?;
-    cargo.push_str(provide_probe.finish());
+    let rustc_version = provide_probe.version.take();
+    let provide = provide_probe.finish();
+    cargo.push_str(provide_probe::cargo_lines(provide));
+    // For marrow's build script (see `links` in Cargo.toml): the runtime defines what the
+    // derive's output calls exactly when this probe succeeded.
+    cargo.push_str(if provide {
+        "cargo::metadata=provide=yes\n"
+    } else {
+        "cargo::metadata=provide=no\n"
+    });
+    if let Some(version) = rustc_version {
+        let _ = writeln!(cargo, "cargo::metadata=rustc_version={version}");
+    }
 
     let _ = writeln!(cargo, "cargo:rustc-link-search=native={out}");
     cargo.push_str("cargo:rustc-link-lib=static=marrow_engine\n");

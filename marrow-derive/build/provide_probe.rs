@@ -1,13 +1,11 @@
 //! Whether the compiler offers `std::error::Request` and `Error::provide` (a nightly one).
 //!
 //! The derive expands a backtrace field into a `provide` method that calls the runtime's
-//! `MarrowProvide` when this probe succeeds for it, and the runtime defines `MarrowProvide` when
-//! this probe succeeds for it: the two answers must agree, so both build scripts (and the tests
-//! crate's) run this one file. Each package carries its own copy, `build/provide_probe.rs` in
-//! `marrow` and in `marrow-derive`; `tests/tests/probe_copies.rs` checks that they are the same.
-//! The answer is not handed from one script to the other: that would take a `links` key, and
-//! with it the freedom of a build to hold two major versions of marrow. Written for a cheap debug
-//! compile: no closures, no generic helpers, no str patterns.
+//! `MarrowProvide` when this probe succeeds, and the runtime defines `MarrowProvide` when it
+//! succeeded: the two answers must agree, so the probe runs once per build, in marrow-derive's
+//! build script, which hands its answer to marrow's build script as cargo metadata (the package's
+//! `links` key). The tests crate's build script runs this file too, for its own cfg. Written for a
+//! cheap debug compile: no closures, no generic helpers, no str patterns.
 
 use std::env;
 use std::ffi::OsString;
@@ -51,6 +49,15 @@ const YES: &str = "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n\
     cargo:rustc-cfg=marrow_provide\n";
 const NO: &str = "cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP\n\
     cargo::rustc-check-cfg=cfg(marrow_provide)\n";
+
+/// Cargo's lines for an answer: the cfg `marrow_provide` when the probe compiled.
+pub fn cargo_lines(available: bool) -> &'static str {
+    if available {
+        YES
+    } else {
+        NO
+    }
+}
 
 /// A probe under way. Dropping it, on any path, waits for the compiler it started and removes
 /// the probe's folder, so that no child outlives the build script and no file stays behind.
@@ -118,13 +125,9 @@ impl Probe {
         probe
     }
 
-    /// Waits for the probe; cargo's lines for its answer (no, when it could not run).
-    pub fn finish(mut self) -> &'static str {
-        if self.wait() {
-            YES
-        } else {
-            NO
-        }
+    /// Waits for the probe; whether it compiled (no, when it could not run).
+    pub fn finish(mut self) -> bool {
+        self.wait()
     }
 
     fn wait(&mut self) -> bool {

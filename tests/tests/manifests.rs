@@ -122,3 +122,30 @@ fn the_readme_files_are_inside_the_crates() {
         assert!(path.is_file(), "{} is missing", path.display());
     }
 }
+
+#[test]
+fn the_probe_answer_reaches_the_runtime_under_the_derive_links_name() {
+    // marrow's build script reads the derive's `links` metadata by a name it
+    // spells out; the name carries the semver-compatible part of the version,
+    // so a new major (or 0.x minor) version must change all three together.
+    let derive = manifest("marrow-derive/Cargo.toml");
+    let version = value(&derive, "package", "version").expect("marrow-derive's version");
+    let parts: Vec<&str> = version.trim_matches('"').split('.').collect();
+    let compatible = if parts[0] == "0" {
+        format!("{}_{}", parts[0], parts[1])
+    } else {
+        parts[0].to_owned()
+    };
+    let links = format!("marrow_derive_{compatible}");
+    assert_eq!(
+        value(&derive, "package", "links"),
+        Some(format!("\"{links}\"").as_str()),
+        "marrow-derive's links key for version {version}"
+    );
+    let script = manifest("marrow/build.rs");
+    let upper = links.to_uppercase();
+    for key in ["PROVIDE", "RUSTC_VERSION"] {
+        let var = format!("DEP_{upper}_{key}");
+        assert!(script.contains(&var), "marrow/build.rs does not read {var}");
+    }
+}
