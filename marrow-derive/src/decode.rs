@@ -30,8 +30,8 @@ macro_rules! check {
 /// Rebuilds the engine's output records; `input` is what the engine was given.
 pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
     Decoder {
-        data,
-        at: 0,
+        rest: data,
+        len: data.len(),
         input: &input.bytes,
         spans: &input.spans,
         idents: &input.idents,
@@ -44,10 +44,14 @@ pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
 }
 
 /// What the engine was given is held as slices: indexing one is a bounds check, where indexing
-/// a `Vec` is several calls in an unoptimised build.
+/// a `Vec` is several calls in an unoptimised build. The records are read off the front of `rest`
+/// with slice patterns, which compile to a length check and loads, without the calls of a range
+/// index or `get`.
 struct Decoder<'a> {
-    data: &'a [u8],
-    at: usize,
+    /// The records not read yet.
+    rest: &'a [u8],
+    /// The length of the engine's output, for the byte offsets in error messages.
+    len: usize,
     /// The input records.
     input: &'a [u8],
     spans: &'a [SpanEntry],
@@ -73,11 +77,12 @@ struct OpenGroup {
 impl<'a> Decoder<'a> {
     fn run(mut self) -> Result<TokenStream, String> {
         // The trees of every open group, innermost last, in one reused buffer.
-        let mut trees: Vec<TokenTree> = Vec::with_capacity(self.data.len() / 8);
+        let mut trees: Vec<TokenTree> = Vec::with_capacity(self.len / 8);
         let mut open: Vec<OpenGroup> = Vec::new();
-        while self.at < self.data.len() {
-            let record_at = self.at;
-            if let Err(what) = self.record(&mut trees, &mut open) {
+        while let [kind, rest @ ..] = self.rest {
+            let record_at = self.len - self.rest.len();
+            self.rest = rest;
+            if let Err(what) = self.record(*kind, &mut trees, &mut open) {
                 return Err(format!(
                     "malformed engine output: {what} at byte {record_at}"
                 ));
@@ -86,21 +91,20 @@ impl<'a> Decoder<'a> {
         if !open.is_empty() {
             return Err(format!(
                 "malformed engine output: unclosed group at byte {}",
-                self.at
+                self.len
             ));
         }
         Ok(trees.into_iter().collect())
     }
 
-    /// Reads one record (`run()` checked that its kind byte is there): a token pushed onto
-    /// `trees`, or a group opened or closed.
+    /// Reads the rest of one record of kind `kind`: a token pushed onto `trees`, or a group
+    /// opened or closed.
     fn record(
         &mut self,
+        kind: u8,
         trees: &mut Vec<TokenTree>,
         open: &mut Vec<OpenGroup>,
     ) -> Result<(), &'static str> {
-        let kind = self.data[self.at];
-        self.at += 1;
         let tree = match kind {
             PUNCT => TokenTree::Punct(check!(self.punct_record())),
             IDENT => TokenTree::Ident(check!(self.ident_record())),
@@ -121,13 +125,12 @@ impl<'a> Decoder<'a> {
     /// The rest of a punctuation record: span id, character, spacing flag.
     fn punct_record(&mut self) -> Result<Punct, &'static str> {
         let span = check!(self.span());
-        let at = self.at;
-        if self.data.len() - at < 2 {
+        let rest = self.rest;
+        let [c, joint, rest @ ..] = rest else {
             return Err(TRUNCATED);
-        }
-        let c = self.data[at];
-        let joint = self.data[at + 1];
-        self.at = at + 2;
+        };
+        self.rest = rest;
+        let (c, joint) = (*c, *joint);
         if !shape::PUNCT_BYTES[c as usize] {
             return Err("bad punctuation character");
         }
@@ -212,12 +215,12 @@ impl<'a> Decoder<'a> {
     /// The rest of a group's opening record: delimiter code, span id. Its trees will start at
     /// `first` in the shared buffer.
     fn open_record(&mut self, first: usize) -> Result<OpenGroup, &'static str> {
-        if self.at == self.data.len() {
+        let rest = self.rest;
+        let [code, rest @ ..] = rest else {
             return Err(TRUNCATED);
-        }
-        let code = self.data[self.at];
-        self.at += 1;
-        let Some(delimiter) = wire::delimiter_of(code) else {
+        };
+        self.rest = rest;
+        let Some(delimiter) = wire::delimiter_of(*code) else {
             return Err("bad delimiter");
         };
         let span = check!(self.span());
@@ -228,17 +231,15 @@ impl<'a> Decoder<'a> {
         })
     }
 
+    /// A little-endian u32, with casts and shifts alone: `u32::from_le_bytes` and `From` are
+    /// calls in an unoptimised build.
     fn u32(&mut self) -> Result<u32, &'static str> {
-        let at = self.at;
-        let d = self.data;
-        if d.len() - at < 4 {
+        let rest = self.rest;
+        let [b0, b1, b2, b3, rest @ ..] = rest else {
             return Err(TRUNCATED);
-        }
-        self.at = at + 4;
-        Ok(d[at] as u32
-            | (d[at + 1] as u32) << 8
-            | (d[at + 2] as u32) << 16
-            | (d[at + 3] as u32) << 24)
+        };
+        self.rest = rest;
+        Ok(*b0 as u32 | (*b1 as u32) << 8 | (*b2 as u32) << 16 | (*b3 as u32) << 24)
     }
 
     fn span(&mut self) -> Result<Span, &'static str> {
@@ -271,12 +272,13 @@ impl<'a> Decoder<'a> {
 
     fn text(&mut self) -> Result<&'a [u8], &'static str> {
         let len = check!(self.u32()) as usize;
-        let at = self.at;
-        if self.data.len() - at < len {
+        let rest = self.rest;
+        if rest.len() < len {
             return Err(TRUNCATED);
         }
-        self.at = at + len;
-        Ok(&self.data[at..at + len])
+        let (text, rest) = rest.split_at(len);
+        self.rest = rest;
+        Ok(text)
     }
 
     /// Whose span a span id is, for an id that `span_of` accepted.

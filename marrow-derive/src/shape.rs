@@ -15,7 +15,9 @@ const OTHER: u8 = 0;
 const START: u8 = 1;
 const DIGIT: u8 = 2;
 const NON_ASCII: u8 = 3;
-const IDENT_BYTES: [u8; 256] = ident_bytes();
+// The tables are statics: indexing a `const` array copies all of it first in an unoptimised
+// build.
+static IDENT_BYTES: [u8; 256] = ident_bytes();
 
 const fn ident_bytes() -> [u8; 256] {
     let mut table = [OTHER; 256];
@@ -33,7 +35,7 @@ const fn ident_bytes() -> [u8; 256] {
 }
 
 /// `PUNCT_CHARS` as a table.
-pub const PUNCT_BYTES: [bool; 256] = punct_bytes();
+pub static PUNCT_BYTES: [bool; 256] = punct_bytes();
 
 const fn punct_bytes() -> [bool; 256] {
     let mut table = [false; 256];
