@@ -272,11 +272,9 @@ impl<'a> Decoder<'a> {
 
     fn text(&mut self) -> Result<&'a [u8], &'static str> {
         let len = check!(self.u32()) as usize;
-        let rest = self.rest;
-        if rest.len() < len {
+        let Some((text, rest)) = self.rest.split_at_checked(len) else {
             return Err(TRUNCATED);
-        }
-        let (text, rest) = rest.split_at(len);
+        };
         self.rest = rest;
         Ok(text)
     }
