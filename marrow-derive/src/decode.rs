@@ -27,9 +27,13 @@ macro_rules! check {
     };
 }
 
+/// Groups nested deeper than this are read through an explicit stack; those above it by a nested
+/// `TokenStream::from_iter` each, which costs native stack per level.
+const MAX_NESTED: u32 = 32;
+
 /// Rebuilds the engine's output records; `input` is what the engine was given.
 pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
-    Decoder {
+    let mut decoder = Decoder {
         rest: data,
         len: data.len(),
         input: &input.bytes,
@@ -39,8 +43,36 @@ pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
         resolved: Vec::new(),
         made: Vec::new(),
         non_ascii_names: None,
+        depth: 0,
+        failure: None,
+    };
+    let stream = TokenStream::from_iter(Trees(&mut decoder));
+    match decoder.failure {
+        Some(message) => Err(message),
+        None => Ok(stream),
     }
-    .run()
+}
+
+/// The trees of one group (of the whole output at depth 0), decoded as `TokenStream::from_iter`
+/// takes them, so that none is buffered on the way: a group inside is made by a nested
+/// `from_iter` before it is handed over. Streams are so made innermost first, one compiler call
+/// each, as a buffer of all trees would make them.
+struct Trees<'d, 'a>(&'d mut Decoder<'a>);
+
+impl Iterator for Trees<'_, '_> {
+    type Item = TokenTree;
+
+    fn next(&mut self) -> Option<TokenTree> {
+        self.0.next_tree()
+    }
+
+    /// `from_iter` walks the trees with `for_each`; the provided one wraps the closure in
+    /// another, a call more per tree in an unoptimised build.
+    fn for_each<F: FnMut(TokenTree)>(self, mut f: F) {
+        while let Some(tree) = self.0.next_tree() {
+            f(tree);
+        }
+    }
 }
 
 /// What the engine was given is held as slices: indexing one is a bounds check, where indexing
@@ -65,61 +97,128 @@ struct Decoder<'a> {
     /// The non-ASCII identifiers of the input by name (without `r#`), for a copy under another
     /// span; made on first use.
     non_ascii_names: Option<HashMap<&'a [u8], usize>>,
+    /// How many groups are open.
+    depth: u32,
+    /// The error message for the first malformed record; the trees stop there.
+    failure: Option<String>,
 }
 
-/// An open group: where its trees start in the shared buffer, its delimiter and span.
+/// A group's opening record: its delimiter and span.
 struct OpenGroup {
-    first: usize,
     delimiter: Delimiter,
     span: Span,
 }
 
 impl<'a> Decoder<'a> {
-    fn run(mut self) -> Result<TokenStream, String> {
-        // The trees of every open group, innermost last, in one reused buffer.
-        let mut trees: Vec<TokenTree> = Vec::with_capacity(self.len / 8);
-        let mut open: Vec<OpenGroup> = Vec::new();
-        while let [kind, rest @ ..] = self.rest {
-            let record_at = self.len - self.rest.len();
-            self.rest = rest;
-            if let Err(what) = self.record(*kind, &mut trees, &mut open) {
-                return Err(format!(
-                    "malformed engine output: {what} at byte {record_at}"
-                ));
+    /// The next tree of the group being read, or `None` at its close (at the end of the output
+    /// at depth 0) or at a malformed record, kept in `failure`.
+    fn next_tree(&mut self) -> Option<TokenTree> {
+        let Some((kind, record_at)) = self.kind() else {
+            if self.depth > 0 {
+                self.fail("unclosed group", self.len);
+            }
+            return None;
+        };
+        let made = match kind {
+            OPEN => return self.group(record_at),
+            CLOSE if self.depth > 0 => return None,
+            CLOSE => Err("unbalanced group close"),
+            _ => self.token(kind),
+        };
+        match made {
+            Ok(tree) => Some(tree),
+            Err(what) => {
+                self.fail(what, record_at);
+                None
             }
         }
-        if !open.is_empty() {
-            return Err(format!(
-                "malformed engine output: unclosed group at byte {}",
-                self.len
-            ));
-        }
-        Ok(trees.into_iter().collect())
     }
 
-    /// Reads the rest of one record of kind `kind`: a token pushed onto `trees`, or a group
-    /// opened or closed.
-    fn record(
-        &mut self,
-        kind: u8,
-        trees: &mut Vec<TokenTree>,
-        open: &mut Vec<OpenGroup>,
-    ) -> Result<(), &'static str> {
-        let tree = match kind {
+    /// The kind byte of the next record and where the record starts, or `None` at the end.
+    fn kind(&mut self) -> Option<(u8, usize)> {
+        let rest = self.rest;
+        let [kind, rest @ ..] = rest else {
+            return None;
+        };
+        let record_at = self.len - self.rest.len();
+        self.rest = rest;
+        Some((*kind, record_at))
+    }
+
+    fn fail(&mut self, what: &str, at: usize) {
+        self.failure = Some(format!("malformed engine output: {what} at byte {at}"));
+    }
+
+    /// A group, from the rest of its opening record to its close.
+    fn group(&mut self, record_at: usize) -> Option<TokenTree> {
+        let open = match self.open_record() {
+            Ok(open) => open,
+            Err(what) => {
+                self.fail(what, record_at);
+                return None;
+            }
+        };
+        let stream = if self.depth < MAX_NESTED {
+            self.depth += 1;
+            let stream = TokenStream::from_iter(Trees(self));
+            self.depth -= 1;
+            stream
+        } else {
+            self.deep_stream()
+        };
+        if self.failure.is_some() {
+            return None;
+        }
+        Some(TokenTree::Group(group(open, stream)))
+    }
+
+    /// The trees of a group opened `MAX_NESTED` levels deep, up to its close, gathered in one
+    /// buffer with an explicit stack of the groups open inside it (and where their trees
+    /// start): nesting as deep as the input's takes no native stack.
+    fn deep_stream(&mut self) -> TokenStream {
+        let mut trees: Vec<TokenTree> = Vec::new();
+        let mut open: Vec<(OpenGroup, usize)> = Vec::new();
+        loop {
+            let Some((kind, record_at)) = self.kind() else {
+                self.fail("unclosed group", self.len);
+                return TokenStream::new();
+            };
+            let made = match kind {
+                OPEN => match self.open_record() {
+                    Ok(group) => {
+                        open.push((group, trees.len()));
+                        continue;
+                    }
+                    Err(what) => Err(what),
+                },
+                CLOSE => match open.pop() {
+                    None => return trees.into_iter().collect(),
+                    Some((inner, first)) => {
+                        let stream = trees.drain(first..).collect();
+                        Ok(TokenTree::Group(group(inner, stream)))
+                    }
+                },
+                _ => self.token(kind),
+            };
+            match made {
+                Ok(tree) => trees.push(tree),
+                Err(what) => {
+                    self.fail(what, record_at);
+                    return TokenStream::new();
+                }
+            }
+        }
+    }
+
+    /// The rest of a token's record of kind `kind`.
+    fn token(&mut self, kind: u8) -> Result<TokenTree, &'static str> {
+        Ok(match kind {
             PUNCT => TokenTree::Punct(check!(self.punct_record())),
             IDENT => TokenTree::Ident(check!(self.ident_record())),
             RESOLVED_IDENT => TokenTree::Ident(check!(self.resolved_ident_record())),
             LITERAL => TokenTree::Literal(check!(self.literal_record())),
-            OPEN => {
-                let group = check!(self.open_record(trees.len()));
-                open.push(group);
-                return Ok(());
-            }
-            CLOSE => TokenTree::Group(check!(close_group(trees, open))),
             _ => return Err("unknown record kind"),
-        };
-        trees.push(tree);
-        Ok(())
+        })
     }
 
     /// The rest of a punctuation record: span id, character, spacing flag.
@@ -212,9 +311,8 @@ impl<'a> Decoder<'a> {
         Ok(literal)
     }
 
-    /// The rest of a group's opening record: delimiter code, span id. Its trees will start at
-    /// `first` in the shared buffer.
-    fn open_record(&mut self, first: usize) -> Result<OpenGroup, &'static str> {
+    /// The rest of a group's opening record: delimiter code, span id.
+    fn open_record(&mut self) -> Result<OpenGroup, &'static str> {
         let rest = self.rest;
         let [code, rest @ ..] = rest else {
             return Err(TRUNCATED);
@@ -224,11 +322,7 @@ impl<'a> Decoder<'a> {
             return Err("bad delimiter");
         };
         let span = check!(self.span());
-        Ok(OpenGroup {
-            first,
-            delimiter,
-            span,
-        })
+        Ok(OpenGroup { delimiter, span })
     }
 
     /// A little-endian u32, with casts and shifts alone: `u32::from_le_bytes` and `From` are
@@ -350,22 +444,10 @@ impl<'a> Decoder<'a> {
     }
 }
 
-/// A close record: the innermost open group, made of the trees pushed since it opened.
-fn close_group(
-    trees: &mut Vec<TokenTree>,
-    open: &mut Vec<OpenGroup>,
-) -> Result<Group, &'static str> {
-    let Some(group) = open.pop() else {
-        return Err("unbalanced group close");
-    };
-    let stream = if group.first == trees.len() {
-        TokenStream::new()
-    } else {
-        trees.drain(group.first..).collect()
-    };
-    let mut g = Group::new(group.delimiter, stream);
-    g.set_span(group.span);
-    Ok(g)
+fn group(open: OpenGroup, stream: TokenStream) -> Group {
+    let mut group = Group::new(open.delimiter, stream);
+    group.set_span(open.span);
+    group
 }
 
 fn new_ident(name: &str, raw: bool, span: Span) -> Ident {
