@@ -366,11 +366,14 @@ impl<'a> Decoder<'a> {
 
     fn text(&mut self) -> Result<&'a [u8], &'static str> {
         let len = check!(self.u32()) as usize;
-        let Some((text, rest)) = self.rest.split_at_checked(len) else {
+        let rest = self.rest;
+        if rest.len() < len {
             return Err(TRUNCATED);
-        };
-        self.rest = rest;
-        Ok(text)
+        }
+        // Two range indexes: fewer calls than `split_at` in an unoptimised build, whose checks
+        // of the raw parts it makes are calls too.
+        self.rest = &rest[len..];
+        Ok(&rest[..len])
     }
 
     /// Whose span a span id is, for an id that `span_of` accepted.
