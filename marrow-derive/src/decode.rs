@@ -172,12 +172,13 @@ impl<'a> Decoder<'a> {
         Some(TokenTree::Group(group(open, stream)))
     }
 
-    /// The trees of a group opened `MAX_NESTED` levels deep, up to its close, gathered in one
-    /// buffer with an explicit stack of the groups open inside it (and where their trees
-    /// start): nesting as deep as the input's takes no native stack.
+    /// The trees of a group opened `MAX_NESTED` levels deep, up to its close, with an explicit
+    /// stack of the groups open inside it and their streams so far: nesting as deep as the
+    /// input's takes no native stack. Each tree is a compiler call of its own, which is
+    /// affordable for groups nested this deep.
     fn deep_stream(&mut self) -> TokenStream {
-        let mut trees: Vec<TokenTree> = Vec::new();
-        let mut open: Vec<(OpenGroup, usize)> = Vec::new();
+        let mut own = TokenStream::new();
+        let mut open: Vec<(OpenGroup, TokenStream)> = Vec::new();
         loop {
             let Some((kind, record_at)) = self.kind() else {
                 self.fail("unclosed group", self.len);
@@ -185,23 +186,26 @@ impl<'a> Decoder<'a> {
             };
             let made = match kind {
                 OPEN => match self.open_record() {
-                    Ok(group) => {
-                        open.push((group, trees.len()));
+                    Ok(inner) => {
+                        open.push((inner, TokenStream::new()));
                         continue;
                     }
                     Err(what) => Err(what),
                 },
                 CLOSE => match open.pop() {
-                    None => return trees.into_iter().collect(),
-                    Some((inner, first)) => {
-                        let stream = trees.drain(first..).collect();
-                        Ok(TokenTree::Group(group(inner, stream)))
-                    }
+                    None => return own,
+                    Some((inner, stream)) => Ok(TokenTree::Group(group(inner, stream))),
                 },
                 _ => self.token(kind),
             };
             match made {
-                Ok(tree) => trees.push(tree),
+                Ok(tree) => {
+                    let stream = match open.last_mut() {
+                        Some((_, stream)) => stream,
+                        None => &mut own,
+                    };
+                    stream.extend(Some(tree));
+                }
                 Err(what) => {
                     self.fail(what, record_at);
                     return TokenStream::new();

@@ -67,10 +67,12 @@ struct Records {
 
 impl Records {
     fn with_capacity(capacity: usize) -> Records {
-        Records {
-            bytes: vec![0; capacity],
+        let mut records = Records {
+            bytes: Vec::new(),
             len: 0,
-        }
+        };
+        records.grow(capacity);
+        records
     }
 
     fn put(&mut self, record: &[u8]) {
