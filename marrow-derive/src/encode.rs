@@ -92,10 +92,13 @@ impl Records {
         self.len += 1;
     }
 
-    /// Doubles the buffer, or more when `end` needs it.
+    /// Doubles the buffer, or more when `end` needs it. The new one comes zeroed from the
+    /// allocator: `Vec::resize` would write the zeros a byte at a time in an unoptimised build.
     fn grow(&mut self, end: usize) {
         let size = end.max(2 * self.bytes.len());
-        self.bytes.resize(size, 0);
+        let mut bigger = vec![0; size];
+        bigger[..self.len].copy_from_slice(&self.bytes[..self.len]);
+        self.bytes = bigger;
     }
 
     fn into_bytes(mut self) -> Vec<u8> {
