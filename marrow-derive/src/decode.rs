@@ -169,7 +169,7 @@ impl<'a> Decoder<'a> {
         if self.failure.is_some() {
             return None;
         }
-        Some(TokenTree::Group(group(open, stream)))
+        Some(TokenTree::Group(new_group(open, stream)))
     }
 
     /// The trees of a group opened `MAX_NESTED` levels deep, up to its close, with an explicit
@@ -194,7 +194,7 @@ impl<'a> Decoder<'a> {
                 },
                 CLOSE => match open.pop() {
                     None => return own,
-                    Some((inner, stream)) => Ok(TokenTree::Group(group(inner, stream))),
+                    Some((inner, stream)) => Ok(TokenTree::Group(new_group(inner, stream))),
                 },
                 _ => self.token(kind),
             };
@@ -451,7 +451,7 @@ impl<'a> Decoder<'a> {
     }
 }
 
-fn group(open: OpenGroup, stream: TokenStream) -> Group {
+fn new_group(open: OpenGroup, stream: TokenStream) -> Group {
     let mut group = Group::new(open.delimiter, stream);
     group.set_span(open.span);
     group
