@@ -27,11 +27,15 @@ macro_rules! check {
     };
 }
 
+/// Groups nested deeper than this are read through an explicit stack; those above it by a nested
+/// `TokenStream::from_iter` each, which costs native stack per level.
+const MAX_NESTED: u32 = 32;
+
 /// Rebuilds the engine's output records; `input` is what the engine was given.
 pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
-    Decoder {
-        data,
-        at: 0,
+    let mut decoder = Decoder {
+        rest: data,
+        len: data.len(),
         input: &input.bytes,
         spans: &input.spans,
         idents: &input.idents,
@@ -39,15 +43,47 @@ pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
         resolved: Vec::new(),
         made: Vec::new(),
         non_ascii_names: None,
+        depth: 0,
+        failure: None,
+    };
+    let stream = TokenStream::from_iter(Trees(&mut decoder));
+    match decoder.failure {
+        Some(message) => Err(message),
+        None => Ok(stream),
     }
-    .run()
+}
+
+/// The trees of one group (of the whole output at depth 0), decoded as `TokenStream::from_iter`
+/// takes them, so that none is buffered on the way: a group inside is made by a nested
+/// `from_iter` before it is handed over. Streams are so made innermost first, one compiler call
+/// each, as a buffer of all trees would make them.
+struct Trees<'d, 'a>(&'d mut Decoder<'a>);
+
+impl Iterator for Trees<'_, '_> {
+    type Item = TokenTree;
+
+    fn next(&mut self) -> Option<TokenTree> {
+        self.0.next_tree()
+    }
+
+    /// `from_iter` walks the trees with `for_each`; the provided one wraps the closure in
+    /// another, a call more per tree in an unoptimised build.
+    fn for_each<F: FnMut(TokenTree)>(self, mut f: F) {
+        while let Some(tree) = self.0.next_tree() {
+            f(tree);
+        }
+    }
 }
 
 /// What the engine was given is held as slices: indexing one is a bounds check, where indexing
-/// a `Vec` is several calls in an unoptimised build.
+/// a `Vec` is several calls in an unoptimised build. The records are read off the front of `rest`
+/// with slice patterns, which compile to a length check and loads, without the calls of a range
+/// index or `get`.
 struct Decoder<'a> {
-    data: &'a [u8],
-    at: usize,
+    /// The records not read yet.
+    rest: &'a [u8],
+    /// The length of the engine's output, for the byte offsets in error messages.
+    len: usize,
     /// The input records.
     input: &'a [u8],
     spans: &'a [SpanEntry],
@@ -61,73 +97,143 @@ struct Decoder<'a> {
     /// The non-ASCII identifiers of the input by name (without `r#`), for a copy under another
     /// span; made on first use.
     non_ascii_names: Option<HashMap<&'a [u8], usize>>,
+    /// How many groups are open.
+    depth: u32,
+    /// The error message for the first malformed record; the trees stop there.
+    failure: Option<String>,
 }
 
-/// An open group: where its trees start in the shared buffer, its delimiter and span.
+/// A group's opening record: its delimiter and span.
 struct OpenGroup {
-    first: usize,
     delimiter: Delimiter,
     span: Span,
 }
 
 impl<'a> Decoder<'a> {
-    fn run(mut self) -> Result<TokenStream, String> {
-        // The trees of every open group, innermost last, in one reused buffer.
-        let mut trees: Vec<TokenTree> = Vec::with_capacity(self.data.len() / 8);
-        let mut open: Vec<OpenGroup> = Vec::new();
-        while self.at < self.data.len() {
-            let record_at = self.at;
-            if let Err(what) = self.record(&mut trees, &mut open) {
-                return Err(format!(
-                    "malformed engine output: {what} at byte {record_at}"
-                ));
+    /// The next tree of the group being read, or `None` at its close (at the end of the output
+    /// at depth 0) or at a malformed record, kept in `failure`.
+    fn next_tree(&mut self) -> Option<TokenTree> {
+        let Some((kind, record_at)) = self.kind() else {
+            if self.depth > 0 {
+                self.fail("unclosed group", self.len);
+            }
+            return None;
+        };
+        let made = match kind {
+            OPEN => return self.group(record_at),
+            CLOSE if self.depth > 0 => return None,
+            CLOSE => Err("unbalanced group close"),
+            _ => self.token(kind),
+        };
+        match made {
+            Ok(tree) => Some(tree),
+            Err(what) => {
+                self.fail(what, record_at);
+                None
             }
         }
-        if !open.is_empty() {
-            return Err(format!(
-                "malformed engine output: unclosed group at byte {}",
-                self.at
-            ));
-        }
-        Ok(trees.into_iter().collect())
     }
 
-    /// Reads one record (`run()` checked that its kind byte is there): a token pushed onto
-    /// `trees`, or a group opened or closed.
-    fn record(
-        &mut self,
-        trees: &mut Vec<TokenTree>,
-        open: &mut Vec<OpenGroup>,
-    ) -> Result<(), &'static str> {
-        let kind = self.data[self.at];
-        self.at += 1;
-        let tree = match kind {
+    /// The kind byte of the next record and where the record starts, or `None` at the end.
+    fn kind(&mut self) -> Option<(u8, usize)> {
+        let rest = self.rest;
+        let [kind, rest @ ..] = rest else {
+            return None;
+        };
+        let record_at = self.len - self.rest.len();
+        self.rest = rest;
+        Some((*kind, record_at))
+    }
+
+    fn fail(&mut self, what: &str, at: usize) {
+        self.failure = Some(format!("malformed engine output: {what} at byte {at}"));
+    }
+
+    /// A group, from the rest of its opening record to its close.
+    fn group(&mut self, record_at: usize) -> Option<TokenTree> {
+        let open = match self.open_record() {
+            Ok(open) => open,
+            Err(what) => {
+                self.fail(what, record_at);
+                return None;
+            }
+        };
+        let stream = if self.depth < MAX_NESTED {
+            self.depth += 1;
+            let stream = TokenStream::from_iter(Trees(self));
+            self.depth -= 1;
+            stream
+        } else {
+            self.deep_stream()
+        };
+        if self.failure.is_some() {
+            return None;
+        }
+        Some(TokenTree::Group(new_group(open, stream)))
+    }
+
+    /// The trees of a group opened `MAX_NESTED` levels deep, up to its close, with an explicit
+    /// stack of the groups open inside it and their streams so far: nesting as deep as the
+    /// input's takes no native stack. Each tree is a compiler call of its own, which is
+    /// affordable for groups nested this deep.
+    fn deep_stream(&mut self) -> TokenStream {
+        let mut own = TokenStream::new();
+        let mut open: Vec<(OpenGroup, TokenStream)> = Vec::new();
+        loop {
+            let Some((kind, record_at)) = self.kind() else {
+                self.fail("unclosed group", self.len);
+                return TokenStream::new();
+            };
+            let made = match kind {
+                OPEN => match self.open_record() {
+                    Ok(inner) => {
+                        open.push((inner, TokenStream::new()));
+                        continue;
+                    }
+                    Err(what) => Err(what),
+                },
+                CLOSE => match open.pop() {
+                    None => return own,
+                    Some((inner, stream)) => Ok(TokenTree::Group(new_group(inner, stream))),
+                },
+                _ => self.token(kind),
+            };
+            match made {
+                Ok(tree) => {
+                    let stream = match open.last_mut() {
+                        Some((_, stream)) => stream,
+                        None => &mut own,
+                    };
+                    stream.extend(Some(tree));
+                }
+                Err(what) => {
+                    self.fail(what, record_at);
+                    return TokenStream::new();
+                }
+            }
+        }
+    }
+
+    /// The rest of a token's record of kind `kind`.
+    fn token(&mut self, kind: u8) -> Result<TokenTree, &'static str> {
+        Ok(match kind {
             PUNCT => TokenTree::Punct(check!(self.punct_record())),
             IDENT => TokenTree::Ident(check!(self.ident_record())),
             RESOLVED_IDENT => TokenTree::Ident(check!(self.resolved_ident_record())),
             LITERAL => TokenTree::Literal(check!(self.literal_record())),
-            OPEN => {
-                let group = check!(self.open_record(trees.len()));
-                open.push(group);
-                return Ok(());
-            }
-            CLOSE => TokenTree::Group(check!(close_group(trees, open))),
             _ => return Err("unknown record kind"),
-        };
-        trees.push(tree);
-        Ok(())
+        })
     }
 
     /// The rest of a punctuation record: span id, character, spacing flag.
     fn punct_record(&mut self) -> Result<Punct, &'static str> {
         let span = check!(self.span());
-        let at = self.at;
-        if self.data.len() - at < 2 {
+        let rest = self.rest;
+        let [c, joint, rest @ ..] = rest else {
             return Err(TRUNCATED);
-        }
-        let c = self.data[at];
-        let joint = self.data[at + 1];
-        self.at = at + 2;
+        };
+        self.rest = rest;
+        let (c, joint) = (*c, *joint);
         if !shape::PUNCT_BYTES[c as usize] {
             return Err("bad punctuation character");
         }
@@ -209,36 +315,29 @@ impl<'a> Decoder<'a> {
         Ok(literal)
     }
 
-    /// The rest of a group's opening record: delimiter code, span id. Its trees will start at
-    /// `first` in the shared buffer.
-    fn open_record(&mut self, first: usize) -> Result<OpenGroup, &'static str> {
-        if self.at == self.data.len() {
+    /// The rest of a group's opening record: delimiter code, span id.
+    fn open_record(&mut self) -> Result<OpenGroup, &'static str> {
+        let rest = self.rest;
+        let [code, rest @ ..] = rest else {
             return Err(TRUNCATED);
-        }
-        let code = self.data[self.at];
-        self.at += 1;
-        let Some(delimiter) = wire::delimiter_of(code) else {
+        };
+        self.rest = rest;
+        let Some(delimiter) = wire::delimiter_of(*code) else {
             return Err("bad delimiter");
         };
         let span = check!(self.span());
-        Ok(OpenGroup {
-            first,
-            delimiter,
-            span,
-        })
+        Ok(OpenGroup { delimiter, span })
     }
 
+    /// A little-endian u32, with casts and shifts alone: `u32::from_le_bytes` and `From` are
+    /// calls in an unoptimised build.
     fn u32(&mut self) -> Result<u32, &'static str> {
-        let at = self.at;
-        let d = self.data;
-        if d.len() - at < 4 {
+        let rest = self.rest;
+        let [b0, b1, b2, b3, rest @ ..] = rest else {
             return Err(TRUNCATED);
-        }
-        self.at = at + 4;
-        Ok(d[at] as u32
-            | (d[at + 1] as u32) << 8
-            | (d[at + 2] as u32) << 16
-            | (d[at + 3] as u32) << 24)
+        };
+        self.rest = rest;
+        Ok(*b0 as u32 | (*b1 as u32) << 8 | (*b2 as u32) << 16 | (*b3 as u32) << 24)
     }
 
     fn span(&mut self) -> Result<Span, &'static str> {
@@ -271,12 +370,14 @@ impl<'a> Decoder<'a> {
 
     fn text(&mut self) -> Result<&'a [u8], &'static str> {
         let len = check!(self.u32()) as usize;
-        let at = self.at;
-        if self.data.len() - at < len {
+        let rest = self.rest;
+        if rest.len() < len {
             return Err(TRUNCATED);
         }
-        self.at = at + len;
-        Ok(&self.data[at..at + len])
+        // Two range indexes: fewer calls than `split_at` in an unoptimised build, whose checks
+        // of the raw parts it makes are calls too.
+        self.rest = &rest[len..];
+        Ok(&rest[..len])
     }
 
     /// Whose span a span id is, for an id that `span_of` accepted.
@@ -350,22 +451,10 @@ impl<'a> Decoder<'a> {
     }
 }
 
-/// A close record: the innermost open group, made of the trees pushed since it opened.
-fn close_group(
-    trees: &mut Vec<TokenTree>,
-    open: &mut Vec<OpenGroup>,
-) -> Result<Group, &'static str> {
-    let Some(group) = open.pop() else {
-        return Err("unbalanced group close");
-    };
-    let stream = if group.first == trees.len() {
-        TokenStream::new()
-    } else {
-        trees.drain(group.first..).collect()
-    };
-    let mut g = Group::new(group.delimiter, stream);
-    g.set_span(group.span);
-    Ok(g)
+fn new_group(open: OpenGroup, stream: TokenStream) -> Group {
+    let mut group = Group::new(open.delimiter, stream);
+    group.set_span(open.span);
+    group
 }
 
 fn new_ident(name: &str, raw: bool, span: Span) -> Ident {

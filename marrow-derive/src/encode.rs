@@ -57,12 +57,62 @@ impl<T> InputToken<T> {
     }
 }
 
+/// The record buffer: `bytes[..len]` holds the records, the rest is zeros to write over. A
+/// record is then copied into a range of a slice, a few calls in an unoptimised build, where
+/// `Vec::extend_from_slice` takes several times as many.
+struct Records {
+    bytes: Vec<u8>,
+    len: usize,
+}
+
+impl Records {
+    fn with_capacity(capacity: usize) -> Records {
+        let mut records = Records {
+            bytes: Vec::new(),
+            len: 0,
+        };
+        records.grow(capacity);
+        records
+    }
+
+    fn put(&mut self, record: &[u8]) {
+        let end = self.len + record.len();
+        if end > self.bytes.len() {
+            self.grow(end);
+        }
+        self.bytes[self.len..end].copy_from_slice(record);
+        self.len = end;
+    }
+
+    fn put_byte(&mut self, byte: u8) {
+        if self.len == self.bytes.len() {
+            self.grow(self.len + 1);
+        }
+        self.bytes[self.len] = byte;
+        self.len += 1;
+    }
+
+    /// Doubles the buffer, or more when `end` needs it. The new one comes zeroed from the
+    /// allocator: `Vec::resize` would write the zeros a byte at a time in an unoptimised build.
+    fn grow(&mut self, end: usize) {
+        let size = end.max(2 * self.bytes.len());
+        let mut bigger = vec![0; size];
+        bigger[..self.len].copy_from_slice(&self.bytes[..self.len]);
+        self.bytes = bigger;
+    }
+
+    fn into_bytes(mut self) -> Vec<u8> {
+        self.bytes.truncate(self.len);
+        self.bytes
+    }
+}
+
 /// Writes `Display` output straight into the record buffer.
-struct Sink<'a>(&'a mut Vec<u8>);
+struct Sink<'a>(&'a mut Records);
 
 impl fmt::Write for Sink<'_> {
     fn write_str(&mut self, s: &str) -> fmt::Result {
-        self.0.extend_from_slice(s.as_bytes());
+        self.0.put(s.as_bytes());
         Ok(())
     }
 }
@@ -70,16 +120,14 @@ impl fmt::Write for Sink<'_> {
 /// Encodes `input`; `flags` go into the header (`wire::NO_PROVIDE`).
 pub fn encode(input: TokenStream, flags: u8) -> Result<Encoded, String> {
     let mut encoder = Encoder {
-        out: Encoded {
-            bytes: Vec::with_capacity(4096),
-            spans: Vec::with_capacity(256),
-            literals: Vec::new(),
-            idents: Vec::new(),
-        },
+        records: Records::with_capacity(4096),
+        spans: Vec::with_capacity(256),
+        literals: Vec::new(),
+        idents: Vec::new(),
     };
     // The span count is written once it is known.
-    encoder.out.bytes.extend_from_slice(&[0, 0, 0, 0, flags]);
-    debug_assert_eq!(encoder.out.bytes.len(), INPUT_HEADER);
+    encoder.records.put(&[0, 0, 0, 0, flags]);
+    debug_assert_eq!(encoder.records.len, INPUT_HEADER);
     // Span id 0: the call site.
     encoder.entry(Span::call_site(), Origin::Other);
     encoder.stream(input)?;
@@ -87,7 +135,10 @@ pub fn encode(input: TokenStream, flags: u8) -> Result<Encoded, String> {
 }
 
 struct Encoder {
-    out: Encoded,
+    records: Records,
+    spans: Vec<SpanEntry>,
+    literals: Vec<InputToken<Literal>>,
+    idents: Vec<InputToken<Ident>>,
 }
 
 impl Encoder {
@@ -97,8 +148,8 @@ impl Encoder {
     /// Adds `span` to the table; returns its id as written in a record. Ids past `u32::MAX`
     /// wrap here; `finish()` rejects such a table.
     fn entry(&mut self, span: Span, origin: Origin) -> [u8; 4] {
-        let id = self.out.spans.len() as u32;
-        self.out.spans.push(SpanEntry { span, origin });
+        let id = self.spans.len() as u32;
+        self.spans.push(SpanEntry { span, origin });
         id.to_le_bytes()
     }
 
@@ -110,18 +161,18 @@ impl Encoder {
         id: [u8; 4],
         value: &dyn fmt::Display,
     ) -> Result<usize, String> {
-        let buf = &mut self.out.bytes;
-        let len_at = buf.len() + 5;
-        buf.extend_from_slice(&[kind, id[0], id[1], id[2], id[3], 0, 0, 0, 0]);
-        let start = buf.len();
-        if write!(Sink(buf), "{value}").is_err() {
+        let records = &mut self.records;
+        let len_at = records.len + 5;
+        records.put(&[kind, id[0], id[1], id[2], id[3], 0, 0, 0, 0]);
+        let start = records.len;
+        if write!(Sink(records), "{value}").is_err() {
             return Err("cannot print a token".to_string());
         }
-        let len = buf.len() - start;
+        let len = records.len - start;
         if len > u32::MAX as usize {
             return Err("token too long".to_string());
         }
-        buf[len_at..start].copy_from_slice(&(len as u32).to_le_bytes());
+        records.bytes[len_at..start].copy_from_slice(&(len as u32).to_le_bytes());
         Ok(start)
     }
 
@@ -132,7 +183,7 @@ impl Encoder {
             let Some(tree) = top.next() else {
                 stack.pop();
                 if !stack.is_empty() {
-                    self.out.bytes.push(CLOSE);
+                    self.records.put_byte(CLOSE);
                 }
                 continue;
             };
@@ -142,17 +193,16 @@ impl Encoder {
                     let [a0, a1, a2, a3] = self.entry(g.span(), Origin::Other);
                     let [b0, b1, b2, b3] = self.entry(g.span_open(), Origin::Other);
                     let [c0, c1, c2, c3] = self.entry(g.span_close(), Origin::Other);
-                    self.out.bytes.extend_from_slice(&[
-                        OPEN, code, a0, a1, a2, a3, b0, b1, b2, b3, c0, c1, c2, c3,
-                    ]);
+                    self.records
+                        .put(&[OPEN, code, a0, a1, a2, a3, b0, b1, b2, b3, c0, c1, c2, c3]);
                     stack.push(g.stream().into_iter());
                 }
                 TokenTree::Ident(i) => {
-                    let index = self.out.idents.len() as u32;
+                    let index = self.idents.len() as u32;
                     let id = self.entry(i.span(), Origin::Ident(index));
                     let start = self.text_record(IDENT, id, &i)?;
-                    let end = self.out.bytes.len();
-                    self.out.idents.push(InputToken {
+                    let end = self.records.len;
+                    self.idents.push(InputToken {
                         start: start as u32,
                         end: end as u32,
                         token: i,
@@ -163,16 +213,14 @@ impl Encoder {
                     let joint = (p.spacing() == Spacing::Joint) as u8;
                     // Every Punct char is ASCII.
                     let c = p.as_char() as u8;
-                    self.out
-                        .bytes
-                        .extend_from_slice(&[PUNCT, i0, i1, i2, i3, c, joint]);
+                    self.records.put(&[PUNCT, i0, i1, i2, i3, c, joint]);
                 }
                 TokenTree::Literal(l) => {
-                    let index = self.out.literals.len() as u32;
+                    let index = self.literals.len() as u32;
                     let id = self.entry(l.span(), Origin::Literal(index));
                     let start = self.text_record(LITERAL, id, &l)?;
-                    let end = self.out.bytes.len();
-                    self.out.literals.push(InputToken {
+                    let end = self.records.len;
+                    self.literals.push(InputToken {
                         start: start as u32,
                         end: end as u32,
                         token: l,
@@ -183,15 +231,20 @@ impl Encoder {
         Ok(())
     }
 
-    fn finish(mut self) -> Result<Encoded, String> {
+    fn finish(self) -> Result<Encoded, String> {
         // Every token takes more than one byte, so its index in `literals` or `idents` and
         // its span id fit a u32 as well as every offset.
-        if self.out.bytes.len() > MAX_INPUT {
+        if self.records.len > MAX_INPUT {
             return Err("input too large".to_string());
         }
-        let count =
-            u32::try_from(self.out.spans.len()).map_err(|_| "too many tokens".to_string())?;
-        self.out.bytes[..4].copy_from_slice(&count.to_le_bytes());
-        Ok(self.out)
+        let count = u32::try_from(self.spans.len()).map_err(|_| "too many tokens".to_string())?;
+        let mut bytes = self.records.into_bytes();
+        bytes[..4].copy_from_slice(&count.to_le_bytes());
+        Ok(Encoded {
+            bytes,
+            spans: self.spans,
+            literals: self.literals,
+            idents: self.idents,
+        })
     }
 }

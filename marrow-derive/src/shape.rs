@@ -9,23 +9,25 @@ use crate::wire::PUNCT_CHARS;
 // token: the loops below index bytes and tables directly instead of going through iterator
 // adaptors and combinators, each of which would be a function call per byte in such a build.
 
-/// Byte classes for identifiers: `_` and ASCII letters start one, digits continue one, bytes of
-/// non-ASCII characters need the slow path.
-const OTHER: u8 = 0;
-const START: u8 = 1;
-const DIGIT: u8 = 2;
-const NON_ASCII: u8 = 3;
-const IDENT_BYTES: [u8; 256] = ident_bytes();
+/// Byte flags for identifiers: what a byte cannot be in an identifier, and whether it belongs to
+/// a non-ASCII character (checked on the slow path). `_` and ASCII letters have none.
+const NOT_IDENT: u8 = 1;
+/// Digits, and every byte with `NOT_IDENT`.
+const NOT_FIRST: u8 = 2;
+const NON_ASCII: u8 = 4;
+// The tables are statics: indexing a `const` array copies all of it first in an unoptimised
+// build.
+static IDENT_BYTES: [u8; 256] = ident_bytes();
 
 const fn ident_bytes() -> [u8; 256] {
-    let mut table = [OTHER; 256];
+    let mut table = [0; 256];
     let mut b = 0;
     while b < 256 {
         table[b] = match b as u8 {
-            b'a'..=b'z' | b'A'..=b'Z' | b'_' => START,
-            b'0'..=b'9' => DIGIT,
+            b'a'..=b'z' | b'A'..=b'Z' | b'_' => 0,
+            b'0'..=b'9' => NOT_FIRST,
             0x80..=0xff => NON_ASCII,
-            _ => OTHER,
+            _ => NOT_IDENT | NOT_FIRST,
         };
         b += 1;
     }
@@ -33,7 +35,7 @@ const fn ident_bytes() -> [u8; 256] {
 }
 
 /// `PUNCT_CHARS` as a table.
-pub const PUNCT_BYTES: [bool; 256] = punct_bytes();
+pub static PUNCT_BYTES: [bool; 256] = punct_bytes();
 
 const fn punct_bytes() -> [bool; 256] {
     let mut table = [false; 256];
@@ -53,25 +55,24 @@ pub enum IdentScan {
     NonAscii,
 }
 
+/// The flags of all bytes are or-ed together: one table load per byte, and a slice pattern
+/// walks the bytes without an index to check or increment.
 pub fn scan_ident(name: &[u8]) -> IdentScan {
-    if name.is_empty() {
+    let [first, rest @ ..] = name else {
+        return IdentScan::Invalid;
+    };
+    let mut rest = rest;
+    let mut flags = IDENT_BYTES[*first as usize];
+    if flags & NOT_FIRST != 0 {
         return IdentScan::Invalid;
     }
-    let mut class = IDENT_BYTES[name[0] as usize];
-    if class == DIGIT || class == OTHER {
-        return IdentScan::Invalid;
+    while let [b, tail @ ..] = rest {
+        flags |= IDENT_BYTES[*b as usize];
+        rest = tail;
     }
-    let mut non_ascii = class == NON_ASCII;
-    let mut i = 1;
-    while i < name.len() {
-        class = IDENT_BYTES[name[i] as usize];
-        if class == OTHER {
-            return IdentScan::Invalid;
-        }
-        non_ascii |= class == NON_ASCII;
-        i += 1;
-    }
-    if non_ascii {
+    if flags & NOT_IDENT != 0 {
+        IdentScan::Invalid
+    } else if flags & NON_ASCII != 0 {
         IdentScan::NonAscii
     } else {
         IdentScan::Valid
@@ -236,6 +237,29 @@ mod tests {
                 accepted,
                 "{text:?} raw={raw}"
             );
+        }
+    }
+
+    #[test]
+    fn identifier_scan_sends_non_ascii_names_to_the_slow_path() {
+        let cases: &[(&str, &str)] = &[
+            // (text, outcome)
+            ("caf\u{e9}", "non-ASCII"),
+            ("\u{e9}t\u{e9}", "non-ASCII"),
+            ("_\u{3b1}1", "non-ASCII"),
+            ("\u{e9}-", "invalid"),
+            ("a\u{e9} ", "invalid"),
+            ("1\u{e9}", "invalid"),
+            ("x1", "valid"),
+            ("1x", "invalid"),
+        ];
+        for &(text, outcome) in cases {
+            let scanned = match scan_ident(text.as_bytes()) {
+                IdentScan::Valid => "valid",
+                IdentScan::Invalid => "invalid",
+                IdentScan::NonAscii => "non-ASCII",
+            };
+            assert_eq!(scanned, outcome, "{text:?}");
         }
     }
 

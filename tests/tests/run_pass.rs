@@ -504,3 +504,19 @@ fn placeholders_name_fields_of_any_script() {
         assert_eq!(derived, want);
     }
 }
+
+/// A field type in 40 parentheses: the bridge reads groups nested that deep through an explicit
+/// stack, and the derive's `From` impl spells the type.
+#[allow(unused_parens)]
+mod deeply_nested {
+    #[derive(marrow::Error, Debug)]
+    #[error("deep {0}")]
+    pub struct Deep(#[from] ((((((((((((((((((((((((((((((((((((((((std::fmt::Error)))))))))))))))))))))))))))))))))))))))));
+}
+
+#[test]
+fn groups_nested_past_the_recursive_reader() {
+    let deep: deeply_nested::Deep = std::fmt::Error.into();
+    assert_eq!(deep.to_string(), format!("deep {}", std::fmt::Error));
+    assert!(std::error::Error::source(&deep).is_some());
+}
