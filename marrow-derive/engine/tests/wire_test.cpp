@@ -290,6 +290,21 @@ TEST(Wire, RejectsMalformedInput) {
   }
 }
 
+// A Punct record takes exactly the characters of PUNCT_CHARS, every byte
+// tried: the decoder's check reads the character-class table, so the list
+// the wire format names and the table must not drift apart.
+TEST(Wire, TakesExactlyThePunctCharsAsPunctuation) {
+  for (unsigned c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    const bool listed =
+        std::string_view(PUNCT_CHARS.data(), PUNCT_CHARS.size()).find(ch) != std::string_view::npos;
+    const Bytes in = with_spans(1).punct(0, ch, 0);
+    Result<TokenStream> decoded = decode(in.data(), in.size());
+    ASSERT_EQ(static_cast<bool>(decoded), listed) << "byte " << c;
+    if (listed) EXPECT_EQ((*decoded)[0].kind, TokenKind::Punct) << "byte " << c;
+  }
+}
+
 // A prefix of a valid buffer is valid only when it ends between records with
 // every group closed; no prefix is read past its end (the sanitizer builds
 // check that, each prefix being its own allocation of exact size).
