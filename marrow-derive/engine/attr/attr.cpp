@@ -55,7 +55,7 @@ static_assert(count_of(TRAIT_NAMES) == static_cast<size_t>(Trait::UpperExp) + 1,
 // group's), or the `=`.
 Status read_marker(const AttributeNode& attribute, const AttributeNode*& slot,
                    Diagnostic duplicate) {
-  if (attribute.args_kind != AttrArgs::None) {
+  if (!same(attribute.args_kind, AttrArgs::None)) {
     const TokenStream& s = *attribute.tokens.stream;
     return error_at(s[attribute.args].span, UNEXPECTED_IN_ATTRIBUTE);
   }
@@ -67,7 +67,7 @@ Status read_marker(const AttributeNode& attribute, const AttributeNode*& slot,
 // `#[from]`: only the bare form is ours; `#[from(...)]` and `#[from = ...]`
 // are left alone.
 Status read_from(const AttributeNode& attribute, Attrs& attrs) {
-  if (attribute.args_kind != AttrArgs::None) return {};
+  if (!same(attribute.args_kind, AttrArgs::None)) return {};
   if (attrs.from) return lex::error_spanning(attribute.tokens, DUPLICATE_FROM);
   attrs.from = &attribute;
   return {};
@@ -180,7 +180,7 @@ Result<bool> rewrite_member_access(TokenCursor& input, TokenStream& out,
     out.append(s, after, after + 1);
     return true;
   }
-  if (s[after].kind != TokenKind::Literal) return false;
+  if (!same(s[after].kind, TokenKind::Literal)) return false;
 
   SpanId span = s[after].span;
   switch (lex::literal_kind(s.text(after))) {
@@ -338,7 +338,7 @@ Result<lex::TokenStream> parse_token_expr(parse::TokenCursor& input, bool expr_s
     expr_start = begins_expression_after(c);
     const TokenStream& s = c.stream();
     const uint32_t i = c.next_tree();
-    if (s[i].kind != TokenKind::Open) {
+    if (!same(s[i].kind, TokenKind::Open)) {
       out.append(s, i, i + 1);
       continue;
     }

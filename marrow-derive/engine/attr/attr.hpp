@@ -24,7 +24,7 @@ struct PlaceholderTrait {
   Trait trait;
 
   friend bool operator==(const PlaceholderTrait& a, const PlaceholderTrait& b) {
-    return a.field == b.field && a.trait == b.trait;
+    return a.field == b.field && same(a.trait, b.trait);
   }
 };
 // Ordered by field, then by trait, without repeats.

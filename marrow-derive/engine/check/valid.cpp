@@ -232,8 +232,8 @@ bool is_non_static(const lex::TokenStream& s, uint32_t lifetime_ident) {
 
 bool args_hold_non_static_lifetime(const lex::TokenStream& s, const parse::PathSegment& seg) {
   for (const parse::GenericArg& arg : seg.args) {
-    if (arg.kind == parse::GenericArgKind::Lifetime && is_non_static(s, arg.ident)) return true;
-    if (arg.kind == parse::GenericArgKind::Type && arg.type &&
+    if (same(arg.kind, parse::GenericArgKind::Lifetime) && is_non_static(s, arg.ident)) return true;
+    if (same(arg.kind, parse::GenericArgKind::Type) && arg.type &&
         contains_non_static_lifetime(*arg.type)) {
       return true;
     }
@@ -291,7 +291,7 @@ bool contains_non_static_lifetime(const parse::TypeExpr& ty) {
   switch (ty.kind) {
     case parse::TypeKind::Path: {
       const parse::PathSegment* last = ty.last_segment();
-      return last && last->args_kind == parse::PathArgsKind::Angle &&
+      return last && same(last->args_kind, parse::PathArgsKind::Angle) &&
              args_hold_non_static_lifetime(s, *last);
     }
     case parse::TypeKind::Reference:
@@ -318,7 +318,7 @@ Status check_backtrace_supported(const model::Input& input, Toolchain toolchain)
   if (toolchain.provide && toolchain.std) return {};
   const Diagnostic& message = toolchain.std ? BACKTRACE_NEEDS_NIGHTLY : BACKTRACE_NEEDS_STD;
   const model::Field* backtrace = nullptr;
-  if (input.kind == model::Input::Kind::Struct) {
+  if (same(input.kind, model::Input::Kind::Struct)) {
     backtrace = model::backtrace_field(input.struct_);
   } else {
     for (const model::Variant& v : input.enum_.variants) {
@@ -365,7 +365,8 @@ Status validate(const model::Enum& e) {
 }
 
 Status validate(const model::Input& input) {
-  return input.kind == model::Input::Kind::Struct ? validate(input.struct_) : validate(input.enum_);
+  return same(input.kind, model::Input::Kind::Struct) ? validate(input.struct_)
+                                                      : validate(input.enum_);
 }
 
 }  // namespace marrow::check

@@ -102,8 +102,8 @@ class Decoder {
     uint32_t len;
     Str text;
     if (!span(s) || !in_.u32(len) || !in_.bytes(len, text)) return truncated_or_bad_span();
-    if (len == 0) return fail(kind == TokenKind::Ident ? EMPTY_IDENT : EMPTY_LITERAL);
-    if (kind == TokenKind::Ident) {
+    if (len == 0) return fail(same(kind, TokenKind::Ident) ? EMPTY_IDENT : EMPTY_LITERAL);
+    if (same(kind, TokenKind::Ident)) {
       out.push_ident(text, s);
     } else {
       out.push_literal(text, s);

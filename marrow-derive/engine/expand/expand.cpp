@@ -56,7 +56,7 @@ TokenStream predicates_with_commas(const parse::GenericParams& generics) {
   TokenStream out;
   for (const lex::TokenRange& predicate : generics.where_clause.predicates) {
     out.append(*predicate.stream, predicate.begin, predicate.end);
-    if (!out.empty() && out[out.size() - 1].kind == lex::TokenKind::Punct) {
+    if (!out.empty() && same(out[out.size() - 1].kind, lex::TokenKind::Punct)) {
       out.set_last_joint(true);
     }
     out.push_punct(',', false, CALL_SITE);
@@ -77,7 +77,7 @@ bool displays(const parse::TypeDefinition& input) {
     return false;
   };
   if (has_error_attribute(input.attrs)) return true;
-  if (input.kind != parse::BodyKind::Enum) return false;
+  if (!same(input.kind, parse::BodyKind::Enum)) return false;
   for (const parse::VariantNode& variant : input.variants) {
     if (has_error_attribute(variant.attrs)) return true;
   }
@@ -120,11 +120,11 @@ void collect_from_types(const parse::Fields& fields, const model::ParamsInScope&
 // From impls.
 void standby_from_impls(const parse::TypeDefinition& input, const ImplHeader& header,
                         TokenStream& out) {
-  if (input.kind == parse::BodyKind::Union) return;
+  if (same(input.kind, parse::BodyKind::Union)) return;
   const model::ParamsInScope params(input.generics);
   TextSet texts;
   Vec<FallbackFromType> from_types;
-  if (input.kind == parse::BodyKind::Struct) {
+  if (same(input.kind, parse::BodyKind::Struct)) {
     collect_from_types(input.fields, params, texts, from_types);
   } else {
     for (const parse::VariantNode& variant : input.variants) {
@@ -155,7 +155,7 @@ Result<TokenStream> try_expand(const parse::TypeDefinition& input, check::Toolch
   MARROW_ASSIGN_OR_RETURN(model::Input model, model::Input::from_parsed(input));
   MARROW_RETURN_IF_ERROR(check::validate(model));
   MARROW_RETURN_IF_ERROR(check::check_backtrace_supported(model, toolchain));
-  if (model.kind == model::Input::Kind::Struct) {
+  if (same(model.kind, model::Input::Kind::Struct)) {
     return impl_struct(MARROW_MOVE(model.struct_), toolchain);
   }
   return impl_enum(MARROW_MOVE(model.enum_), toolchain);

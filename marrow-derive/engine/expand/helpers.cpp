@@ -234,9 +234,9 @@ const parse::TypeExpr* type_parameter_of_option(const parse::TypeExpr& ty) {
   const parse::PathSegment* last = ty.last_segment();
   if (last == nullptr) return nullptr;
   if (ty.tokens.stream->text(last->ident) != OPTION_NAME) return nullptr;
-  if (last->args_kind != parse::PathArgsKind::Angle || last->args.size() != 1) return nullptr;
+  if (!same(last->args_kind, parse::PathArgsKind::Angle) || last->args.size() != 1) return nullptr;
   const parse::GenericArg& arg = last->args.front();
-  if (arg.kind != parse::GenericArgKind::Type) return nullptr;
+  if (!same(arg.kind, parse::GenericArgKind::Type)) return nullptr;
   return arg.type.get();
 }
 

@@ -143,7 +143,7 @@ Maybe<Quoted> split_quoted(Str t) {
   Quoted q;
   size_t p = 0;
   if (!t.empty() && (t[0] == 'b' || t[0] == 'c')) {
-    q.kind = t[0] == 'b' ? LiteralKind::ByteStr : LiteralKind::CStr;
+    set(q.kind, t[0] == 'b' ? LiteralKind::ByteStr : LiteralKind::CStr);
     p = 1;
   }
   if (p < t.size() && t[p] == 'r') {
@@ -153,8 +153,8 @@ Maybe<Quoted> split_quoted(Str t) {
   if (p >= t.size()) return NOTHING;
   const char quote = t[p];
   if (quote == '\'') {
-    if (q.kind == LiteralKind::CStr) return NOTHING;
-    q.kind = q.kind == LiteralKind::ByteStr ? LiteralKind::Byte : LiteralKind::Char;
+    if (same(q.kind, LiteralKind::CStr)) return NOTHING;
+    set(q.kind, same(q.kind, LiteralKind::ByteStr) ? LiteralKind::Byte : LiteralKind::Char);
   } else if (quote != '"') {
     return NOTHING;
   }
@@ -234,8 +234,8 @@ bool is_skipped_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c =
 // One escape sequence at b[i] (just after the backslash). Sets `value`, or
 // `skipped` for a line continuation.
 Maybe<Diagnostic> escape(Str b, size_t& i, const Quoted& q, uint32_t& value, bool& skipped) {
-  const bool single = q.kind == LiteralKind::Char || q.kind == LiteralKind::Byte;
-  const bool bytes = q.kind == LiteralKind::ByteStr || q.kind == LiteralKind::Byte;
+  const bool single = same(q.kind, LiteralKind::Char) || same(q.kind, LiteralKind::Byte);
+  const bool bytes = same(q.kind, LiteralKind::ByteStr) || same(q.kind, LiteralKind::Byte);
   const char e = b[i++];
   skipped = false;
   switch (e) {
@@ -261,7 +261,7 @@ Maybe<Diagnostic> escape(Str b, size_t& i, const Quoted& q, uint32_t& value, boo
       value = '"';
       return NOTHING;
     case 'x':
-      return hex_escape(b, i, bytes || q.kind == LiteralKind::CStr, value);
+      return hex_escape(b, i, bytes || same(q.kind, LiteralKind::CStr), value);
     case 'u':
       return bytes ? UNICODE_IN_BYTES : unicode_escape(b, i, value);
     case '\r':
@@ -292,8 +292,8 @@ bool plain_ascii(Str b) {
 // value nobody asks for). CRLF reads as LF, as rustc normalises it.
 Maybe<Diagnostic> unescape(const Quoted& q, Text* out) {
   const Str b = q.body;
-  const bool single = q.kind == LiteralKind::Char || q.kind == LiteralKind::Byte;
-  const bool bytes = q.kind == LiteralKind::ByteStr || q.kind == LiteralKind::Byte;
+  const bool single = same(q.kind, LiteralKind::Char) || same(q.kind, LiteralKind::Byte);
+  const bool bytes = same(q.kind, LiteralKind::ByteStr) || same(q.kind, LiteralKind::Byte);
   if (!single && plain_ascii(b)) {
     // Every byte is its own value.
     if (out) out->append(b.data(), b.size());
@@ -321,7 +321,7 @@ Maybe<Diagnostic> unescape(const Quoted& q, Text* out) {
       if (single && (value == '\'' || value == '\n' || value == '\t')) return MUST_ESCAPE;
       if (bytes && value >= 0x80) return NON_ASCII_BYTE;
     }
-    if (q.kind == LiteralKind::CStr && value == 0) return NUL_IN_C_STR;
+    if (same(q.kind, LiteralKind::CStr) && value == 0) return NUL_IN_C_STR;
     ++count;
     if (out) append_utf8(*out, value);
   }
@@ -366,7 +366,7 @@ Maybe<Diagnostic> literal_error(Str text) {
 
 Maybe<Text> string_value(Str text) {
   auto q = split_quoted(text);
-  if (!q || q->kind != LiteralKind::Str || !q->suffix.empty()) return NOTHING;
+  if (!q || !same(q->kind, LiteralKind::Str) || !q->suffix.empty()) return NOTHING;
   Text value;
   value.reserve(q->body.size());
   if (unescape(*q, &value)) return NOTHING;

@@ -20,7 +20,7 @@ size_t find_given_hole(const Hole* given, size_t count, Str name) {
 // it, as the lexer decides: only punctuation joins, and never a lifetime's
 // apostrophe.
 bool joins_onto(const TokenStream& s, uint32_t i) {
-  return s[i].kind == TokenKind::Punct && !s.is_punct(i, '\'');
+  return same(s[i].kind, TokenKind::Punct) && !s.is_punct(i, '\'');
 }
 
 }  // namespace
@@ -67,14 +67,14 @@ void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, Sp
     const bool glued_after = tokens_.is_joint(h);
     // A written punctuation right before the hole was joined to its `#`.
     const bool glued_before =
-        h > 0 && tokens_[h - 1].kind == TokenKind::Punct && tokens_.is_joint(h - 1);
+        h > 0 && same(tokens_[h - 1].kind, TokenKind::Punct) && tokens_.is_joint(h - 1);
     if (glued_before) {
       out.set_last_joint(filled ? joins_onto(*given[k].stream, given[k].begin) : glued_after);
     }
     if (!filled) continue;
     const Hole& hole = given[k];
     out.append(*hole.stream, hole.begin, hole.end);
-    if (out[out.size() - 1].kind == TokenKind::Punct) out.set_last_joint(glued_after);
+    if (same(out[out.size() - 1].kind, TokenKind::Punct)) out.set_last_joint(glued_after);
   }
   out.append_run(tokens_, pos, tokens_.size(), span);
 }

@@ -11,14 +11,14 @@ inline constexpr Diagnostic UNION_NOT_SUPPORTED = diagnostic("union as errors ar
 
 FieldMember named_member(lex::Ident name) {
   FieldMember m;
-  m.kind = FieldMember::Kind::Named;
+  set(m.kind, FieldMember::Kind::Named);
   m.name = MARROW_MOVE(name);
   return m;
 }
 
 FieldMember positional_member(uint32_t index, SpanId span) {
   FieldMember m;
-  m.kind = FieldMember::Kind::Positional;
+  set(m.kind, FieldMember::Kind::Positional);
   m.index = index;
   m.span = span;
   return m;
@@ -61,7 +61,7 @@ lex::Ident FieldMember::binding() const {
 }
 
 bool operator==(const FieldMember& a, const FieldMember& b) {
-  if (a.kind != b.kind) return false;
+  if (!same(a.kind, b.kind)) return false;
   return a.is_named() ? a.name.text == b.name.text : a.index == b.index;
 }
 
@@ -133,12 +133,12 @@ Result<Input> Input::from_parsed(const parse::TypeDefinition& def) {
   Input input;
   switch (def.kind) {
     case parse::BodyKind::Struct: {
-      input.kind = Kind::Struct;
+      set(input.kind, Kind::Struct);
       MARROW_ASSIGN_OR_RETURN(input.struct_, Struct::from_parsed(def));
       return input;
     }
     case parse::BodyKind::Enum: {
-      input.kind = Kind::Enum;
+      set(input.kind, Kind::Enum);
       MARROW_ASSIGN_OR_RETURN(input.enum_, Enum::from_parsed(def));
       return input;
     }

@@ -29,7 +29,7 @@ struct FieldMember {
   uint32_t index = 0;  // Positional
   SpanId span;         // Positional
 
-  bool is_named() const { return kind == Kind::Named; }
+  bool is_named() const { return same(kind, Kind::Named); }
   // The identifier, or an unsuffixed integer literal with `span`.
   void to_tokens(lex::TokenStream& out) const;
   // The binding name under which fields_pat binds the field: the name

@@ -199,7 +199,7 @@ bool rewrite_placeholder(Rewrite& w, Str& rest, const FieldIndex& fields) {
     Str digits = take_int(rest);
     Maybe<uint32_t> position = lex::parse_u32(digits);
     if (!position) return false;
-    member.kind = FieldMember::Kind::Positional;
+    set(member.kind, FieldMember::Kind::Positional);
     member.index = *position;
     member.span = w.span;
     if (!fields.find(member)) {
@@ -208,7 +208,7 @@ bool rewrite_placeholder(Rewrite& w, Str& rest, const FieldIndex& fields) {
       return true;
     }
   } else if (ident_start_len(rest, 0) != 0) {
-    member.kind = FieldMember::Kind::Named;
+    set(member.kind, FieldMember::Kind::Named);
     member.name = take_ident(rest, w.span);
     if (!is_valid_identifier(member.name.text)) return false;
   } else {

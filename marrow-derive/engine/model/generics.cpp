@@ -11,12 +11,13 @@ namespace {
 // self and parenthesised `Fn(A) -> B` arguments are never entered, so `&'a T`,
 // `[T; 2]` and `T::Item` do not count.
 void crawl(const ParamsInScope& in_scope, const parse::TypeExpr& ty, bool& found) {
-  if (ty.kind != parse::TypeKind::Path) return;
+  if (!same(ty.kind, parse::TypeKind::Path)) return;
   if (in_scope.is_param(ty)) found = true;
   for (const parse::PathSegment& segment : ty.segments) {
-    if (segment.args_kind != parse::PathArgsKind::Angle) continue;
+    if (!same(segment.args_kind, parse::PathArgsKind::Angle)) continue;
     for (const parse::GenericArg& arg : segment.args) {
-      if (arg.kind == parse::GenericArgKind::Type && arg.type) crawl(in_scope, *arg.type, found);
+      if (same(arg.kind, parse::GenericArgKind::Type) && arg.type)
+        crawl(in_scope, *arg.type, found);
     }
   }
 }
@@ -25,7 +26,7 @@ void crawl(const ParamsInScope& in_scope, const parse::TypeExpr& ty, bool& found
 
 ParamsInScope::ParamsInScope(const parse::GenericParams& generics) {
   for (const parse::GenericParam& param : generics.params) {
-    if (param.kind != parse::GenericParamKind::Type) continue;
+    if (!same(param.kind, parse::GenericParamKind::Type)) continue;
     param_names_.insert(generics.stream->text(param.ident));
   }
 }
@@ -39,8 +40,8 @@ bool ParamsInScope::intersects(const parse::TypeExpr& ty) const {
 bool ParamsInScope::contains(Str name) const { return param_names_.contains(name); }
 
 bool ParamsInScope::is_param(const parse::TypeExpr& ty) const {
-  return ty.kind == parse::TypeKind::Path && !ty.qself && !ty.leading_colon &&
-         ty.segments.size() == 1 && ty.segments[0].args_kind == parse::PathArgsKind::None &&
+  return same(ty.kind, parse::TypeKind::Path) && !ty.qself && !ty.leading_colon &&
+         ty.segments.size() == 1 && same(ty.segments[0].args_kind, parse::PathArgsKind::None) &&
          contains(ty.tokens.stream->text(ty.segments[0].ident));
 }
 

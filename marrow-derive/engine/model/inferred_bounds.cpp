@@ -19,7 +19,8 @@ TokenStream type_tokens(const parse::TypeExpr& ty) {
 // is no longer joined to what followed it where the user wrote it.
 TokenStream detached(const TokenStream& tokens) {
   TokenStream out = tokens;
-  if (!out.empty() && out[out.size() - 1].kind == lex::TokenKind::Punct) out.set_last_joint(false);
+  if (!out.empty() && same(out[out.size() - 1].kind, lex::TokenKind::Punct))
+    out.set_last_joint(false);
   return out;
 }
 
@@ -78,7 +79,7 @@ lex::TokenStream InferredBounds::augment_where_clause(const parse::GenericParams
   append_user_predicates(generics, out);
   // The user's last token may have been joined to what followed the clause
   // (`T: Clone,{`); it must not join onto the predicates appended here.
-  if (!keys_.empty() && out[out.size() - 1].kind == lex::TokenKind::Punct) {
+  if (!keys_.empty() && same(out[out.size() - 1].kind, lex::TokenKind::Punct)) {
     out.set_last_joint(false);
   }
   bool needs_comma = !clause.predicates.empty() && !clause.trailing_comma;

@@ -62,8 +62,8 @@ bool type_is_backtrace(const parse::TypeExpr& ty) {
   const parse::PathSegment* last = ty.last_segment();
   if (last == nullptr) return false;
   if (ty.tokens.stream->text(last->ident) != BACKTRACE_TYPE_NAME) return false;
-  return last->args_kind == parse::PathArgsKind::None ||
-         (last->args_kind == parse::PathArgsKind::Angle && last->args.empty());
+  return same(last->args_kind, parse::PathArgsKind::None) ||
+         (same(last->args_kind, parse::PathArgsKind::Angle) && last->args.empty());
 }
 
 const Field* distinct_backtrace_field(const Field& backtrace_field, const Field* from_field) {

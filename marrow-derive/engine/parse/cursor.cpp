@@ -18,8 +18,8 @@ Text quoted(Str what) {
 // The span an error at token i blames: a group as a whole, else the token.
 SpanId blame_span(const lex::TokenStream& s, uint32_t i) {
   const lex::Token& t = s[i];
-  return t.kind == lex::TokenKind::Open || t.kind == lex::TokenKind::Close ? s.group_span(i)
-                                                                           : t.span;
+  return same(t.kind, lex::TokenKind::Open) || same(t.kind, lex::TokenKind::Close) ? s.group_span(i)
+                                                                                   : t.span;
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ bool TokenCursor::peek_puncts(Str p) const {
 
 bool TokenCursor::peek_ident(uint32_t n) const {
   uint32_t i = peek_index(n);
-  return i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Ident;
+  return i != lex::NO_TOKEN && same((*s_)[i].kind, lex::TokenKind::Ident);
 }
 
 bool TokenCursor::peek_word(Str word, uint32_t n) const {
@@ -57,20 +57,20 @@ bool TokenCursor::peek_word(Str word, uint32_t n) const {
 
 bool TokenCursor::peek_literal(uint32_t n) const {
   uint32_t i = peek_index(n);
-  return i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Literal;
+  return i != lex::NO_TOKEN && same((*s_)[i].kind, lex::TokenKind::Literal);
 }
 
 bool TokenCursor::peek_group(lex::Delimiter d, uint32_t n) const {
   uint32_t i = peek_index(n);
-  return i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Open && (*s_)[i].delim == d;
+  return i != lex::NO_TOKEN && same((*s_)[i].kind, lex::TokenKind::Open) && same((*s_)[i].delim, d);
 }
 
 uint32_t TokenCursor::peek_through_invisible(uint32_t n) const {
   uint32_t i = peek_index(n);
   // A fragment a declarative macro passed on (`$msg:literal`) arrives as an
   // invisible group around the one token.
-  while (i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Open &&
-         (*s_)[i].delim == lex::Delimiter::None && i + 1 < s_->partner(i) &&
+  while (i != lex::NO_TOKEN && same((*s_)[i].kind, lex::TokenKind::Open) &&
+         same((*s_)[i].delim, lex::Delimiter::None) && i + 1 < s_->partner(i) &&
          s_->tree_end(i + 1) == s_->partner(i)) {
     ++i;
   }
@@ -79,8 +79,8 @@ uint32_t TokenCursor::peek_through_invisible(uint32_t n) const {
 
 bool TokenCursor::peek_string_literal(uint32_t n) const {
   uint32_t i = peek_through_invisible(n);
-  return i != lex::NO_TOKEN && (*s_)[i].kind == lex::TokenKind::Literal &&
-         lex::literal_kind(s_->text(i)) == lex::LiteralKind::Str;
+  return i != lex::NO_TOKEN && same((*s_)[i].kind, lex::TokenKind::Literal) &&
+         same(lex::literal_kind(s_->text(i)), lex::LiteralKind::Str);
 }
 
 namespace {
@@ -88,22 +88,22 @@ namespace {
 // Whether tokens [i, end) are exactly one lifetime, possibly inside
 // invisible groups.
 bool is_lifetime_run(const lex::TokenStream& s, uint32_t i, uint32_t end) {
-  while (end - i >= 2 && s[i].kind == lex::TokenKind::Open && s[i].delim == lex::Delimiter::None &&
-         s.partner(i) == end - 1) {
+  while (end - i >= 2 && same(s[i].kind, lex::TokenKind::Open) &&
+         same(s[i].delim, lex::Delimiter::None) && s.partner(i) == end - 1) {
     ++i;
     --end;
   }
   return end - i == 2 && s.punct(i) == '\'' && s.is_joint(i) &&
-         s[i + 1].kind == lex::TokenKind::Ident;
+         same(s[i + 1].kind, lex::TokenKind::Ident);
 }
 
 // The index of the apostrophe of the lifetime that the tree at `i` is or
 // wraps, or NO_TOKEN. At an apostrophe, the lifetime runs on past the tree.
 uint32_t lifetime_at(const lex::TokenStream& s, uint32_t i, uint32_t end) {
-  if (s[i].kind == lex::TokenKind::Open) {
-    if (s[i].delim != lex::Delimiter::None || !is_lifetime_run(s, i, s.partner(i) + 1))
+  if (same(s[i].kind, lex::TokenKind::Open)) {
+    if (!same(s[i].delim, lex::Delimiter::None) || !is_lifetime_run(s, i, s.partner(i) + 1))
       return lex::NO_TOKEN;
-    while (s[i].kind == lex::TokenKind::Open) ++i;
+    while (same(s[i].kind, lex::TokenKind::Open)) ++i;
     return i;
   }
   return i + 1 < end && is_lifetime_run(s, i, i + 2) ? i : lex::NO_TOKEN;

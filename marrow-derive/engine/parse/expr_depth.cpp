@@ -14,17 +14,17 @@ namespace marrow::parse {
 namespace {
 
 bool is_separator(const lex::TokenStream& s, uint32_t i) {
-  return s[i].kind == lex::TokenKind::Punct && (s.punct(i) == ',' || s.punct(i) == ';');
+  return same(s[i].kind, lex::TokenKind::Punct) && (s.punct(i) == ',' || s.punct(i) == ';');
 }
 
 bool is_operator(const lex::TokenStream& s, uint32_t i) {
   const lex::Token& t = s[i];
-  return t.kind == lex::TokenKind::Punct ||
-         (t.kind == lex::TokenKind::Ident && lex::is_reserved_word(s.text(i)));
+  return same(t.kind, lex::TokenKind::Punct) ||
+         (same(t.kind, lex::TokenKind::Ident) && lex::is_reserved_word(s.text(i)));
 }
 
 bool is_delimited(const lex::TokenStream& s, uint32_t i) {
-  return s[i].kind == lex::TokenKind::Open && s[i].delim != lex::Delimiter::None;
+  return same(s[i].kind, lex::TokenKind::Open) && !same(s[i].delim, lex::Delimiter::None);
 }
 
 // The next token of a level: a delimited group is stepped over whole, while

@@ -13,7 +13,7 @@ void append_range(lex::TokenStream& out, const lex::TokenRange& r) {
 // A parameter as an impl header declares it: no attributes, no default.
 void append_declared(lex::TokenStream& out, const GenericParam& p) {
   const lex::TokenStream& s = *p.name.stream;
-  if (p.kind == GenericParamKind::Const) {
+  if (same(p.kind, GenericParamKind::Const)) {
     // `const N: usize`: the keyword follows the attributes. The name may be
     // a fragment inside invisible groups, of which only the name is kept.
     out.append(s, p.attrs.end, p.attrs.end + 1);
@@ -40,10 +40,10 @@ void append_list(const GenericParams& g, lex::TokenStream& out, Emit emit) {
     emit(out, p);
   };
   for (const GenericParam& p : g.params) {
-    if (p.kind == GenericParamKind::Lifetime) one(p);
+    if (same(p.kind, GenericParamKind::Lifetime)) one(p);
   }
   for (const GenericParam& p : g.params) {
-    if (p.kind != GenericParamKind::Lifetime) one(p);
+    if (!same(p.kind, GenericParamKind::Lifetime)) one(p);
   }
   out.push_punct('>', false, CALL_SITE);
 }
@@ -52,7 +52,7 @@ void append_list(const GenericParams& g, lex::TokenStream& out, Emit emit) {
 
 bool GenericParams::has_type_params() const {
   for (const GenericParam& p : params) {
-    if (p.kind == GenericParamKind::Type) return true;
+    if (same(p.kind, GenericParamKind::Type)) return true;
   }
   return false;
 }

@@ -8,12 +8,12 @@ namespace marrow::parse {
 
 uint32_t peek_ident_fragment(const TokenCursor& c, uint32_t n) {
   uint32_t i = c.peek_through_invisible(n);
-  return i != lex::NO_TOKEN && c.stream()[i].kind == lex::TokenKind::Ident ? i : lex::NO_TOKEN;
+  return i != lex::NO_TOKEN && same(c.stream()[i].kind, lex::TokenKind::Ident) ? i : lex::NO_TOKEN;
 }
 
 bool peek_literal_fragment(const TokenCursor& c, uint32_t n) {
   uint32_t i = c.peek_through_invisible(n);
-  return i != lex::NO_TOKEN && c.stream()[i].kind == lex::TokenKind::Literal;
+  return i != lex::NO_TOKEN && same(c.stream()[i].kind, lex::TokenKind::Literal);
 }
 
 bool peek_name(const TokenCursor& c) {

@@ -31,17 +31,17 @@ Status parse_attr_path(TokenCursor& c, AttributeNode& a) {
 // What follows the path inside the brackets.
 Status parse_attr_args(TokenCursor& c, AttributeNode& a) {
   if (c.at_end()) {
-    a.args_kind = AttrArgs::None;
+    set(a.args_kind, AttrArgs::None);
     return {};
   }
   if (c.peek_group(lex::Delimiter::Parenthesis) || c.peek_group(lex::Delimiter::Bracket) ||
       c.peek_group(lex::Delimiter::Brace)) {
-    a.args_kind = AttrArgs::List;
+    set(a.args_kind, AttrArgs::List);
     a.args = c.next_tree();
     return c.expect_end();
   }
   if (c.peek_punct('=')) {
-    a.args_kind = AttrArgs::NameValue;
+    set(a.args_kind, AttrArgs::NameValue);
     a.args = c.next_tree();
     if (c.at_end()) return c.error(EXPECTED_VALUE);
     const uint32_t begin = c.pos();
@@ -83,7 +83,7 @@ Result<Vec<AttributeNode>> parse_outer_attributes(TokenCursor& c) {
 
 uint32_t AttributeNode::name_index() const {
   if (path.stream == nullptr || path.end != path.begin + 1) return lex::NO_TOKEN;
-  return (*path.stream)[path.begin].kind == lex::TokenKind::Ident ? path.begin : lex::NO_TOKEN;
+  return same((*path.stream)[path.begin].kind, lex::TokenKind::Ident) ? path.begin : lex::NO_TOKEN;
 }
 
 Str AttributeNode::name() const {

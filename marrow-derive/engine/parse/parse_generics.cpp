@@ -14,7 +14,7 @@ lex::TokenRange empty_at(const TokenCursor& c) {
 }
 
 Status parse_lifetime_param(TokenCursor& c, GenericParam& p) {
-  p.kind = GenericParamKind::Lifetime;
+  set(p.kind, GenericParamKind::Lifetime);
   MARROW_ASSIGN_OR_RETURN(p.ident, parse_lifetime(c));
   // The apostrophe and the identifier, without the invisible group of a
   // fragment around them.
@@ -29,7 +29,7 @@ Status parse_lifetime_param(TokenCursor& c, GenericParam& p) {
 }
 
 Status parse_const_param(TokenCursor& c, GenericParam& p) {
-  p.kind = GenericParamKind::Const;
+  set(p.kind, GenericParamKind::Const);
   c.next_tree();  // `const`
   if (!peek_name(c)) return c.error(EXPECTED_IDENT);
   p.ident = c.next_through_invisible();
@@ -50,7 +50,7 @@ Status parse_const_param(TokenCursor& c, GenericParam& p) {
 }
 
 Status parse_type_param(TokenCursor& c, GenericParam& p) {
-  p.kind = GenericParamKind::Type;
+  set(p.kind, GenericParamKind::Type);
   p.ident = c.next_through_invisible();
   p.name = lex::TokenRange{&c.stream(), p.ident, p.ident + 1};
   if (peek_single_colon(c)) {

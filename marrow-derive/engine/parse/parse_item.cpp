@@ -87,11 +87,12 @@ Result<FieldNode> parse_positional_field(TokenCursor& c) {
 
 // `{ a: A, b: B, }` or `(A, B,)`: the group is next.
 Status parse_fields(TokenCursor& c, Fields& out) {
-  out.shape = c.peek_group(lex::Delimiter::Brace) ? FieldsShape::Named : FieldsShape::Positional;
+  set(out.shape,
+      c.peek_group(lex::Delimiter::Brace) ? FieldsShape::Named : FieldsShape::Positional);
   out.group = c.next_tree();
   TokenCursor inner = TokenCursor::inside(c.stream(), out.group);
   while (!inner.at_end()) {
-    MARROW_ASSIGN_OR_RETURN(FieldNode f, out.shape == FieldsShape::Named
+    MARROW_ASSIGN_OR_RETURN(FieldNode f, same(out.shape, FieldsShape::Named)
                                              ? parse_named_field(inner)
                                              : parse_positional_field(inner));
     out.fields.push_back(MARROW_MOVE(f));
@@ -165,11 +166,11 @@ Status parse_union_body(TokenCursor& c, TypeDefinition& d) {
 
 Status parse_keyword(TokenCursor& c, TypeDefinition& d) {
   if (c.peek_word("struct")) {
-    d.kind = BodyKind::Struct;
+    set(d.kind, BodyKind::Struct);
   } else if (c.peek_word("enum")) {
-    d.kind = BodyKind::Enum;
+    set(d.kind, BodyKind::Enum);
   } else if (c.peek_word("union") && c.peek_ident(1)) {
-    d.kind = BodyKind::Union;
+    set(d.kind, BodyKind::Union);
   } else {
     return c.error(EXPECTED_ITEM_KEYWORD);
   }

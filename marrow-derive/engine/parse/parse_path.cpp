@@ -16,7 +16,7 @@ Status parse_segment_args(TokenCursor& c, PathSegment& seg, uint32_t depth, Path
 // `(A, B) -> C` after a segment; `depth` is that of the type owning it.
 Status parse_paren_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
   const uint32_t begin = c.pos();
-  seg.args_kind = PathArgsKind::Paren;
+  set(seg.args_kind, PathArgsKind::Paren);
   TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
   while (!inner.at_end()) {
     MARROW_RETURN_IF_ERROR(parse_type_at(inner, true, depth + 1));
@@ -33,11 +33,11 @@ Status parse_paren_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
 // After `Name =` in an argument list: a constant or a type.
 Status parse_binding_value(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   if (consume_const_value(c)) {
-    arg.kind = GenericArgKind::AssocConst;
+    set(arg.kind, GenericArgKind::AssocConst);
     return {};
   }
   MARROW_ASSIGN_OR_RETURN(TypeExpr ty, parse_type_at(c, true, depth));
-  arg.kind = GenericArgKind::AssocType;
+  set(arg.kind, GenericArgKind::AssocType);
   arg.type = Box<TypeExpr>(MARROW_MOVE(ty));
   return {};
 }
@@ -51,7 +51,7 @@ Status parse_word_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   PathSegment seg;
   seg.ident = c.next_through_invisible();
   MARROW_RETURN_IF_ERROR(parse_segment_args(c, seg, depth, PathStyle::Type));
-  const bool bare = seg.args_kind != PathArgsKind::Paren;
+  const bool bare = !same(seg.args_kind, PathArgsKind::Paren);
   if (bare && c.peek_punct('=')) {
     c.consume_punct('=');
     arg.ident = begin;
@@ -59,16 +59,16 @@ Status parse_word_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   }
   if (bare && peek_single_colon(c)) {
     c.consume_punct(':');
-    arg.kind = GenericArgKind::Constraint;
+    set(arg.kind, GenericArgKind::Constraint);
     arg.ident = begin;
     MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth));
     return {};
   }
   TypeExpr path;
-  path.kind = TypeKind::Path;
+  set(path.kind, TypeKind::Path);
   path.segments.push_back(MARROW_MOVE(seg));
   MARROW_ASSIGN_OR_RETURN(TypeExpr ty, finish_path_type(c, MARROW_MOVE(path), begin, true, depth));
-  arg.kind = GenericArgKind::Type;
+  set(arg.kind, GenericArgKind::Type);
   arg.type = Box<TypeExpr>(MARROW_MOVE(ty));
   return {};
 }
@@ -78,15 +78,15 @@ Status parse_word_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
 Status parse_group_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
   TokenCursor ahead = c.fork();
   Result<TypeExpr> ty = parse_type_at(ahead, true, depth);
-  if (ty && !(ty->kind == TypeKind::Group && ty->elems.empty())) {
+  if (ty && !(same(ty->kind, TypeKind::Group) && ty->elems.empty())) {
     c.advance_to(ahead);
-    arg.kind = GenericArgKind::Type;
+    set(arg.kind, GenericArgKind::Type);
     arg.type = Box<TypeExpr>(ty.take());
     return {};
   }
-  if (!ty && ty.error().kind == ErrorKind::NestingTooDeep) return MARROW_MOVE(ty).error();
+  if (!ty && same(ty.error().kind, ErrorKind::NestingTooDeep)) return MARROW_MOVE(ty).error();
   c.next_tree();
-  arg.kind = GenericArgKind::Const;
+  set(arg.kind, GenericArgKind::Const);
   return {};
 }
 
@@ -98,17 +98,17 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
   if (c.at_end()) {
     return c.error(EXPECTED_GENERIC_ARG);
   } else if (c.peek_lifetime()) {
-    arg.kind = GenericArgKind::Lifetime;
+    set(arg.kind, GenericArgKind::Lifetime);
     MARROW_ASSIGN_OR_RETURN(arg.ident, parse_lifetime(c));
   } else if (consume_const_value(c)) {
-    arg.kind = GenericArgKind::Const;
+    set(arg.kind, GenericArgKind::Const);
   } else if (c.peek_group(lex::Delimiter::None)) {
     st = parse_group_arg(c, arg, depth);
   } else if (peek_path_segment(c)) {
     st = parse_word_arg(c, arg, depth);
   } else {
     MARROW_ASSIGN_OR_RETURN(TypeExpr ty, parse_type_at(c, true, depth));
-    arg.kind = GenericArgKind::Type;
+    set(arg.kind, GenericArgKind::Type);
     arg.type = Box<TypeExpr>(MARROW_MOVE(ty));
   }
   if (!st) return MARROW_MOVE(st).error();
@@ -123,7 +123,7 @@ Status parse_segment_args(TokenCursor& c, PathSegment& seg, uint32_t depth, Path
     c.consume_puncts("::");
     return parse_angle_args(c, seg, depth);
   }
-  if (style == PathStyle::Expr) return {};
+  if (same(style, PathStyle::Expr)) return {};
   if (c.peek_punct('<')) return parse_angle_args(c, seg, depth);
   if (c.peek_group(lex::Delimiter::Parenthesis)) return parse_paren_args(c, seg, depth);
   return {};
@@ -141,7 +141,7 @@ Status parse_segment(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle s
 // Further `::name` segments. In a type a `::` that no name follows is left
 // to the caller; in an expression it must be followed by one.
 Status parse_more_segments(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle style) {
-  while (peek_path_sep(c) && (style == PathStyle::Expr || peek_path_segment(c, 2))) {
+  while (peek_path_sep(c) && (same(style, PathStyle::Expr) || peek_path_segment(c, 2))) {
     c.consume_puncts("::");
     MARROW_RETURN_IF_ERROR(parse_segment(c, path, depth, style));
   }
@@ -186,7 +186,7 @@ Status parse_qualified(TokenCursor& c, TypeExpr& path, uint32_t depth, PathStyle
 
 Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
   c.consume_punct('<');
-  seg.args_kind = PathArgsKind::Angle;
+  set(seg.args_kind, PathArgsKind::Angle);
   if (c.consume_punct('>')) return {};
   for (;;) {
     MARROW_ASSIGN_OR_RETURN(GenericArg arg, parse_generic_arg(c, depth + 1));
@@ -200,7 +200,7 @@ Status parse_angle_args(TokenCursor& c, PathSegment& seg, uint32_t depth) {
 Result<TypeExpr> parse_path_at(TokenCursor& c, uint32_t depth, PathStyle style) {
   const uint32_t begin = c.pos();
   TypeExpr path;
-  path.kind = TypeKind::Path;
+  set(path.kind, TypeKind::Path);
   if (c.peek_punct('<')) {
     MARROW_RETURN_IF_ERROR(parse_qualified(c, path, depth, style));
   } else {
@@ -220,12 +220,12 @@ Result<TypeExpr> finish_path_type(TokenCursor& c, TypeExpr path, uint32_t begin,
        c.peek_group(lex::Delimiter::Brace, 1))) {
     c.next_tree();
     c.next_tree();
-    path.kind = TypeKind::Macro;
+    set(path.kind, TypeKind::Macro);
   } else if (allow_plus && c.peek_punct('+')) {
     // A bare trait object: `Trait + Send`.
     c.consume_punct('+');
     MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth));
-    path.kind = TypeKind::TraitObject;
+    set(path.kind, TypeKind::TraitObject);
     path.qself.reset();
     path.qself_as_trait = false;
     path.leading_colon = false;

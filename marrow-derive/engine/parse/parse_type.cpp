@@ -11,7 +11,7 @@ namespace {
 
 TypeExpr shape(TypeKind kind) {
   TypeExpr t;
-  t.kind = kind;
+  set(t.kind, kind);
   return t;
 }
 
@@ -20,7 +20,7 @@ TypeExpr shape(TypeKind kind) {
 Status continue_as_trait_object(TokenCursor& c, TypeExpr& t, uint32_t depth) {
   c.consume_punct('+');
   MARROW_RETURN_IF_ERROR(parse_bounds(c, true, depth));
-  t.kind = TypeKind::TraitObject;
+  set(t.kind, TypeKind::TraitObject);
   t.elems.clear();
   return {};
 }
@@ -34,7 +34,7 @@ Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t d
     MARROW_ASSIGN_OR_RETURN(TypeExpr first, parse_type_at(inner, true, depth + 1));
     t.elems.push_back(MARROW_MOVE(first));
     if (inner.at_end()) {
-      t.kind = TypeKind::Paren;
+      set(t.kind, TypeKind::Paren);
     } else {
       while (!inner.at_end()) {
         if (!inner.consume_punct(',')) return inner.error(EXPECTED_COMMA_OR_PAREN);
@@ -44,7 +44,7 @@ Result<TypeExpr> parse_parenthesized(TokenCursor& c, bool allow_plus, uint32_t d
       }
     }
   }
-  if (t.kind == TypeKind::Paren && allow_plus && c.peek_punct('+')) {
+  if (same(t.kind, TypeKind::Paren) && allow_plus && c.peek_punct('+')) {
     MARROW_RETURN_IF_ERROR(continue_as_trait_object(c, t, depth));
   }
   t.tokens = range_from(c, begin);
@@ -60,7 +60,7 @@ Result<TypeExpr> parse_bracketed(TokenCursor& c, uint32_t depth) {
   if (!inner.at_end()) {
     if (!inner.consume_punct(';')) return inner.error(EXPECTED_SEMI_OR_BRACKET);
     if (inner.at_end()) return inner.error(EXPECTED_ARRAY_LENGTH);
-    t.kind = TypeKind::Array;
+    set(t.kind, TypeKind::Array);
   }
   t.elems.push_back(MARROW_MOVE(elem));
   t.tokens = range_from(c, begin);
@@ -75,11 +75,11 @@ Result<TypeExpr> parse_invisible(TokenCursor& c, bool allow_plus, uint32_t depth
   TokenCursor inner = TokenCursor::inside(c.stream(), c.next_tree());
   TypeExpr t = shape(TypeKind::Group);
   Result<TypeExpr> elem = parse_type_at(inner, true, depth + 1);
-  if (!elem && elem.error().kind == ErrorKind::NestingTooDeep) {
+  if (!elem && same(elem.error().kind, ErrorKind::NestingTooDeep)) {
     return MARROW_MOVE(elem).error();
   }
   if (elem && inner.at_end()) {
-    if (elem->kind == TypeKind::Path && !elem->qself && peek_path_sep(c) &&
+    if (same(elem->kind, TypeKind::Path) && !elem->qself && peek_path_sep(c) &&
         peek_path_segment(c, 2)) {
       return finish_path_type(c, elem.take(), begin, allow_plus, depth);
     }
@@ -247,11 +247,11 @@ Result<TypeExpr> parse_type_at(TokenCursor& c, bool allow_plus, uint32_t depth) 
   const lex::Token& t = c.stream()[c.pos()];
   switch (t.kind) {
     case lex::TokenKind::Open:
-      if (t.delim == lex::Delimiter::Parenthesis) {
+      if (same(t.delim, lex::Delimiter::Parenthesis)) {
         return parse_parenthesized(c, allow_plus, depth);
       }
-      if (t.delim == lex::Delimiter::Bracket) return parse_bracketed(c, depth);
-      if (t.delim == lex::Delimiter::None) return parse_invisible(c, allow_plus, depth);
+      if (same(t.delim, lex::Delimiter::Bracket)) return parse_bracketed(c, depth);
+      if (same(t.delim, lex::Delimiter::None)) return parse_invisible(c, allow_plus, depth);
       break;
     case lex::TokenKind::Punct:
       return parse_punct_type(c, allow_plus, depth);

@@ -119,7 +119,7 @@ struct TypeExpr {
 
   // The last segment of a path; none for other kinds.
   const PathSegment* last_segment() const {
-    return kind == TypeKind::Path && !segments.empty() ? &segments.back() : nullptr;
+    return same(kind, TypeKind::Path) && !segments.empty() ? &segments.back() : nullptr;
   }
 };
 

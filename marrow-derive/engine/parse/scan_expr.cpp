@@ -347,18 +347,18 @@ constexpr Str BINARY_OPERATORS[] = {
 enum class Outcome : uint8_t { NoMatch, Match, Fail };
 
 bool is_open(const lex::TokenStream& s, uint32_t i, lex::Delimiter d) {
-  return s[i].kind == lex::TokenKind::Open && s[i].delim == d;
+  return same(s[i].kind, lex::TokenKind::Open) && same(s[i].delim, d);
 }
 bool is_invisible_open(const lex::TokenStream& s, uint32_t i) {
   return is_open(s, i, lex::Delimiter::None);
 }
 bool is_invisible_close(const lex::TokenStream& s, uint32_t i) {
-  return s[i].kind == lex::TokenKind::Close && s[i].delim == lex::Delimiter::None;
+  return same(s[i].kind, lex::TokenKind::Close) && same(s[i].delim, lex::Delimiter::None);
 }
 
 bool is_numeric_literal(Str text) {
   lex::LiteralKind k = lex::literal_kind(text);
-  return k == lex::LiteralKind::Int || k == lex::LiteralKind::Float;
+  return same(k, lex::LiteralKind::Int) || same(k, lex::LiteralKind::Float);
 }
 
 // The scanner's view of the tokens: a position in [pos, end) of the stream.
@@ -486,14 +486,14 @@ bool Scanner::block() {
 
 bool Scanner::any_group() {
   uint32_t i = next();
-  if (i == lex::NO_TOKEN || s_[i].kind != lex::TokenKind::Open) return false;
+  if (i == lex::NO_TOKEN || !same(s_[i].kind, lex::TokenKind::Open)) return false;
   pos_ = s_.tree_end(i);
   return true;
 }
 
 bool Scanner::identifier() {
   uint32_t i = see(pos_);
-  if (i == lex::NO_TOKEN || s_[i].kind != lex::TokenKind::Ident) return false;
+  if (i == lex::NO_TOKEN || !same(s_[i].kind, lex::TokenKind::Ident)) return false;
   if (lex::is_reserved_word(s_.text(i))) return false;
   pos_ = i + 1;
   return true;
@@ -501,7 +501,7 @@ bool Scanner::identifier() {
 
 bool Scanner::lifetime_at(uint32_t i) const {
   return i + 1 < end_ && s_.is_punct(i, '\'') && s_.is_joint(i) &&
-         s_[i + 1].kind == lex::TokenKind::Ident;
+         same(s_[i + 1].kind, lex::TokenKind::Ident);
 }
 
 bool Scanner::any_lifetime() {
@@ -514,13 +514,14 @@ bool Scanner::any_lifetime() {
 bool Scanner::literal_at(uint32_t i, uint32_t& after) const {
   uint32_t t = see(i);
   if (t == lex::NO_TOKEN) return false;
-  if (s_[t].kind == lex::TokenKind::Literal || s_.is_ident(t, "true") || s_.is_ident(t, "false")) {
+  if (same(s_[t].kind, lex::TokenKind::Literal) || s_.is_ident(t, "true") ||
+      s_.is_ident(t, "false")) {
     after = t + 1;
     return true;
   }
   if (!s_.is_punct(t, '-')) return false;
   uint32_t n = see(t + 1);
-  if (n == lex::NO_TOKEN || s_[n].kind != lex::TokenKind::Literal ||
+  if (n == lex::NO_TOKEN || !same(s_[n].kind, lex::TokenKind::Literal) ||
       !is_numeric_literal(s_.text(n))) {
     return false;
   }
@@ -545,7 +546,7 @@ bool Scanner::operand_ahead() const {
     case lex::TokenKind::Ident:
       return !s_.is_ident(i, "as");
     case lex::TokenKind::Open:
-      return t.delim != lex::Delimiter::None;
+      return !same(t.delim, lex::Delimiter::None);
     case lex::TokenKind::Literal:
       return true;
     case lex::TokenKind::Close:
@@ -653,9 +654,9 @@ Outcome Scanner::run(const Input& in, ExpansionError& error) {
     case Test::PlainType:
       break;
   }
-  Status st = in.test == Test::PathExpression      ? path_expression()
-              : in.test == Test::OptionalTurbofish ? optional_turbofish()
-                                                   : plain_type();
+  Status st = same(in.test, Test::PathExpression)      ? path_expression()
+              : same(in.test, Test::OptionalTurbofish) ? optional_turbofish()
+                                                       : plain_type();
   if (st) return Outcome::Match;
   error = MARROW_MOVE(st).error();
   return Outcome::Fail;
@@ -673,11 +674,11 @@ Status scan_expr(TokenCursor& input) {
     ExpansionError error;
     for (size_t r = 0; r < rows.count && hit == nullptr; ++r) {
       Outcome o = sc.run(rows.rows[r].input, error);
-      if (o == Outcome::Fail) {
+      if (same(o, Outcome::Fail)) {
         input.advance_to(sc.cursor());
         return error;
       }
-      if (o == Outcome::Match) hit = &rows.rows[r];
+      if (same(o, Outcome::Match)) hit = &rows.rows[r];
     }
     if (hit == nullptr) {
       input.advance_to(sc.cursor());
@@ -686,15 +687,15 @@ Status scan_expr(TokenCursor& input) {
     const Action& a = hit->action;
     switch (a.effect) {
       case Effect::GoTo:
-        state = a.target;
+        set(state, a.target);
         break;
       case Effect::EnterCondition:
         sc.enter_condition();
-        state = State::INIT;
+        set(state, State::INIT);
         break;
       case Effect::LeaveCondition:
         sc.leave_condition();
-        state = State::POSTFIX;
+        set(state, State::POSTFIX);
         break;
       case Effect::Stop:
         input.advance_to(sc.cursor());
