@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <utility>
 
 #include "base/hot.hpp"
 
@@ -28,7 +27,7 @@ class Str {
   // The standard string and string_view (for tools and tests, which use them):
   // anything with the standard's character traits.
   template <class S, class = typename S::traits_type,
-            class = decltype(static_cast<const char*>(std::declval<const S&>().data()))>
+            class = decltype(static_cast<const char*>(static_cast<const S*>(nullptr)->data()))>
   Str(const S& s) : data_(s.data()), size_(s.size()) {}  // NOLINT: implicit by design
   // And back, spelled out: std::string(view), std::string_view(view).
   template <class S, class = typename S::traits_type>

@@ -9,9 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <new>
-#include <type_traits>
-#include <utility>  // and std::initializer_list, which <utility> includes
 
 #include "base/alloc.hpp"
 #include "base/hot.hpp"
@@ -38,6 +37,7 @@ struct VecStorage {
 #define MARROW_TRIVIALLY_COPYABLE(T) __is_trivially_copyable(T)
 #define MARROW_TRIVIALLY_DESTRUCTIBLE(T) __has_trivial_destructor(T)
 #else
+#include <type_traits>
 #define MARROW_TRIVIALLY_COPYABLE(T) std::is_trivially_copyable_v<T>
 #define MARROW_TRIVIALLY_DESTRUCTIBLE(T) std::is_trivially_destructible_v<T>
 #endif

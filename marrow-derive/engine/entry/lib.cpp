@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "base/text.hpp"
 #include "entry/diagnostics.hpp"

@@ -2,7 +2,6 @@
 // display trait and one From conversion per #[from] variant, each method a
 // match with one arm per variant in declaration order.
 #include <cassert>
-#include <utility>
 
 #include "expand/expand.hpp"
 #include "expand/helpers.hpp"

@@ -1,6 +1,5 @@
 // The impls generated for a struct: the error trait (source, provide), the
 // display trait, and the From conversion of a #[from] field.
-#include <utility>
 
 #include "expand/expand.hpp"
 #include "expand/helpers.hpp"

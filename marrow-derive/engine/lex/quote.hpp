@@ -13,7 +13,7 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
+#include <initializer_list>
 
 #include "base/str.hpp"
 #include "base/vec.hpp"
