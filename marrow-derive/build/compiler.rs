@@ -75,11 +75,19 @@ impl Compiler {
         c
     }
 
-    /// Whether `--version` names clang (as clang, Apple clang and a `c++` or
-    /// `g++` that is clang all do).
+    /// Whether the compiler is clang: by its name, else by whether `--version`
+    /// names clang (as clang, Apple clang and a `c++` or `g++` that is clang
+    /// all do).
     pub fn is_clang(&self) -> bool {
         if let Some(known) = self.clang.get() {
             return known;
+        }
+        // A program named clang (`clang++`, `clang++-14`) is clang; a `c++`,
+        // `g++` or a wrapper may be either, and is asked.
+        if self.args.is_empty() && tool_name(self.word(0).unwrap_or_default()).starts_with("clang")
+        {
+            self.clang.set(Some(true));
+            return true;
         }
         let mut command = self.command();
         command.arg("--version");
