@@ -4,21 +4,26 @@
 
 namespace marrow::lex {
 
+// The per-token loops here and in tokens.hpp compare and set kinds with the
+// plain operators rather than same() and set() (base/hot.hpp): they run for
+// every token of every derive, and at -O0 even an inlined call costs each
+// comparison a few more instructions than the compile saves.
+
 Str TokenStream::text(uint32_t i) const {
   const Token& t = tokens_[i];
-  if (same(t.kind, TokenKind::Open) || same(t.kind, TokenKind::Close)) return {};
+  if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) return {};
   return spelling(t);
 }
 
 bool TokenStream::is_ident(uint32_t i, Str word) const {
-  return same(tokens_[i].kind, TokenKind::Ident) && text(i) == word;
+  return tokens_[i].kind == TokenKind::Ident && text(i) == word;
 }
 
 void TokenStream::push(TokenKind k, uint8_t flags, const char* text, size_t len, SpanId span) {
   Token t{};
-  set(t.kind, k);
+  t.kind = k;
   t.flags = flags;
-  set(t.delim, Delimiter::None);
+  t.delim = Delimiter::None;
   if (fits(1, len)) {
     t.text_ = static_cast<uint32_t>(arena_.size());
     t.len_ = static_cast<uint32_t>(len);
@@ -64,8 +69,8 @@ void TokenStream::push_literal(Str text, SpanId span) {
 void TokenStream::open(Delimiter d, SpanId whole, SpanId open_span, SpanId close_span) {
   if (!fits(1, 0)) overflowed_ = true;
   Token t{};
-  set(t.kind, TokenKind::Open);
-  set(t.delim, d);
+  t.kind = TokenKind::Open;
+  t.delim = d;
   t.text_ = whole.v;
   t.span = open_span;
   // Until close(), the payload of an Open holds the close span.
@@ -79,8 +84,8 @@ void TokenStream::close() {
   uint32_t o = open_stack_.back();
   open_stack_.pop_back();
   Token t{};
-  set(t.kind, TokenKind::Close);
-  set(t.delim, tokens_[o].delim);
+  t.kind = TokenKind::Close;
+  t.delim = tokens_[o].delim;
   t.text_ = tokens_[o].text_;
   t.span = SpanId{tokens_[o].payload_};
   t.payload_ = o;
@@ -90,7 +95,7 @@ void TokenStream::close() {
 
 void TokenStream::text_run(uint32_t begin, uint32_t end, uint32_t& offset, uint32_t& length) const {
   auto has_text = [](const Token& t) {
-    return t.kind != TokenKind::Open && !same(t.kind, TokenKind::Close);
+    return t.kind != TokenKind::Open && t.kind != TokenKind::Close;
   };
   uint32_t first = begin;
   while (first < end && !has_text(tokens_[first])) ++first;
@@ -138,7 +143,7 @@ uint32_t TokenStream::copy_raw(const TokenStream& src, uint32_t begin, uint32_t 
     moved = 0;
     for (uint32_t k = first, n = size(); k < n; ++k) {
       Token& t = tokens_[k];
-      if (!same(t.kind, TokenKind::Open) && !same(t.kind, TokenKind::Close)) t.text_ = t.len_ = 0;
+      if (t.kind != TokenKind::Open && t.kind != TokenKind::Close) t.text_ = t.len_ = 0;
     }
     return first;
   }
@@ -161,7 +166,7 @@ void TokenStream::append(const TokenStream& src, uint32_t begin, uint32_t end) {
   const uint32_t shift = first - begin;  // unsigned wrap-around is intended
   Token* t = tokens_.data();
   for (uint32_t k = first, n = size(); k < n; ++k) {
-    if (same(t[k].kind, TokenKind::Open) || same(t[k].kind, TokenKind::Close)) {
+    if (t[k].kind == TokenKind::Open || t[k].kind == TokenKind::Close) {
       t[k].payload_ += shift;
     } else {
       t[k].text_ += moved;
@@ -192,7 +197,7 @@ void TokenStream::append_run(const TokenStream& src, uint32_t begin, uint32_t en
       case TokenKind::Close: {
         const uint32_t o = open_stack_.back();
         open_stack_.pop_back();
-        set(tok.delim, t[o].delim);
+        tok.delim = t[o].delim;
         tok.text_ = t[o].text_;
         tok.span = SpanId{t[o].payload_};
         tok.payload_ = o;
@@ -224,13 +229,13 @@ bool TokenStream::try_reserve(uint32_t tokens, uint32_t text_bytes) {
 SpanId TokenRange::first_span() const {
   if (empty()) return CALL_SITE;
   const Token& t = (*stream)[begin];
-  return same(t.kind, TokenKind::Open) ? stream->group_span(begin) : t.span;
+  return t.kind == TokenKind::Open ? stream->group_span(begin) : t.span;
 }
 
 SpanId TokenRange::last_span() const {
   if (empty()) return CALL_SITE;
   const Token& t = (*stream)[end - 1];
-  return same(t.kind, TokenKind::Close) ? stream->group_span(end - 1) : t.span;
+  return t.kind == TokenKind::Close ? stream->group_span(end - 1) : t.span;
 }
 
 namespace {
@@ -276,12 +281,12 @@ Text text_form(const TokenStream& s, uint32_t begin, uint32_t end) {
         char c = open_char(t.delim);
         if (c) out += c;
         // A brace group reads `{ a }`; an empty one `{}`.
-        space = same(t.delim, Delimiter::Brace) && t.partner() != i + 1;
-        if (same(t.delim, Delimiter::None)) space = false;
+        space = t.delim == Delimiter::Brace && t.partner() != i + 1;
+        if (t.delim == Delimiter::None) space = false;
         break;
       }
       case TokenKind::Close: {
-        if (same(t.delim, Delimiter::Brace) && t.partner() != i - 1) out += ' ';
+        if (t.delim == Delimiter::Brace && t.partner() != i - 1) out += ' ';
         char c = close_char(t.delim);
         if (c) out += c;
         space = true;
@@ -290,7 +295,7 @@ Text text_form(const TokenStream& s, uint32_t begin, uint32_t end) {
       default:
         if (space) out += ' ';
         out += s.text(i);
-        space = !(same(t.kind, TokenKind::Punct) && (t.flags & JOINT));
+        space = !(t.kind == TokenKind::Punct && (t.flags & JOINT));
         break;
     }
   }
@@ -304,14 +309,14 @@ Text dump(const TokenStream& s) {
     const Token& t = s[i];
     out += KIND[static_cast<int>(t.kind)];
     out += ' ';
-    if (same(t.kind, TokenKind::Open)) {
+    if (t.kind == TokenKind::Open) {
       char c = open_char(t.delim);
       if (c) {
         out += c;
       } else {
         out += "<none>";
       }
-    } else if (same(t.kind, TokenKind::Close)) {
+    } else if (t.kind == TokenKind::Close) {
       char c = close_char(t.delim);
       if (c) {
         out += c;

@@ -41,9 +41,7 @@ struct Token {
   Delimiter delim;  // Open, Close
   uint8_t reserved;
 
-  MARROW_HOT bool is_group() const {
-    return same(kind, TokenKind::Open) || same(kind, TokenKind::Close);
-  }
+  MARROW_HOT bool is_group() const { return kind == TokenKind::Open || kind == TokenKind::Close; }
   // Ident, Punct, Literal: where the spelling lies in the stream's arena.
   MARROW_HOT uint32_t spelling_offset() const {
     assert(!is_group());
@@ -119,12 +117,12 @@ class TokenStream {
   MARROW_HOT uint32_t partner(uint32_t i) const { return tokens_[i].partner(); }
   // Index one past the token tree starting at i.
   MARROW_HOT uint32_t tree_end(uint32_t i) const {
-    return same(tokens_[i].kind, TokenKind::Open) ? tokens_[i].partner() + 1 : i + 1;
+    return tokens_[i].kind == TokenKind::Open ? tokens_[i].partner() + 1 : i + 1;
   }
   // Punct character, '\0' for other kinds.
   MARROW_HOT char punct(uint32_t i) const {
     const Token& t = tokens_[i];
-    return same(t.kind, TokenKind::Punct) ? arena_.data()[t.spelling_offset()] : '\0';
+    return t.kind == TokenKind::Punct ? arena_.data()[t.spelling_offset()] : '\0';
   }
   MARROW_HOT bool is_punct(uint32_t i, char c) const { return punct(i) == c; }
   bool is_ident(uint32_t i, Str word) const;
