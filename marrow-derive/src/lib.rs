@@ -36,11 +36,13 @@ pub fn derive_error(input: TokenStream) -> TokenStream {
         Ok(Ok(tokens)) => tokens,
         Ok(Err(message)) => internal_error(&message),
         Err(payload) => {
-            let what = payload
-                .downcast_ref::<&str>()
-                .copied()
-                .or_else(|| payload.downcast_ref::<String>().map(String::as_str))
-                .unwrap_or("unknown panic");
+            let what = if let Some(what) = payload.downcast_ref::<&str>() {
+                what
+            } else if let Some(what) = payload.downcast_ref::<String>() {
+                what.as_str()
+            } else {
+                "unknown panic"
+            };
             internal_error(&format!("panic in the bridge: {what}"))
         }
     }
@@ -71,21 +73,29 @@ fn expand(input: TokenStream) -> Result<TokenStream, String> {
 
 /// `::core::compile_error! { "marrow: internal error: <message>" }` at the call site.
 fn internal_error(message: &str) -> TokenStream {
-    let joint = |c| TokenTree::Punct(Punct::new(c, Spacing::Joint));
-    let alone = |c| TokenTree::Punct(Punct::new(c, Spacing::Alone));
-    let ident = |s| TokenTree::Ident(Ident::new(s, Span::call_site()));
     let text = format!("marrow: internal error: {message}");
     let body = TokenStream::from(TokenTree::Literal(Literal::string(&text)));
-    [
-        joint(':'),
-        alone(':'),
-        ident("core"),
-        joint(':'),
-        alone(':'),
-        ident("compile_error"),
-        alone('!'),
-        TokenTree::Group(Group::new(Delimiter::Brace, body)),
-    ]
-    .into_iter()
-    .collect()
+    let mut tokens = TokenStream::new();
+    path_separator(&mut tokens);
+    push(&mut tokens, ident("core"));
+    path_separator(&mut tokens);
+    push(&mut tokens, ident("compile_error"));
+    push(&mut tokens, TokenTree::Punct(Punct::new('!', Spacing::Alone)));
+    push(&mut tokens, TokenTree::Group(Group::new(Delimiter::Brace, body)));
+    tokens
+}
+
+/// `::`
+fn path_separator(tokens: &mut TokenStream) {
+    push(tokens, TokenTree::Punct(Punct::new(':', Spacing::Joint)));
+    push(tokens, TokenTree::Punct(Punct::new(':', Spacing::Alone)));
+}
+
+fn ident(name: &str) -> TokenTree {
+    TokenTree::Ident(Ident::new(name, Span::call_site()))
+}
+
+/// Appends one tree, as the decoder's deep groups are built.
+fn push(tokens: &mut TokenStream, tree: TokenTree) {
+    tokens.extend(Some(tree));
 }
