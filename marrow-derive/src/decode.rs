@@ -264,9 +264,10 @@ impl<'a> Decoder<'a> {
         let id = check!(self.u32());
         let located = check!(self.span_of(id));
         let at = check!(self.u32());
-        let Some(resolution) = self.spans.get(at as usize) else {
+        if at as usize >= self.spans.len() {
             return Err("span id out of range");
-        };
+        }
+        let resolution = &self.spans[at as usize];
         let span = located.resolved_at(resolution.span);
         let text = check!(self.text());
         self.ident_like(resolution.origin, text, span)
@@ -388,7 +389,11 @@ impl<'a> Decoder<'a> {
     /// engine kept its text too.
     fn copy_of<T: Clone>(&self, tokens: &[InputToken<T>], index: u32, text: &[u8]) -> Option<T> {
         let seen = &tokens[index as usize];
-        (seen.text(self.input) == text).then(|| seen.token.clone())
+        if seen.text(self.input) == text {
+            Some(seen.token.clone())
+        } else {
+            None
+        }
     }
 
     /// A new identifier from its text (with `r#` when raw).
@@ -419,7 +424,10 @@ impl<'a> Decoder<'a> {
                 // input does not hold: the compiler's own check decides, whose refusal is a
                 // panic that leaves nothing half-made.
                 let made = panic::catch_unwind(AssertUnwindSafe(|| new_ident(name, raw, span)));
-                made.map_err(|_| "bad identifier")
+                match made {
+                    Ok(ident) => Ok(ident),
+                    Err(_) => Err("bad identifier"),
+                }
             }
         }
     }
@@ -436,7 +444,9 @@ impl<'a> Decoder<'a> {
         if seen.text(input) == text {
             return Some(seen.token.clone());
         }
-        let name = std::str::from_utf8(name).ok()?;
+        let Ok(name) = std::str::from_utf8(name) else {
+            return None;
+        };
         Some(new_ident(name, text.len() != name.len(), Span::call_site()))
     }
 }
@@ -511,7 +521,10 @@ fn hash(bytes: &[u8]) -> u32 {
 
 /// An identifier's text without its `r#`.
 fn unraw(text: &[u8]) -> &[u8] {
-    text.strip_prefix(b"r#").unwrap_or(text)
+    match text {
+        [b'r', b'#', name @ ..] => name,
+        _ => text,
+    }
 }
 
 fn new_group(open: OpenGroup, stream: TokenStream) -> Group {
@@ -539,13 +552,21 @@ fn literal(text: &[u8]) -> Option<Literal> {
     }
     if shape::plain_string(text) {
         // Printable ASCII: this cannot fail.
-        let body = std::str::from_utf8(&text[1..text.len() - 1]).ok()?;
-        return Some(Literal::string(body));
+        return match std::str::from_utf8(&text[1..text.len() - 1]) {
+            Ok(body) => Some(Literal::string(body)),
+            Err(_) => None,
+        };
     }
     if !shape::literal_shape(text) {
         return None;
     }
-    std::str::from_utf8(text).ok()?.parse().ok()
+    let Ok(text) = std::str::from_utf8(text) else {
+        return None;
+    };
+    match text.parse() {
+        Ok(literal) => Some(literal),
+        Err(_) => None,
+    }
 }
 
 #[cfg(test)]

@@ -237,7 +237,10 @@ impl Encoder {
         if self.records.len > MAX_INPUT {
             return Err("input too large".to_string());
         }
-        let count = u32::try_from(self.spans.len()).map_err(|_| "too many tokens".to_string())?;
+        if self.spans.len() > u32::MAX as usize {
+            return Err("too many tokens".to_string());
+        }
+        let count = self.spans.len() as u32;
         let mut bytes = self.records.into_bytes();
         bytes[..4].copy_from_slice(&count.to_le_bytes());
         Ok(Encoded {
