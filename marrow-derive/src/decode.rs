@@ -15,17 +15,6 @@ use crate::wire::{self, CALL_SITE_RESOLUTION, CLOSE, IDENT, LITERAL, OPEN, PUNCT
 
 const TRUNCATED: &str = "truncated record";
 
-/// `?` for the decoder's per-token path: a plain match, where `?` costs two calls per use in an
-/// unoptimised build.
-macro_rules! check {
-    ($e:expr) => {
-        match $e {
-            Ok(value) => value,
-            Err(e) => return Err(e),
-        }
-    };
-}
-
 /// Groups nested deeper than this are read through an explicit stack; those above it by a nested
 /// `TokenStream::from_iter` each, which costs native stack per level.
 const MAX_NESTED: u32 = 32;
@@ -563,10 +552,7 @@ fn literal(text: &[u8]) -> Option<Literal> {
     let Ok(text) = std::str::from_utf8(text) else {
         return None;
     };
-    match text.parse() {
-        Ok(literal) => Some(literal),
-        Err(_) => None,
-    }
+    text.parse().ok()
 }
 
 #[cfg(test)]

@@ -17,6 +17,17 @@
 
 #![deny(unsafe_code)]
 
+/// `?` for the bridge's own `Result`s: a plain match, where `?` costs two calls per use in an
+/// unoptimised build and its traits are compiled anew for every type it is used with.
+macro_rules! check {
+    ($e:expr) => {
+        match $e {
+            Ok(value) => value,
+            Err(e) => return Err(e),
+        }
+    };
+}
+
 mod decode;
 mod encode;
 mod ffi;
@@ -66,8 +77,8 @@ const FLAGS: u8 = {
 };
 
 fn expand(input: TokenStream) -> Result<TokenStream, String> {
-    let input = encode::encode(input, FLAGS)?;
-    let reply = ffi::EngineReply::call(&input.bytes)?;
+    let input = check!(encode::encode(input, FLAGS));
+    let reply = check!(ffi::EngineReply::call(&input.bytes));
     decode::decode(reply.bytes(), &input)
 }
 
@@ -80,8 +91,14 @@ fn internal_error(message: &str) -> TokenStream {
     push(&mut tokens, ident("core"));
     path_separator(&mut tokens);
     push(&mut tokens, ident("compile_error"));
-    push(&mut tokens, TokenTree::Punct(Punct::new('!', Spacing::Alone)));
-    push(&mut tokens, TokenTree::Group(Group::new(Delimiter::Brace, body)));
+    push(
+        &mut tokens,
+        TokenTree::Punct(Punct::new('!', Spacing::Alone)),
+    );
+    push(
+        &mut tokens,
+        TokenTree::Group(Group::new(Delimiter::Brace, body)),
+    );
     tokens
 }
 
