@@ -86,26 +86,25 @@ fn expand(input: TokenStream) -> Result<TokenStream, String> {
 fn internal_error(message: &str) -> TokenStream {
     let text = format!("marrow: internal error: {message}");
     let body = TokenStream::from(TokenTree::Literal(Literal::string(&text)));
+    let group = TokenTree::Group(Group::new(Delimiter::Brace, body));
     let mut tokens = TokenStream::new();
     path_separator(&mut tokens);
     push(&mut tokens, ident("core"));
     path_separator(&mut tokens);
     push(&mut tokens, ident("compile_error"));
-    push(
-        &mut tokens,
-        TokenTree::Punct(Punct::new('!', Spacing::Alone)),
-    );
-    push(
-        &mut tokens,
-        TokenTree::Group(Group::new(Delimiter::Brace, body)),
-    );
+    push(&mut tokens, punct('!', Spacing::Alone));
+    push(&mut tokens, group);
     tokens
 }
 
 /// `::`
 fn path_separator(tokens: &mut TokenStream) {
-    push(tokens, TokenTree::Punct(Punct::new(':', Spacing::Joint)));
-    push(tokens, TokenTree::Punct(Punct::new(':', Spacing::Alone)));
+    push(tokens, punct(':', Spacing::Joint));
+    push(tokens, punct(':', Spacing::Alone));
+}
+
+fn punct(c: char, spacing: Spacing) -> TokenTree {
+    TokenTree::Punct(Punct::new(c, spacing))
 }
 
 fn ident(name: &str) -> TokenTree {
