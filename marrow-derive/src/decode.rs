@@ -5,7 +5,6 @@
 
 #![forbid(unsafe_code)]
 
-use std::collections::HashMap;
 use std::panic::{self, AssertUnwindSafe};
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
@@ -15,17 +14,6 @@ use crate::shape::{self, IdentScan};
 use crate::wire::{self, CALL_SITE_RESOLUTION, CLOSE, IDENT, LITERAL, OPEN, PUNCT, RESOLVED_IDENT};
 
 const TRUNCATED: &str = "truncated record";
-
-/// `?` for the decoder's per-token path: a plain match, where `?` costs two calls per use in an
-/// unoptimised build.
-macro_rules! check {
-    ($e:expr) => {
-        match $e {
-            Ok(value) => value,
-            Err(e) => return Err(e),
-        }
-    };
-}
 
 /// Groups nested deeper than this are read through an explicit stack; those above it by a nested
 /// `TokenStream::from_iter` each, which costs native stack per level.
@@ -42,7 +30,7 @@ pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
         literals: &input.literals,
         resolved: Vec::new(),
         made: Vec::new(),
-        non_ascii_names: None,
+        non_ascii_names: NameTable { slots: Vec::new() },
         depth: 0,
         failure: None,
     };
@@ -94,9 +82,9 @@ struct Decoder<'a> {
     /// and the tokens of one spanned template share a few ids.
     resolved: Vec<u32>,
     made: Vec<Span>,
-    /// The non-ASCII identifiers of the input by name (without `r#`), for a copy under another
-    /// span; made on first use.
-    non_ascii_names: Option<HashMap<&'a [u8], usize>>,
+    /// The non-ASCII identifiers of the input by name, for a copy under another span; made on
+    /// first use.
+    non_ascii_names: NameTable,
     /// How many groups are open.
     depth: u32,
     /// The error message for the first malformed record; the trees stop there.
@@ -265,9 +253,10 @@ impl<'a> Decoder<'a> {
         let id = check!(self.u32());
         let located = check!(self.span_of(id));
         let at = check!(self.u32());
-        let Some(resolution) = self.spans.get(at as usize) else {
+        if at as usize >= self.spans.len() {
             return Err("span id out of range");
-        };
+        }
+        let resolution = &self.spans[at as usize];
         let span = located.resolved_at(resolution.span);
         let text = check!(self.text());
         self.ident_like(resolution.origin, text, span)
@@ -389,7 +378,11 @@ impl<'a> Decoder<'a> {
     /// engine kept its text too.
     fn copy_of<T: Clone>(&self, tokens: &[InputToken<T>], index: u32, text: &[u8]) -> Option<T> {
         let seen = &tokens[index as usize];
-        (seen.text(self.input) == text).then(|| seen.token.clone())
+        if seen.text(self.input) == text {
+            Some(seen.token.clone())
+        } else {
+            None
+        }
     }
 
     /// A new identifier from its text (with `r#` when raw).
@@ -420,7 +413,10 @@ impl<'a> Decoder<'a> {
                 // input does not hold: the compiler's own check decides, whose refusal is a
                 // panic that leaves nothing half-made.
                 let made = panic::catch_unwind(AssertUnwindSafe(|| new_ident(name, raw, span)));
-                made.map_err(|_| "bad identifier")
+                match made {
+                    Ok(ident) => Ok(ident),
+                    Err(_) => Err("bad identifier"),
+                }
             }
         }
     }
@@ -430,24 +426,93 @@ impl<'a> Decoder<'a> {
     /// be valid either way. For non-ASCII names that the engine moved to another span.
     fn named_input_ident(&mut self, text: &[u8], name: &[u8]) -> Option<Ident> {
         let (input, idents) = (self.input, self.idents);
-        let names = self.non_ascii_names.get_or_insert_with(|| {
-            let mut names = HashMap::new();
-            for (i, seen) in idents.iter().enumerate() {
-                let seen = seen.text(input);
-                if !seen.is_ascii() {
-                    names
-                        .entry(seen.strip_prefix(b"r#").unwrap_or(seen))
-                        .or_insert(i);
-                }
-            }
-            names
-        });
-        let seen = &idents[*names.get(name)?];
+        if self.non_ascii_names.slots.is_empty() {
+            self.non_ascii_names = NameTable::new(input, idents);
+        }
+        let seen = &idents[self.non_ascii_names.find(input, idents, name)?];
         if seen.text(input) == text {
             return Some(seen.token.clone());
         }
-        let name = std::str::from_utf8(name).ok()?;
+        let Ok(name) = std::str::from_utf8(name) else {
+            return None;
+        };
         Some(new_ident(name, text.len() != name.len(), Span::call_site()))
+    }
+}
+
+/// The input's non-ASCII identifiers by name (their text without `r#`): an open-addressing hash
+/// table of indexes into the identifiers, the first of each name kept.
+struct NameTable {
+    /// A power of two of slots, at least twice as many as names (none before the table is
+    /// made): 0 is empty, else one past the identifier's index.
+    slots: Vec<u32>,
+}
+
+impl NameTable {
+    fn new<T>(input: &[u8], idents: &[InputToken<T>]) -> NameTable {
+        let mut count = 0usize;
+        let mut i = 0;
+        while i < idents.len() {
+            if !idents[i].text(input).is_ascii() {
+                count += 1;
+            }
+            i += 1;
+        }
+        let mut table = NameTable {
+            slots: vec![0; (2 * count).next_power_of_two()],
+        };
+        let mut i = 0;
+        while i < idents.len() {
+            let text = idents[i].text(input);
+            if !text.is_ascii() {
+                let slot = table.slot(input, idents, unraw(text));
+                if table.slots[slot] == 0 {
+                    table.slots[slot] = i as u32 + 1;
+                }
+            }
+            i += 1;
+        }
+        table
+    }
+
+    /// The index of the first identifier named `name`.
+    fn find<T>(&self, input: &[u8], idents: &[InputToken<T>], name: &[u8]) -> Option<usize> {
+        match self.slots[self.slot(input, idents, name)] {
+            0 => None,
+            entry => Some(entry as usize - 1),
+        }
+    }
+
+    /// The slot that holds `name`, or the empty slot where it goes.
+    fn slot<T>(&self, input: &[u8], idents: &[InputToken<T>], name: &[u8]) -> usize {
+        let mask = self.slots.len() - 1;
+        let mut slot = hash(name) as usize & mask;
+        loop {
+            let entry = self.slots[slot] as usize;
+            if entry == 0 || unraw(idents[entry - 1].text(input)) == name {
+                return slot;
+            }
+            slot = (slot + 1) & mask;
+        }
+    }
+}
+
+/// FNV-1a.
+fn hash(bytes: &[u8]) -> u32 {
+    let mut hash = 0x811c_9dc5u32;
+    let mut i = 0;
+    while i < bytes.len() {
+        hash = (hash ^ bytes[i] as u32).wrapping_mul(0x0100_0193);
+        i += 1;
+    }
+    hash
+}
+
+/// An identifier's text without its `r#`.
+fn unraw(text: &[u8]) -> &[u8] {
+    match text {
+        [b'r', b'#', name @ ..] => name,
+        _ => text,
     }
 }
 
@@ -476,11 +541,67 @@ fn literal(text: &[u8]) -> Option<Literal> {
     }
     if shape::plain_string(text) {
         // Printable ASCII: this cannot fail.
-        let body = std::str::from_utf8(&text[1..text.len() - 1]).ok()?;
-        return Some(Literal::string(body));
+        return match std::str::from_utf8(&text[1..text.len() - 1]) {
+            Ok(body) => Some(Literal::string(body)),
+            Err(_) => None,
+        };
     }
     if !shape::literal_shape(text) {
         return None;
     }
-    std::str::from_utf8(text).ok()?.parse().ok()
+    let Ok(text) = std::str::from_utf8(text) else {
+        return None;
+    };
+    text.parse().ok()
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    /// The texts laid end to end as the input records would hold them.
+    fn tokens(texts: &[&str]) -> (Vec<u8>, Vec<InputToken<()>>) {
+        let mut input = Vec::new();
+        let mut tokens = Vec::new();
+        for text in texts {
+            let start = input.len() as u32;
+            input.extend_from_slice(text.as_bytes());
+            let end = input.len() as u32;
+            tokens.push(InputToken {
+                start,
+                end,
+                token: (),
+            });
+        }
+        (input, tokens)
+    }
+
+    #[test]
+    fn name_table_finds_the_first_non_ascii_identifier_of_a_name() {
+        let (input, idents) =
+            tokens(&["caf\u{e9}", "x", "r#\u{e9}t\u{e9}", "caf\u{e9}", "\u{3b1}"]);
+        let table = NameTable::new(&input, &idents);
+        let find = |name: &str| table.find(&input, &idents, name.as_bytes());
+        assert_eq!(find("caf\u{e9}"), Some(0));
+        assert_eq!(find("\u{e9}t\u{e9}"), Some(2));
+        assert_eq!(find("\u{3b1}"), Some(4));
+        assert_eq!(find("r#\u{e9}t\u{e9}"), None);
+        assert_eq!(find("x"), None);
+        assert_eq!(find("caf"), None);
+    }
+
+    #[test]
+    fn name_table_holds_names_that_share_slots() {
+        let names: Vec<String> = (0..300).map(|i| format!("\u{e9}{i}")).collect();
+        let texts: Vec<&str> = names.iter().map(String::as_str).collect();
+        let (input, idents) = tokens(&texts);
+        let table = NameTable::new(&input, &idents);
+        for (i, name) in names.iter().enumerate() {
+            assert_eq!(table.find(&input, &idents, name.as_bytes()), Some(i));
+        }
+        assert_eq!(table.find(&input, &idents, "\u{e9}300".as_bytes()), None);
+        let (input, none) = tokens(&["ascii"]);
+        let empty = NameTable::new(&input, &none);
+        assert_eq!(empty.find(&input, &none, "\u{e9}".as_bytes()), None);
+    }
 }

@@ -130,7 +130,7 @@ pub fn encode(input: TokenStream, flags: u8) -> Result<Encoded, String> {
     debug_assert_eq!(encoder.records.len, INPUT_HEADER);
     // Span id 0: the call site.
     encoder.entry(Span::call_site(), Origin::Other);
-    encoder.stream(input)?;
+    check!(encoder.stream(input));
     encoder.finish()
 }
 
@@ -200,7 +200,7 @@ impl Encoder {
                 TokenTree::Ident(i) => {
                     let index = self.idents.len() as u32;
                     let id = self.entry(i.span(), Origin::Ident(index));
-                    let start = self.text_record(IDENT, id, &i)?;
+                    let start = check!(self.text_record(IDENT, id, &i));
                     let end = self.records.len;
                     self.idents.push(InputToken {
                         start: start as u32,
@@ -218,7 +218,7 @@ impl Encoder {
                 TokenTree::Literal(l) => {
                     let index = self.literals.len() as u32;
                     let id = self.entry(l.span(), Origin::Literal(index));
-                    let start = self.text_record(LITERAL, id, &l)?;
+                    let start = check!(self.text_record(LITERAL, id, &l));
                     let end = self.records.len;
                     self.literals.push(InputToken {
                         start: start as u32,
@@ -237,7 +237,10 @@ impl Encoder {
         if self.records.len > MAX_INPUT {
             return Err("input too large".to_string());
         }
-        let count = u32::try_from(self.spans.len()).map_err(|_| "too many tokens".to_string())?;
+        if self.spans.len() > u32::MAX as usize {
+            return Err("too many tokens".to_string());
+        }
+        let count = self.spans.len() as u32;
         let mut bytes = self.records.into_bytes();
         bytes[..4].copy_from_slice(&count.to_le_bytes());
         Ok(Encoded {

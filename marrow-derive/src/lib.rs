@@ -17,6 +17,17 @@
 
 #![deny(unsafe_code)]
 
+/// `?` for the bridge's own `Result`s: a plain match, where `?` costs two calls per use in an
+/// unoptimised build and its traits are compiled anew for every type it is used with.
+macro_rules! check {
+    ($e:expr) => {
+        match $e {
+            Ok(value) => value,
+            Err(e) => return Err(e),
+        }
+    };
+}
+
 mod decode;
 mod encode;
 mod ffi;
@@ -36,11 +47,13 @@ pub fn derive_error(input: TokenStream) -> TokenStream {
         Ok(Ok(tokens)) => tokens,
         Ok(Err(message)) => internal_error(&message),
         Err(payload) => {
-            let what = payload
-                .downcast_ref::<&str>()
-                .copied()
-                .or_else(|| payload.downcast_ref::<String>().map(String::as_str))
-                .unwrap_or("unknown panic");
+            let what = if let Some(what) = payload.downcast_ref::<&str>() {
+                what
+            } else if let Some(what) = payload.downcast_ref::<String>() {
+                what.as_str()
+            } else {
+                "unknown panic"
+            };
             internal_error(&format!("panic in the bridge: {what}"))
         }
     }
@@ -64,28 +77,41 @@ const FLAGS: u8 = {
 };
 
 fn expand(input: TokenStream) -> Result<TokenStream, String> {
-    let input = encode::encode(input, FLAGS)?;
-    let reply = ffi::EngineReply::call(&input.bytes)?;
+    let input = check!(encode::encode(input, FLAGS));
+    let reply = check!(ffi::EngineReply::call(&input.bytes));
     decode::decode(reply.bytes(), &input)
 }
 
 /// `::core::compile_error! { "marrow: internal error: <message>" }` at the call site.
 fn internal_error(message: &str) -> TokenStream {
-    let joint = |c| TokenTree::Punct(Punct::new(c, Spacing::Joint));
-    let alone = |c| TokenTree::Punct(Punct::new(c, Spacing::Alone));
-    let ident = |s| TokenTree::Ident(Ident::new(s, Span::call_site()));
     let text = format!("marrow: internal error: {message}");
     let body = TokenStream::from(TokenTree::Literal(Literal::string(&text)));
-    [
-        joint(':'),
-        alone(':'),
-        ident("core"),
-        joint(':'),
-        alone(':'),
-        ident("compile_error"),
-        alone('!'),
-        TokenTree::Group(Group::new(Delimiter::Brace, body)),
-    ]
-    .into_iter()
-    .collect()
+    let group = TokenTree::Group(Group::new(Delimiter::Brace, body));
+    let mut tokens = TokenStream::new();
+    path_separator(&mut tokens);
+    push(&mut tokens, ident("core"));
+    path_separator(&mut tokens);
+    push(&mut tokens, ident("compile_error"));
+    push(&mut tokens, punct('!', Spacing::Alone));
+    push(&mut tokens, group);
+    tokens
+}
+
+/// `::`
+fn path_separator(tokens: &mut TokenStream) {
+    push(tokens, punct(':', Spacing::Joint));
+    push(tokens, punct(':', Spacing::Alone));
+}
+
+fn punct(c: char, spacing: Spacing) -> TokenTree {
+    TokenTree::Punct(Punct::new(c, spacing))
+}
+
+fn ident(name: &str) -> TokenTree {
+    TokenTree::Ident(Ident::new(name, Span::call_site()))
+}
+
+/// Appends one tree, as the decoder's deep groups are built.
+fn push(tokens: &mut TokenStream, tree: TokenTree) {
+    tokens.extend(Some(tree));
 }

@@ -131,17 +131,15 @@ pub fn plain_string(t: &[u8]) -> bool {
 /// or raw string, byte string, C string, character or byte, each closed exactly once and
 /// followed by nothing but a suffix.
 pub fn literal_shape(t: &[u8]) -> bool {
-    if let Some(number) = t.strip_prefix(b"-") {
-        return number.first().is_some_and(u8::is_ascii_digit) && number_shape(number);
-    }
-    match t.first() {
-        Some(b'0'..=b'9') => number_shape(t),
-        Some(b'b' | b'c') if t.get(1) == Some(&b'r') => raw_string_shape(&t[2..]),
-        Some(b'r') => raw_string_shape(&t[1..]),
-        Some(b'b') if t.get(1) == Some(&b'\'') => quoted_shape(&t[1..], b'\''),
-        Some(b'b' | b'c') => t.get(1) == Some(&b'"') && quoted_shape(&t[1..], b'"'),
-        Some(b'"') => quoted_shape(t, b'"'),
-        Some(b'\'') => quoted_shape(t, b'\''),
+    match t {
+        [b'-', number @ ..] => matches!(number, [b'0'..=b'9', ..]) && number_shape(number),
+        [b'0'..=b'9', ..] => number_shape(t),
+        [b'b' | b'c', b'r', rest @ ..] => raw_string_shape(rest),
+        [b'r', rest @ ..] => raw_string_shape(rest),
+        [b'b', b'\'', ..] => quoted_shape(&t[1..], b'\''),
+        [b'b' | b'c', b'"', ..] => quoted_shape(&t[1..], b'"'),
+        [b'"', ..] => quoted_shape(t, b'"'),
+        [b'\'', ..] => quoted_shape(t, b'\''),
         _ => false,
     }
 }
@@ -149,15 +147,18 @@ pub fn literal_shape(t: &[u8]) -> bool {
 /// Digits, letters, `_` and `.`, with a sign only right after an exponent `e`/`E`.
 fn number_shape(t: &[u8]) -> bool {
     let mut prev = 0u8;
-    for &b in t {
-        let ok = b.is_ascii_alphanumeric()
-            || b == b'_'
+    let mut i = 0;
+    while i < t.len() {
+        let b = t[i];
+        // ASCII letters, digits and `_` have no flag but `NOT_FIRST`.
+        let ok = (IDENT_BYTES[b as usize] & (NOT_IDENT | NON_ASCII)) == 0
             || b == b'.'
             || (matches!(b, b'+' | b'-') && matches!(prev, b'e' | b'E'));
         if !ok {
             return false;
         }
         prev = b;
+        i += 1;
     }
     true
 }
@@ -179,28 +180,33 @@ fn quoted_shape(t: &[u8], q: u8) -> bool {
 /// `t` is what follows the `r`: up to 255 `#`, a `"`, the body, the first `"` followed by as many
 /// `#`, then only a suffix.
 fn raw_string_shape(t: &[u8]) -> bool {
-    let hashes = t.iter().take_while(|&&b| b == b'#').count();
-    if hashes > 255 || t.get(hashes) != Some(&b'"') {
+    let hashes = hashes_at(t, 0, t.len());
+    if hashes > 255 || hashes == t.len() || t[hashes] != b'"' {
         return false;
     }
-    let body = &t[hashes + 1..];
-    let close = body
-        .windows(hashes + 1)
-        .position(|w| w[0] == b'"' && w[1..].iter().all(|&b| b == b'#'));
-    match close {
-        Some(at) => suffix_shape(&body[at + hashes + 1..]),
-        None => false,
+    // The body starts after the `"`; the first `"` followed by `hashes` `#` closes it.
+    let mut i = hashes + 1;
+    while i + hashes < t.len() {
+        if t[i] == b'"' && hashes_at(t, i + 1, hashes) == hashes {
+            return suffix_shape(&t[i + 1 + hashes..]);
+        }
+        i += 1;
     }
+    false
 }
 
-fn suffix_shape(t: &[u8]) -> bool {
-    match t.split_first() {
-        None => true,
-        Some((&first, rest)) => {
-            (first.is_ascii_alphabetic() || first == b'_')
-                && rest.iter().all(|&b| b.is_ascii_alphanumeric() || b == b'_')
-        }
+/// How many `#` follow one another in `t` from `at`, counted up to `most`.
+fn hashes_at(t: &[u8], at: usize, most: usize) -> usize {
+    let mut count = 0;
+    while count < most && at + count < t.len() && t[at + count] == b'#' {
+        count += 1;
     }
+    count
+}
+
+/// Nothing, or a name of ASCII letters, digits and `_` that does not start with a digit.
+fn suffix_shape(t: &[u8]) -> bool {
+    t.is_empty() || matches!(scan_ident(t), IdentScan::Valid)
 }
 
 #[cfg(test)]
@@ -318,6 +324,10 @@ mod tests {
             ("r#\"a\"b\"#", true),
             ("br##\"x\"#y\"##", true),
             ("cr\"x\"", true),
+            ("r\"\"", true),
+            ("r#\"\"#", true),
+            ("r#\"x\"#s_1", true),
+            ("1e_x", true),
             ("", false),
             ("-", false),
             ("-\"x\"", false),
@@ -344,6 +354,9 @@ mod tests {
             ("x", false),
             ("/* c", false),
             ("\"x\"-", false),
+            ("r#\"x\"#1", false),
+            ("1\u{e9}", false),
+            ("'a'\u{e9}", false),
         ];
         for &(text, accepted) in cases {
             assert_eq!(literal_shape(text.as_bytes()), accepted, "{text:?}");
