@@ -3,6 +3,10 @@
 
 #[path = "../marrow-derive/build/provide_probe.rs"]
 mod provide_probe;
+// The probe's text helpers; the rest of the module serves the derive's script.
+#[allow(dead_code)]
+#[path = "../marrow-derive/build/text.rs"]
+mod text;
 
 fn main() {
     print!(

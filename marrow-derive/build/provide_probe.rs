@@ -13,6 +13,8 @@ use std::fs;
 use std::path::PathBuf;
 use std::process::{Child, Command, Stdio};
 
+use crate::text::contains;
+
 /// The program compiled: it uses each piece the generated code and the runtime use.
 const PROGRAM: &str = r#"
 #![feature(error_generic_member_access)]
@@ -191,18 +193,6 @@ fn rustc_version() -> Option<String> {
         Ok(line) if !line.is_empty() => Some(line),
         _ => None,
     }
-}
-
-/// Whether `needle` occurs in `haystack` (a plain loop: cheaper to compile than a str pattern).
-fn contains(haystack: &[u8], needle: &[u8]) -> bool {
-    let mut i = 0;
-    while i + needle.len() <= haystack.len() {
-        if &haystack[i..i + needle.len()] == needle {
-            return true;
-        }
-        i += 1;
-    }
-    false
 }
 
 /// The compiler cargo builds this package with, behind its wrapper when one is set.
