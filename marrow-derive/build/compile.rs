@@ -179,19 +179,17 @@ pub fn write_units(
         // A source goes to this unit while the unit's share reaches past its middle; the last
         // unit takes the rest, and every unit at least one source.
         let share_end = total * (u as u64 + 1) / units as u64;
-        let mut taken = 0;
+        let first = next;
+        let later_units = units - 1 - u;
         while next < sources.len() {
-            let left_for_others = sources.len() - next;
-            let must_take = taken == 0 || u + 1 == units;
-            if !must_take
-                && (left_for_others <= units - 1 - u || 2 * before + weights[next] > 2 * share_end)
-            {
+            let keep_for_later = sources.len() - next <= later_units;
+            let past_share = 2 * before + weights[next] > 2 * share_end;
+            if next > first && later_units > 0 && (keep_for_later || past_share) {
                 break;
             }
             let _ = writeln!(text, "#include \"{}\"", sources[next]);
             before += weights[next];
             next += 1;
-            taken += 1;
         }
         let file = out_dir.join(format!("unit{u}.cpp").as_str());
         if let Err(e) = fs::write(file.as_path(), text.as_bytes()) {

@@ -421,22 +421,23 @@ TEST(Entry, AnswersWithOutputRecords) {
   EXPECT_EQ(text.rfind(":: core :: compile_error ! {", 0), 0u) << text;
 }
 
+// `struct S { b: Backtrace }` under a header with `flags`.
+Bytes backtrace_struct(uint8_t flags) {
+  return with_spans(8, flags)
+      .ident(1, "struct")
+      .ident(2, "S")
+      .open(1, 3, 4, 5)
+      .ident(6, "b")
+      .punct(0, ':', 0)
+      .ident(7, "Backtrace")
+      .close();
+}
+
 // The flags of the header reach the expansion: without `provide`, a backtrace
 // field is one compile error and the stand-by impls; with it, a provide method.
 TEST(Entry, NoProvideFlagTurnsBacktraceFieldsIntoAnError) {
-  // struct S { b: Backtrace }
-  Bytes in = with_spans(8)
-                 .ident(1, "struct")
-                 .ident(2, "S")
-                 .open(1, 3, 4, 5)
-                 .ident(6, "b")
-                 .punct(0, ':', 0)
-                 .ident(7, "Backtrace")
-                 .close();
-  Bytes stable = with_spans(8, NO_PROVIDE);
-  stable.raw(in.b.substr(INPUT_HEADER));
-  const Reply nightly_reply = call_entry(in);
-  const Reply stable_reply = call_entry(stable);
+  const Reply nightly_reply = call_entry(backtrace_struct(0));
+  const Reply stable_reply = call_entry(backtrace_struct(NO_PROVIDE));
   ASSERT_EQ(nightly_reply.status, 0) << nightly_reply.bytes;
   ASSERT_EQ(stable_reply.status, 0) << stable_reply.bytes;
   EXPECT_NE(nightly_reply.bytes.find("provide_ref"), std::string::npos);
@@ -451,19 +452,8 @@ TEST(Entry, NoProvideFlagTurnsBacktraceFieldsIntoAnError) {
 // names the error trait of the one Error impl (the real or the stand-by one)
 // through `::core`: one `std` segment fewer, one `core` more.
 TEST(Entry, NoStdAndCoreErrorFlagsReachTheExpansion) {
-  // struct S { b: Backtrace }
-  Bytes body = with_spans(8)
-                   .ident(1, "struct")
-                   .ident(2, "S")
-                   .open(1, 3, 4, 5)
-                   .ident(6, "b")
-                   .punct(0, ':', 0)
-                   .ident(7, "Backtrace")
-                   .close();
   auto reply = [&](uint8_t flags) {
-    Bytes in = with_spans(8, flags);
-    in.raw(body.b.substr(INPUT_HEADER));
-    Reply r = call_entry(in);
+    Reply r = call_entry(backtrace_struct(flags));
     EXPECT_EQ(r.status, 0) << r.bytes;
     return r.bytes;
   };
