@@ -101,10 +101,10 @@ class Str {
 
 // Free functions in the namespace rather than hidden friends, so that a Text,
 // a literal or a standard string on either side converts to Str.
-MARROW_HOT bool operator==(Str a, Str b) {
+inline bool operator==(Str a, Str b) {
   return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
-MARROW_HOT bool operator!=(Str a, Str b) { return !(a == b); }
+inline bool operator!=(Str a, Str b) { return !(a == b); }
 inline bool operator<(Str a, Str b) { return a.compare(b) < 0; }
 
 // The number of elements of a C array (the standard's std::size is in heavy

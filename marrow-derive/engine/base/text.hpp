@@ -51,8 +51,8 @@ class Text {
   const char* begin() const { return data_; }
   const char* end() const { return data_ + size_; }
   char back() const { return data_[size_ - 1]; }
-  MARROW_HOT Str view() const { return Str(data_, size_); }
-  MARROW_HOT operator Str() const { return Str(data_, size_); }  // NOLINT: implicit by design
+  Str view() const { return Str(data_, size_); }
+  operator Str() const { return Str(data_, size_); }  // NOLINT: implicit by design
   // The standard string types, spelled out (tools and tests): std::string(text).
   template <class S, class = typename S::traits_type>
   explicit operator S() const {
@@ -61,7 +61,7 @@ class Text {
   Str substr(size_t pos, size_t count = Str::NPOS) const { return view().substr(pos, count); }
 
   // Appends `size` bytes, which may lie inside this text.
-  MARROW_HOT Text& append(const char* data, size_t size) {
+  Text& append(const char* data, size_t size) {
     if (size <= capacity() - size_) {
       if (size != 0) std::memmove(data_ + size_, data, size);
       size_ += size;
@@ -70,16 +70,16 @@ class Text {
     }
     return append_growing(data, size);
   }
-  MARROW_HOT Text& append(Str s) { return append(s.data(), s.size()); }
-  MARROW_HOT Text& push_back(char c) {
+  Text& append(Str s) { return append(s.data(), s.size()); }
+  Text& push_back(char c) {
     if (size_ == capacity()) return append_growing(&c, 1);
     data_[size_] = c;
     data_[++size_] = '\0';
     return *this;
   }
   Text& append(size_t count, char c);
-  MARROW_HOT Text& operator+=(Str s) { return append(s.data(), s.size()); }
-  MARROW_HOT Text& operator+=(char c) { return push_back(c); }
+  Text& operator+=(Str s) { return append(s.data(), s.size()); }
+  Text& operator+=(char c) { return push_back(c); }
   // The digits of n in `base` (2 to 16, lowercase), no sign, no leading zeros.
   Text& append_number(uint64_t n, unsigned base = 10);
 

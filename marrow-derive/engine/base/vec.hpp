@@ -67,7 +67,7 @@ class Vec {
       for (const T& item : o) push_back(item);
     }
   }
-  MARROW_HOT Vec(Vec&& o) noexcept : data_(o.data_), size_(o.size_), capacity_(o.capacity_) {
+  Vec(Vec&& o) noexcept : data_(o.data_), size_(o.size_), capacity_(o.capacity_) {
     o.data_ = nullptr;
     o.size_ = o.capacity_ = 0;
   }
@@ -78,7 +78,7 @@ class Vec {
     }
     return *this;
   }
-  MARROW_HOT Vec& operator=(Vec&& o) noexcept {
+  Vec& operator=(Vec&& o) noexcept {
     Vec moved(static_cast<Vec&&>(o));
     swap(moved);
     return *this;
@@ -91,7 +91,7 @@ class Vec {
   }
 
   // Written out: std::swap and std::move are calls of their own at -O0.
-  MARROW_HOT void swap(Vec& o) noexcept {
+  void swap(Vec& o) noexcept {
     T* const data = data_;
     const size_t size = size_, capacity = capacity_;
     data_ = o.data_;

@@ -108,25 +108,25 @@ class TokenStream {
   // tokens reads them from here rather than making a string_view each.
   MARROW_HOT const char* text_data() const { return arena_.data(); }
   // The spelling of an Ident, Punct or Literal token of this stream.
-  MARROW_HOT Str spelling(const Token& t) const {
+  Str spelling(const Token& t) const {
     return Str(arena_.data() + t.spelling_offset(), t.spelling_length());
   }
   // The span of a group as a whole (Open or Close token).
-  MARROW_HOT SpanId group_span(uint32_t i) const { return tokens_[i].group_span(); }
+  SpanId group_span(uint32_t i) const { return tokens_[i].group_span(); }
   // Index of the partner of an Open or Close token.
-  MARROW_HOT uint32_t partner(uint32_t i) const { return tokens_[i].partner(); }
+  uint32_t partner(uint32_t i) const { return tokens_[i].partner(); }
   // Index one past the token tree starting at i.
-  MARROW_HOT uint32_t tree_end(uint32_t i) const {
+  uint32_t tree_end(uint32_t i) const {
     return tokens_[i].kind == TokenKind::Open ? tokens_[i].partner() + 1 : i + 1;
   }
   // Punct character, '\0' for other kinds.
-  MARROW_HOT char punct(uint32_t i) const {
+  char punct(uint32_t i) const {
     const Token& t = tokens_[i];
     return t.kind == TokenKind::Punct ? arena_.data()[t.spelling_offset()] : '\0';
   }
-  MARROW_HOT bool is_punct(uint32_t i, char c) const { return punct(i) == c; }
+  bool is_punct(uint32_t i, char c) const { return punct(i) == c; }
   bool is_ident(uint32_t i, Str word) const;
-  MARROW_HOT bool is_joint(uint32_t i) const { return (tokens_[i].flags & JOINT) != 0; }
+  bool is_joint(uint32_t i) const { return (tokens_[i].flags & JOINT) != 0; }
   // The span whose names an Ident resolves (Token::resolution).
   SpanId resolution(uint32_t i) const { return tokens_[i].resolution(); }
 
