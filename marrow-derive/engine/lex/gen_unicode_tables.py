@@ -84,10 +84,12 @@ def ranges_of(codes):
 
 
 def array(name, comment, codes):
-    lines = [f"// {comment}", f"constexpr CodeRange {name}[] = {{"]
+    # Pairs of bounds in one flat array: clang parses plain numbers faster than a brace per range.
+    lines = [f"// {comment} Ranges as pairs of bounds, lowest first.",
+             f"constexpr uint32_t {name}[] = {{"]
     line = ""
     for lo, hi in ranges_of(codes):
-        entry = f"{{0x{lo:X}, 0x{hi:X}}},"
+        entry = f"0x{lo:X}, 0x{hi:X},"
         if line and len(line) + 1 + len(entry) > WIDTH:
             lines.append(line)
             line = ""

@@ -5,24 +5,21 @@
 namespace marrow::lex {
 namespace {
 
-struct CodeRange {
-  uint32_t lo, hi;
-};
-
 #include "lex/unicode_tables.inc"
 
+// `bounds` holds the ranges as pairs: the lowest and the highest code point of each.
 template <size_t N>
-bool in_ranges(const CodeRange (&ranges)[N], uint32_t c) {
-  size_t lo = 0, hi = N;  // the answer is the last range whose lo <= c
+bool in_ranges(const uint32_t (&bounds)[N], uint32_t c) {
+  size_t lo = 0, hi = N / 2;  // the answer is the last range whose lowest is <= c
   while (lo < hi) {
     const size_t mid = (lo + hi) / 2;
-    if (ranges[mid].lo <= c) {
+    if (bounds[2 * mid] <= c) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
-  return lo > 0 && c <= ranges[lo - 1].hi;
+  return lo > 0 && c <= bounds[2 * lo - 1];
 }
 
 }  // namespace
