@@ -2,10 +2,10 @@
 // times per token. The crate's build compiles the engine without optimisation
 // (clang++ -O0), where every such call is a real call with its own frame;
 // marked, the compilers inline it even then. Each marked call site costs the
-// compile its inlined copy, so the mark stays on accessors of a line or two:
-// appends, comparisons, moves and the token stream's derived queries are
-// plain calls (the engine built 6% cheaper so, and expanded 2.7% slower at
-// -O0, when they lost the mark).
+// compile its inlined copy, so the mark stays on accessors of a line or two
+// and on Vec's move: appends, comparisons, swaps and the token stream's
+// derived queries are plain calls (the engine built 5.5% cheaper so, and
+// expanded 1.4% slower at -O0, when they lost the mark).
 #pragma once
 
 #if defined(__GNUC__) || defined(__clang__)

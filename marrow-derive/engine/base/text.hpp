@@ -42,7 +42,7 @@ class Text {
 
   MARROW_HOT size_t size() const { return size_; }
   MARROW_HOT bool empty() const { return size_ == 0; }
-  size_t capacity() const { return data_ == small_ ? SMALL : capacity_; }
+  MARROW_HOT size_t capacity() const { return data_ == small_ ? SMALL : capacity_; }
   MARROW_HOT const char* data() const { return data_; }
   MARROW_HOT char* data() { return data_; }
   const char* c_str() const { return data_; }

@@ -67,7 +67,7 @@ class Vec {
       for (const T& item : o) push_back(item);
     }
   }
-  Vec(Vec&& o) noexcept : data_(o.data_), size_(o.size_), capacity_(o.capacity_) {
+  MARROW_HOT Vec(Vec&& o) noexcept : data_(o.data_), size_(o.size_), capacity_(o.capacity_) {
     o.data_ = nullptr;
     o.size_ = o.capacity_ = 0;
   }
