@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "lex/unicode.hpp"
+
 namespace marrow::lex {
 namespace {
 
@@ -92,6 +94,41 @@ TEST(Lexer, IdentifiersPunctuationAndLifetimes) {
        "close }"},
   };
   check(std::begin(CASES), std::end(CASES));
+}
+
+// The identifier tables at their edges: the first and last code point of a
+// range and their neighbours, both tables' first and last ranges, and code
+// points past every table.
+TEST(Lexer, IdentifierTablesAtTheirEdges) {
+  struct Case {
+    uint32_t c;
+    bool start, continues;
+  };
+  const Case cases[] = {
+      {0x80, false, false},      // first code point above ASCII
+      {0xA9, false, false},      // before the first start range
+      {0xAA, true, true},        // the first start range, one code point
+      {0xAB, false, false},      //
+      {0xB7, false, true},       // the first continue-only range
+      {0xF8, true, true},        // a range 0xF8-0x2C1: its ends
+      {0x2C1, true, true},       //
+      {0x2C2, false, false},     // after it
+      {0x2FF, false, false},     // before the combining marks
+      {0x300, false, true},      // 0x300-0x36F, continue only
+      {0x36F, false, true},      //
+      {0x370, true, true},       // the next start range
+      {0x1F600, false, false},   // an emoji
+      {0x33479, true, true},     // the end of the last start range
+      {0x3347A, false, false},   // after it
+      {0xE0100, false, true},    // the last continue-only range
+      {0xE01EF, false, true},    //
+      {0xE01F0, false, false},   // after every range
+      {0x10FFFF, false, false},  // the last code point
+  };
+  for (const Case& t : cases) {
+    EXPECT_EQ(is_xid_start(t.c), t.start) << std::hex << t.c;
+    EXPECT_EQ(is_xid_continue(t.c), t.continues) << std::hex << t.c;
+  }
 }
 
 TEST(Lexer, Literals) {
