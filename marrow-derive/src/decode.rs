@@ -453,7 +453,7 @@ impl NameTable {
         let mut count = 0usize;
         let mut i = 0;
         while i < idents.len() {
-            if !idents[i].text(input).is_ascii() {
+            if shape::has_non_ascii(idents[i].text(input)) {
                 count += 1;
             }
             i += 1;
@@ -464,7 +464,7 @@ impl NameTable {
         let mut i = 0;
         while i < idents.len() {
             let text = idents[i].text(input);
-            if !text.is_ascii() {
+            if shape::has_non_ascii(text) {
                 let slot = table.slot(input, idents, unraw(text));
                 if table.slots[slot] == 0 {
                     table.slots[slot] = i as u32 + 1;
