@@ -259,18 +259,18 @@ impl<'a> Decoder<'a> {
         let resolution = &self.spans[at as usize];
         let span = located.resolved_at(resolution.span);
         let text = check!(self.text());
-        self.ident_like(resolution.origin, text, span)
+        self.ident_like(&resolution.origin, text, span)
     }
 
     /// An identifier spelled `text` with `span`: a copy of the input's identifier that `origin`
     /// names when it is spelled so, else a new one.
     fn ident_like(
         &mut self,
-        origin: Origin,
+        origin: &Origin,
         text: &[u8],
         span: Span,
     ) -> Result<Ident, &'static str> {
-        let copy = match origin {
+        let copy = match *origin {
             Origin::Ident(index) => self.copy_of(self.idents, index, text),
             _ => None,
         };
@@ -289,7 +289,7 @@ impl<'a> Decoder<'a> {
         let id = check!(self.u32());
         let span = check!(self.span_of(id));
         let text = check!(self.text());
-        let copy = match self.origin(id) {
+        let copy = match *self.origin(id) {
             Origin::Literal(index) => self.copy_of(self.literals, index, text),
             _ => None,
         };
@@ -370,8 +370,8 @@ impl<'a> Decoder<'a> {
     }
 
     /// Whose span a span id is, for an id that `span_of` accepted.
-    fn origin(&self, id: u32) -> Origin {
-        self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin
+    fn origin(&self, id: u32) -> &'a Origin {
+        &self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin
     }
 
     /// A copy of `tokens[index]`, an input token whose span the engine handed back, when the

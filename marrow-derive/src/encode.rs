@@ -10,8 +10,8 @@ use proc_macro::{Ident, Literal, Spacing, Span, TokenStream, TokenTree};
 use crate::wire::{self, CLOSE, IDENT, INPUT_HEADER, LITERAL, OPEN, PUNCT};
 
 /// The input token that a span table entry belongs to. The engine hands tokens back with their
-/// span ids, so the copy of an input identifier or literal is found without a search.
-#[derive(Clone, Copy)]
+/// span ids, so the copy of an input identifier or literal is found without a search. Matched
+/// where it lies, so it derives nothing: every build would check and compile the impls.
 pub enum Origin {
     /// Not an identifier's or a literal's span: a punctuation character's, a group's or the
     /// call site.
