@@ -28,8 +28,6 @@ pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
         spans: &input.spans,
         idents: &input.idents,
         literals: &input.literals,
-        resolved: Vec::new(),
-        made: Vec::new(),
         non_ascii_names: NameTable { slots: Vec::new() },
         depth: 0,
         failure: None,
@@ -77,11 +75,6 @@ struct Decoder<'a> {
     spans: &'a [SpanEntry],
     idents: &'a [InputToken<Ident>],
     literals: &'a [InputToken<Literal>],
-    /// By span table index, once the first id with the call-site resolution bit comes: 0, or
-    /// one past the index in `made` of the span made for it. `located_at` asks the compiler,
-    /// and the tokens of one spanned template share a few ids.
-    resolved: Vec<u32>,
-    made: Vec<Span>,
     /// The non-ASCII identifiers of the input by name, for a copy under another span; made on
     /// first use.
     non_ascii_names: NameTable,
@@ -334,26 +327,21 @@ impl<'a> Decoder<'a> {
         self.span_of(id)
     }
 
-    fn span_of(&mut self, id: u32) -> Result<Span, &'static str> {
+    fn span_of(&self, id: u32) -> Result<Span, &'static str> {
         let index = (id & !CALL_SITE_RESOLUTION) as usize;
         if index >= self.spans.len() {
             return Err("span id out of range");
         }
-        let span = self.spans[index].span;
+        let entry = &self.spans[index];
         if id & CALL_SITE_RESOLUTION == 0 {
-            return Ok(span);
+            return Ok(entry.span);
         }
         // Located at the user's code, resolving names as the call site does.
-        if self.resolved.is_empty() {
-            self.resolved = vec![0; self.spans.len()];
+        if let Some(made) = entry.at_call_site.get() {
+            return Ok(made);
         }
-        let slot = self.resolved[index] as usize;
-        if slot != 0 {
-            return Ok(self.made[slot - 1]);
-        }
-        let made = Span::call_site().located_at(span);
-        self.made.push(made);
-        self.resolved[index] = self.made.len() as u32;
+        let made = Span::call_site().located_at(entry.span);
+        entry.at_call_site.set(Some(made));
         Ok(made)
     }
 

@@ -3,6 +3,7 @@
 
 #![forbid(unsafe_code)]
 
+use std::cell::Cell;
 use std::fmt::{self, Write as _};
 
 use proc_macro::{Ident, Literal, Spacing, Span, TokenStream, TokenTree};
@@ -38,6 +39,10 @@ pub struct Encoded {
 pub struct SpanEntry {
     pub span: Span,
     pub origin: Origin,
+    /// A span located at `span` that resolves names at the call site, once the decoder has
+    /// made one: `located_at` asks the compiler, and the tokens of one spanned template share
+    /// a few span ids.
+    pub at_call_site: Cell<Option<Span>>,
 }
 
 /// A token of the input and the byte range of its text in the records. The engine hands many
@@ -149,7 +154,11 @@ impl Encoder {
     /// wrap here; `finish()` rejects such a table.
     fn entry(&mut self, span: Span, origin: Origin) -> [u8; 4] {
         let id = self.spans.len() as u32;
-        self.spans.push(SpanEntry { span, origin });
+        self.spans.push(SpanEntry {
+            span,
+            origin,
+            at_call_site: Cell::new(None),
+        });
         id.to_le_bytes()
     }
 
