@@ -446,9 +446,15 @@ impl NameTable {
             }
             i += 1;
         }
+        // The slots are pushed one by one: `vec![0; n]` of a type wider than a byte brings
+        // its own code into the crate, for a table made at most once an expansion.
+        let size = (2 * count).next_power_of_two();
         let mut table = NameTable {
-            slots: vec![0; (2 * count).next_power_of_two()],
+            slots: Vec::with_capacity(size),
         };
+        while table.slots.len() < size {
+            table.slots.push(0);
+        }
         let mut i = 0;
         while i < idents.len() {
             let text = idents[i].text(input);

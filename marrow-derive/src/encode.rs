@@ -185,9 +185,11 @@ impl Encoder {
         Ok(start)
     }
 
-    /// Encodes a stream; groups are walked with an explicit stack, not recursion.
+    /// Encodes a stream; groups are walked with an explicit stack, not recursion. (`vec![x]`
+    /// would compile a boxed array's code besides the `push` that is needed anyway.)
     fn stream(&mut self, input: TokenStream) -> Result<(), String> {
-        let mut stack = vec![input.into_iter()];
+        let mut stack = Vec::new();
+        stack.push(input.into_iter());
         while let Some(top) = stack.last_mut() {
             let Some(tree) = top.next() else {
                 stack.pop();
