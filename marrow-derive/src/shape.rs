@@ -19,16 +19,22 @@ const NON_ASCII: u8 = 4;
 // build.
 static IDENT_BYTES: [u8; 256] = ident_bytes();
 
+/// The table is filled range by range: rustc interprets this at every build, and a step per
+/// byte with a match in it costs several million instructions.
 const fn ident_bytes() -> [u8; 256] {
-    let mut table = [0; 256];
-    let mut b = 0;
-    while b < 256 {
-        table[b] = match b as u8 {
-            b'a'..=b'z' | b'A'..=b'Z' | b'_' => 0,
-            b'0'..=b'9' => NOT_FIRST,
-            0x80..=0xff => NON_ASCII,
-            _ => NOT_IDENT | NOT_FIRST,
-        };
+    let mut table = [NOT_IDENT | NOT_FIRST; 256];
+    table = mark(table, b'a', b'z', 0);
+    table = mark(table, b'A', b'Z', 0);
+    table = mark(table, b'_', b'_', 0);
+    table = mark(table, b'0', b'9', NOT_FIRST);
+    mark(table, 0x80, 0xff, NON_ASCII)
+}
+
+/// `table` with `flags` for the bytes `first..=last`.
+const fn mark(mut table: [u8; 256], first: u8, last: u8, flags: u8) -> [u8; 256] {
+    let mut b = first as usize;
+    while b <= last as usize {
+        table[b] = flags;
         b += 1;
     }
     table
@@ -279,6 +285,19 @@ mod tests {
                 IdentScan::NonAscii => "non-ASCII",
             };
             assert_eq!(scanned, outcome, "{text:?}");
+        }
+    }
+
+    #[test]
+    fn identifier_byte_classes() {
+        for b in 0..=255u8 {
+            let flags = match b {
+                b'a'..=b'z' | b'A'..=b'Z' | b'_' => 0,
+                b'0'..=b'9' => NOT_FIRST,
+                0x80..=0xff => NON_ASCII,
+                _ => NOT_IDENT | NOT_FIRST,
+            };
+            assert_eq!(IDENT_BYTES[b as usize], flags, "{b:#04x}");
         }
     }
 
