@@ -100,7 +100,9 @@ impl Records {
     /// Doubles the buffer, or more when `end` needs it. The new one comes zeroed from the
     /// allocator: `Vec::resize` would write the zeros a byte at a time in an unoptimised build.
     fn grow(&mut self, end: usize) {
-        let size = end.max(2 * self.bytes.len());
+        let doubled = 2 * self.bytes.len();
+        // Not `Ord::max`: to resolve a provided method, rustc lays out all of the trait's impls.
+        let size = if end > doubled { end } else { doubled };
         let mut bigger = vec![0; size];
         bigger[..self.len].copy_from_slice(&self.bytes[..self.len]);
         self.bytes = bigger;
@@ -175,11 +177,11 @@ impl Encoder {
         records.put(&[kind, id[0], id[1], id[2], id[3], 0, 0, 0, 0]);
         let start = records.len;
         if write!(Sink(records), "{value}").is_err() {
-            return Err("cannot print a token".to_string());
+            return Err(String::from("cannot print a token"));
         }
         let len = records.len - start;
         if len > u32::MAX as usize {
-            return Err("token too long".to_string());
+            return Err(String::from("token too long"));
         }
         records.bytes[len_at..start].copy_from_slice(&(len as u32).to_le_bytes());
         Ok(start)
@@ -246,10 +248,10 @@ impl Encoder {
         // Every token takes more than one byte, so its index in `literals` or `idents` and
         // its span id fit a u32 as well as every offset.
         if self.records.len > MAX_INPUT {
-            return Err("input too large".to_string());
+            return Err(String::from("input too large"));
         }
         if self.spans.len() > u32::MAX as usize {
-            return Err("too many tokens".to_string());
+            return Err(String::from("too many tokens"));
         }
         let count = self.spans.len() as u32;
         let mut bytes = self.records.into_bytes();
