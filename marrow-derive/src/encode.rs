@@ -132,9 +132,10 @@ pub fn encode(input: TokenStream, flags: u8) -> Result<Encoded, String> {
         literals: Vec::new(),
         idents: Vec::new(),
     };
-    // The span count is written once it is known.
-    encoder.records.put(&[0, 0, 0, 0, flags]);
-    debug_assert_eq!(encoder.records.len, INPUT_HEADER);
+    // The span count is written once it is known. The array's type checks the header's size
+    // at compile time.
+    let header: [u8; INPUT_HEADER] = [0, 0, 0, 0, flags];
+    encoder.records.put(&header);
     // Span id 0: the call site.
     encoder.entry(Span::call_site(), Origin::Other);
     check!(encoder.stream(input));
