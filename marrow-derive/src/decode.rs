@@ -28,7 +28,6 @@ pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
         spans: &input.spans,
         idents: &input.idents,
         literals: &input.literals,
-        non_ascii_names: NameTable { slots: Vec::new() },
         depth: 0,
         failure: None,
     };
@@ -75,9 +74,6 @@ struct Decoder<'a> {
     spans: &'a [SpanEntry],
     idents: &'a [InputToken<Ident>],
     literals: &'a [InputToken<Literal>],
-    /// The non-ASCII identifiers of the input by name, for a copy under another span; made on
-    /// first use.
-    non_ascii_names: NameTable,
     /// How many groups are open.
     depth: u32,
     /// The error message for the first malformed record; the trees stop there.
@@ -272,7 +268,7 @@ impl<'a> Decoder<'a> {
                 copy.set_span(span);
                 Ok(copy)
             }
-            None => self.ident(text, span),
+            None => ident(text, span),
         }
     }
 
@@ -372,141 +368,37 @@ impl<'a> Decoder<'a> {
             None
         }
     }
-
-    /// A new identifier from its text (with `r#` when raw).
-    fn ident(&mut self, text: &[u8], span: Span) -> Result<Ident, &'static str> {
-        let raw = text.len() > 2 && text[0] == b'r' && text[1] == b'#';
-        let name = if raw { &text[2..] } else { text };
-        match shape::scan_ident(name) {
-            IdentScan::Valid => {
-                if raw && shape::unrawable(name) {
-                    return Err("bad identifier");
-                }
-                // All ASCII: this cannot fail.
-                let Ok(name) = std::str::from_utf8(name) else {
-                    return Err("text is not UTF-8");
-                };
-                Ok(new_ident(name, raw, span))
-            }
-            IdentScan::Invalid => Err("bad identifier"),
-            IdentScan::NonAscii => {
-                if let Some(mut copy) = self.named_input_ident(text, name) {
-                    copy.set_span(span);
-                    return Ok(copy);
-                }
-                let Ok(name) = std::str::from_utf8(name) else {
-                    return Err("text is not UTF-8");
-                };
-                // A name the engine read as identifier characters (a placeholder's) that the
-                // input does not hold: the compiler's own check decides, whose refusal is a
-                // panic that leaves nothing half-made.
-                let made = panic::catch_unwind(AssertUnwindSafe(|| new_ident(name, raw, span)));
-                match made {
-                    Ok(ident) => Ok(ident),
-                    Err(_) => Err("bad identifier"),
-                }
-            }
-        }
-    }
-
-    /// An identifier of the input with the text `text` (`name` without its `r#`), or one of
-    /// the same name written raw where the input's is not or the other way round: known to
-    /// be valid either way. For non-ASCII names that the engine moved to another span.
-    fn named_input_ident(&mut self, text: &[u8], name: &[u8]) -> Option<Ident> {
-        let (input, idents) = (self.input, self.idents);
-        if self.non_ascii_names.slots.is_empty() {
-            self.non_ascii_names = NameTable::new(input, idents);
-        }
-        let seen = &idents[self.non_ascii_names.find(input, idents, name)?];
-        if seen.text(input) == text {
-            return Some(seen.token.clone());
-        }
-        let Ok(name) = std::str::from_utf8(name) else {
-            return None;
-        };
-        Some(new_ident(name, text.len() != name.len(), Span::call_site()))
-    }
 }
 
-/// The input's non-ASCII identifiers by name (their text without `r#`): an open-addressing hash
-/// table of indexes into the identifiers, the first of each name kept.
-struct NameTable {
-    /// A power of two of slots, at least twice as many as names (none before the table is
-    /// made): 0 is empty, else one past the identifier's index.
-    slots: Vec<u32>,
-}
-
-impl NameTable {
-    fn new<T>(input: &[u8], idents: &[InputToken<T>]) -> NameTable {
-        let mut count = 0usize;
-        let mut i = 0;
-        while i < idents.len() {
-            if shape::has_non_ascii(idents[i].text(input)) {
-                count += 1;
+/// A new identifier from its text (with `r#` when raw).
+fn ident(text: &[u8], span: Span) -> Result<Ident, &'static str> {
+    let raw = text.len() > 2 && text[0] == b'r' && text[1] == b'#';
+    let name = if raw { &text[2..] } else { text };
+    match shape::scan_ident(name) {
+        IdentScan::Valid => {
+            if raw && shape::unrawable(name) {
+                return Err("bad identifier");
             }
-            i += 1;
+            // All ASCII: this cannot fail.
+            let Ok(name) = std::str::from_utf8(name) else {
+                return Err("text is not UTF-8");
+            };
+            Ok(new_ident(name, raw, span))
         }
-        // The slots are pushed one by one: `vec![0; n]` of a type wider than a byte brings
-        // its own code into the crate, for a table made at most once an expansion.
-        let size = (2 * count).next_power_of_two();
-        let mut table = NameTable {
-            slots: Vec::with_capacity(size),
-        };
-        while table.slots.len() < size {
-            table.slots.push(0);
-        }
-        let mut i = 0;
-        while i < idents.len() {
-            let text = idents[i].text(input);
-            if shape::has_non_ascii(text) {
-                let slot = table.slot(input, idents, unraw(text));
-                if table.slots[slot] == 0 {
-                    table.slots[slot] = i as u32 + 1;
-                }
+        IdentScan::Invalid => Err("bad identifier"),
+        IdentScan::NonAscii => {
+            let Ok(name) = std::str::from_utf8(name) else {
+                return Err("text is not UTF-8");
+            };
+            // A name the engine read as identifier characters (a placeholder's) or moved
+            // from the input to another span: the compiler's own check decides, whose
+            // refusal is a panic that leaves nothing half-made.
+            let made = panic::catch_unwind(AssertUnwindSafe(|| new_ident(name, raw, span)));
+            match made {
+                Ok(ident) => Ok(ident),
+                Err(_) => Err("bad identifier"),
             }
-            i += 1;
         }
-        table
-    }
-
-    /// The index of the first identifier named `name`.
-    fn find<T>(&self, input: &[u8], idents: &[InputToken<T>], name: &[u8]) -> Option<usize> {
-        match self.slots[self.slot(input, idents, name)] {
-            0 => None,
-            entry => Some(entry as usize - 1),
-        }
-    }
-
-    /// The slot that holds `name`, or the empty slot where it goes.
-    fn slot<T>(&self, input: &[u8], idents: &[InputToken<T>], name: &[u8]) -> usize {
-        let mask = self.slots.len() - 1;
-        let mut slot = hash(name) as usize & mask;
-        loop {
-            let entry = self.slots[slot] as usize;
-            if entry == 0 || unraw(idents[entry - 1].text(input)) == name {
-                return slot;
-            }
-            slot = (slot + 1) & mask;
-        }
-    }
-}
-
-/// FNV-1a.
-fn hash(bytes: &[u8]) -> u32 {
-    let mut hash = 0x811c_9dc5u32;
-    let mut i = 0;
-    while i < bytes.len() {
-        hash = (hash ^ bytes[i] as u32).wrapping_mul(0x0100_0193);
-        i += 1;
-    }
-    hash
-}
-
-/// An identifier's text without its `r#`.
-fn unraw(text: &[u8]) -> &[u8] {
-    match text {
-        [b'r', b'#', name @ ..] => name,
-        _ => text,
     }
 }
 
@@ -547,55 +439,4 @@ fn literal(text: &[u8]) -> Option<Literal> {
         return None;
     };
     text.parse().ok()
-}
-
-#[cfg(test)]
-mod tests {
-    use super::*;
-
-    /// The texts laid end to end as the input records would hold them.
-    fn tokens(texts: &[&str]) -> (Vec<u8>, Vec<InputToken<()>>) {
-        let mut input = Vec::new();
-        let mut tokens = Vec::new();
-        for text in texts {
-            let start = input.len() as u32;
-            input.extend_from_slice(text.as_bytes());
-            let end = input.len() as u32;
-            tokens.push(InputToken {
-                start,
-                end,
-                token: (),
-            });
-        }
-        (input, tokens)
-    }
-
-    #[test]
-    fn name_table_finds_the_first_non_ascii_identifier_of_a_name() {
-        let (input, idents) =
-            tokens(&["caf\u{e9}", "x", "r#\u{e9}t\u{e9}", "caf\u{e9}", "\u{3b1}"]);
-        let table = NameTable::new(&input, &idents);
-        let find = |name: &str| table.find(&input, &idents, name.as_bytes());
-        assert_eq!(find("caf\u{e9}"), Some(0));
-        assert_eq!(find("\u{e9}t\u{e9}"), Some(2));
-        assert_eq!(find("\u{3b1}"), Some(4));
-        assert_eq!(find("r#\u{e9}t\u{e9}"), None);
-        assert_eq!(find("x"), None);
-        assert_eq!(find("caf"), None);
-    }
-
-    #[test]
-    fn name_table_holds_names_that_share_slots() {
-        let names: Vec<String> = (0..300).map(|i| format!("\u{e9}{i}")).collect();
-        let texts: Vec<&str> = names.iter().map(String::as_str).collect();
-        let (input, idents) = tokens(&texts);
-        let table = NameTable::new(&input, &idents);
-        for (i, name) in names.iter().enumerate() {
-            assert_eq!(table.find(&input, &idents, name.as_bytes()), Some(i));
-        }
-        assert_eq!(table.find(&input, &idents, "\u{e9}300".as_bytes()), None);
-        let (input, none) = tokens(&["ascii"]);
-        let empty = NameTable::new(&input, &none);
-        assert_eq!(empty.find(&input, &none, "\u{e9}".as_bytes()), None);
-    }
 }

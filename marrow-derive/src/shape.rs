@@ -85,19 +85,6 @@ pub fn scan_ident(name: &[u8]) -> IdentScan {
     }
 }
 
-/// Whether `text` holds a byte of a non-ASCII character. `<[u8]>::is_ascii` would bring its
-/// word-at-a-time search into this crate, to be compiled with it.
-pub fn has_non_ascii(text: &[u8]) -> bool {
-    let mut i = 0;
-    while i < text.len() {
-        if text[i] >= 0x80 {
-            return true;
-        }
-        i += 1;
-    }
-    false
-}
-
 /// `_` and the path-segment keywords cannot be raw.
 pub fn unrawable(name: &[u8]) -> bool {
     matches!(name, b"_" | b"self" | b"Self" | b"super" | b"crate")
@@ -298,22 +285,6 @@ mod tests {
                 _ => NOT_IDENT | NOT_FIRST,
             };
             assert_eq!(IDENT_BYTES[b as usize], flags, "{b:#04x}");
-        }
-    }
-
-    #[test]
-    fn non_ascii_bytes_are_found_anywhere() {
-        let cases: &[(&[u8], bool)] = &[
-            (b"", false),
-            (b"ascii_only", false),
-            (b"\x7f", false),
-            (b"\x80", true),
-            ("caf\u{e9}".as_bytes(), true),
-            ("\u{3b1}x".as_bytes(), true),
-            (b"r#x\xff", true),
-        ];
-        for &(text, non_ascii) in cases {
-            assert_eq!(has_non_ascii(text), non_ascii, "{text:?}");
         }
     }
 
