@@ -24,7 +24,7 @@ pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
     let mut decoder = Decoder {
         rest: data,
         len: data.len(),
-        input: &input.bytes,
+        input: input.bytes(),
         spans: &input.spans,
         idents: &input.idents,
         literals: &input.literals,

@@ -27,9 +27,9 @@ pub enum Origin {
 /// span ids with `wire::CALL_SITE_RESOLUTION`'s bit left free, many times over.
 const MAX_INPUT: usize = 0x3fff_ffff;
 
-/// The input records with the span table they index.
+/// The input records with the span table they index; `encode` fills them in place.
 pub struct Encoded {
-    pub bytes: Vec<u8>,
+    records: Records,
     /// The span table, by span id.
     pub spans: Vec<SpanEntry>,
     pub literals: Vec<InputToken<Literal>>,
@@ -108,9 +108,8 @@ impl Records {
         self.bytes = bigger;
     }
 
-    fn into_bytes(mut self) -> Vec<u8> {
-        self.bytes.truncate(self.len);
-        self.bytes
+    fn bytes(&self) -> &[u8] {
+        &self.bytes[..self.len]
     }
 }
 
@@ -126,7 +125,7 @@ impl fmt::Write for Sink<'_> {
 
 /// Encodes `input`; `flags` go into the header (`wire::NO_PROVIDE`).
 pub fn encode(input: TokenStream, flags: u8) -> Result<Encoded, String> {
-    let mut encoder = Encoder {
+    let mut encoded = Encoded {
         records: Records::with_capacity(4096),
         spans: Vec::with_capacity(256),
         literals: Vec::new(),
@@ -135,21 +134,19 @@ pub fn encode(input: TokenStream, flags: u8) -> Result<Encoded, String> {
     // The span count is written once it is known. The array's type checks the header's size
     // at compile time.
     let header: [u8; INPUT_HEADER] = [0, 0, 0, 0, flags];
-    encoder.records.put(&header);
+    encoded.records.put(&header);
     // Span id 0: the call site.
-    encoder.entry(Span::call_site(), Origin::Other);
-    check!(encoder.stream(input));
-    encoder.finish()
+    encoded.entry(Span::call_site(), Origin::Other);
+    check!(encoded.stream(input));
+    encoded.finish()
 }
 
-struct Encoder {
-    records: Records,
-    spans: Vec<SpanEntry>,
-    literals: Vec<InputToken<Literal>>,
-    idents: Vec<InputToken<Ident>>,
-}
+impl Encoded {
+    /// The input records, as the engine reads them.
+    pub fn bytes(&self) -> &[u8] {
+        self.records.bytes()
+    }
 
-impl Encoder {
     // Records are put together in arrays and appended whole: each append is several calls in
     // an unoptimised build, whatever its length.
 
@@ -245,7 +242,7 @@ impl Encoder {
         Ok(())
     }
 
-    fn finish(self) -> Result<Encoded, String> {
+    fn finish(mut self) -> Result<Encoded, String> {
         // Every token takes more than one byte, so its index in `literals` or `idents` and
         // its span id fit a u32 as well as every offset.
         if self.records.len > MAX_INPUT {
@@ -255,13 +252,7 @@ impl Encoder {
             return Err(String::from("too many tokens"));
         }
         let count = self.spans.len() as u32;
-        let mut bytes = self.records.into_bytes();
-        bytes[..4].copy_from_slice(&count.to_le_bytes());
-        Ok(Encoded {
-            bytes,
-            spans: self.spans,
-            literals: self.literals,
-            idents: self.idents,
-        })
+        self.records.bytes[..4].copy_from_slice(&count.to_le_bytes());
+        Ok(self)
     }
 }
