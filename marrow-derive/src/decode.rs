@@ -26,8 +26,6 @@ pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
         len: data.len(),
         input: input.bytes(),
         spans: &input.spans,
-        idents: &input.idents,
-        literals: &input.literals,
         depth: 0,
         failure: None,
     };
@@ -72,8 +70,6 @@ struct Decoder<'a> {
     /// The input records.
     input: &'a [u8],
     spans: &'a [SpanEntry],
-    idents: &'a [InputToken<Ident>],
-    literals: &'a [InputToken<Literal>],
     /// How many groups are open.
     depth: u32,
     /// The error message for the first malformed record; the trees stop there.
@@ -259,8 +255,8 @@ impl<'a> Decoder<'a> {
         text: &[u8],
         span: Span,
     ) -> Result<Ident, &'static str> {
-        let copy = match *origin {
-            Origin::Ident(index) => self.copy_of(self.idents, index, text),
+        let copy = match origin {
+            Origin::Ident(seen) => self.copy_of(seen, text),
             _ => None,
         };
         match copy {
@@ -278,8 +274,8 @@ impl<'a> Decoder<'a> {
         let id = check!(self.u32());
         let span = check!(self.span_of(id));
         let text = check!(self.text());
-        let copy = match *self.origin(id) {
-            Origin::Literal(index) => self.copy_of(self.literals, index, text),
+        let copy = match self.origin(id) {
+            Origin::Literal(seen) => self.copy_of(seen, text),
             _ => None,
         };
         let mut literal = match copy {
@@ -358,10 +354,9 @@ impl<'a> Decoder<'a> {
         &self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin
     }
 
-    /// A copy of `tokens[index]`, an input token whose span the engine handed back, when the
-    /// engine kept its text too.
-    fn copy_of<T: Clone>(&self, tokens: &[InputToken<T>], index: u32, text: &[u8]) -> Option<T> {
-        let seen = &tokens[index as usize];
+    /// A copy of `seen`, an input token whose span the engine handed back, when the engine
+    /// kept its text too.
+    fn copy_of<T: Clone>(&self, seen: &InputToken<T>, text: &[u8]) -> Option<T> {
         if seen.text(self.input) == text {
             Some(seen.token.clone())
         } else {

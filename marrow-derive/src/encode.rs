@@ -17,10 +17,8 @@ pub enum Origin {
     /// Not an identifier's or a literal's span: a punctuation character's, a group's or the
     /// call site.
     Other,
-    /// The span of the identifier at this index of `Encoded::idents`.
-    Ident(u32),
-    /// The span of the literal at this index of `Encoded::literals`.
-    Literal(u32),
+    Ident(InputToken<Ident>),
+    Literal(InputToken<Literal>),
 }
 
 /// The largest input, in bytes, that `finish()` accepts: its offsets fit a u32, and so do its
@@ -32,8 +30,6 @@ pub struct Encoded {
     records: Records,
     /// The span table, by span id.
     pub spans: Vec<SpanEntry>,
-    pub literals: Vec<InputToken<Literal>>,
-    pub idents: Vec<InputToken<Ident>>,
 }
 
 pub struct SpanEntry {
@@ -128,8 +124,6 @@ pub fn encode(input: TokenStream, flags: u8) -> Result<Encoded, String> {
     let mut encoded = Encoded {
         records: Records::with_capacity(4096),
         spans: Vec::with_capacity(256),
-        literals: Vec::new(),
-        idents: Vec::new(),
     };
     // The span count is written once it is known. The array's type checks the header's size
     // at compile time.
@@ -150,16 +144,21 @@ impl Encoded {
     // Records are put together in arrays and appended whole: each append is several calls in
     // an unoptimised build, whatever its length.
 
-    /// Adds `span` to the table; returns its id as written in a record. Ids past `u32::MAX`
-    /// wrap here; `finish()` rejects such a table.
+    /// The id of the next span table entry, as written in a record. Ids past `u32::MAX` wrap
+    /// here; `finish()` rejects such a table.
+    fn next_id(&self) -> [u8; 4] {
+        (self.spans.len() as u32).to_le_bytes()
+    }
+
+    /// Adds `span` to the table; returns its id as written in a record.
     fn entry(&mut self, span: Span, origin: Origin) -> [u8; 4] {
-        let id = self.spans.len() as u32;
+        let id = self.next_id();
         self.spans.push(SpanEntry {
             span,
             origin,
             at_call_site: Cell::new(None),
         });
-        id.to_le_bytes()
+        id
     }
 
     /// Writes the record of an identifier or literal: its kind, the span id, then the text
@@ -208,16 +207,18 @@ impl Encoded {
                         .put(&[OPEN, code, a0, a1, a2, a3, b0, b1, b2, b3, c0, c1, c2, c3]);
                     stack.push(g.stream().into_iter());
                 }
+                // An identifier's or a literal's entry holds the token, added once its text
+                // is written.
                 TokenTree::Ident(i) => {
-                    let index = self.idents.len() as u32;
-                    let id = self.entry(i.span(), Origin::Ident(index));
-                    let start = check!(self.text_record(IDENT, id, &i));
+                    let start = check!(self.text_record(IDENT, self.next_id(), &i));
                     let end = self.records.len;
-                    self.idents.push(InputToken {
+                    let span = i.span();
+                    let token = InputToken {
                         start: start as u32,
                         end: end as u32,
                         token: i,
-                    });
+                    };
+                    self.entry(span, Origin::Ident(token));
                 }
                 TokenTree::Punct(p) => {
                     let [i0, i1, i2, i3] = self.entry(p.span(), Origin::Other);
@@ -227,15 +228,15 @@ impl Encoded {
                     self.records.put(&[PUNCT, i0, i1, i2, i3, c, joint]);
                 }
                 TokenTree::Literal(l) => {
-                    let index = self.literals.len() as u32;
-                    let id = self.entry(l.span(), Origin::Literal(index));
-                    let start = check!(self.text_record(LITERAL, id, &l));
+                    let start = check!(self.text_record(LITERAL, self.next_id(), &l));
                     let end = self.records.len;
-                    self.literals.push(InputToken {
+                    let span = l.span();
+                    let token = InputToken {
                         start: start as u32,
                         end: end as u32,
                         token: l,
-                    });
+                    };
+                    self.entry(span, Origin::Literal(token));
                 }
             }
         }
@@ -243,8 +244,8 @@ impl Encoded {
     }
 
     fn finish(mut self) -> Result<Encoded, String> {
-        // Every token takes more than one byte, so its index in `literals` or `idents` and
-        // its span id fit a u32 as well as every offset.
+        // Every token takes more than one byte, so its span id fits a u32 as well as every
+        // offset.
         if self.records.len > MAX_INPUT {
             return Err(String::from("input too large"));
         }
