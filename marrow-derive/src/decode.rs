@@ -9,7 +9,7 @@ use std::panic::{self, AssertUnwindSafe};
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
-use crate::encode::{Encoded, InputToken, Origin, SpanEntry};
+use crate::encode::{Encoded, Origin, SpanEntry, TextAt};
 use crate::shape::{self, IdentScan};
 use crate::wire::{self, CALL_SITE_RESOLUTION, CLOSE, IDENT, LITERAL, OPEN, PUNCT, RESOLVED_IDENT};
 
@@ -256,7 +256,7 @@ impl<'a> Decoder<'a> {
         span: Span,
     ) -> Result<Ident, &'static str> {
         let copy = match origin {
-            Origin::Ident(seen) => self.copy_of(seen, text),
+            Origin::Ident(seen, at) if self.kept(at, text) => Some(seen.clone()),
             _ => None,
         };
         match copy {
@@ -275,7 +275,7 @@ impl<'a> Decoder<'a> {
         let span = check!(self.span_of(id));
         let text = check!(self.text());
         let copy = match self.origin(id) {
-            Origin::Literal(seen) => self.copy_of(seen, text),
+            Origin::Literal(seen, at) if self.kept(at, text) => Some(seen.clone()),
             _ => None,
         };
         let mut literal = match copy {
@@ -354,14 +354,10 @@ impl<'a> Decoder<'a> {
         &self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin
     }
 
-    /// A copy of `seen`, an input token whose span the engine handed back, when the engine
-    /// kept its text too.
-    fn copy_of<T: Clone>(&self, seen: &InputToken<T>, text: &[u8]) -> Option<T> {
-        if seen.text(self.input) == text {
-            Some(seen.token.clone())
-        } else {
-            None
-        }
+    /// Whether the engine kept the text of an input token whose span it handed back: then
+    /// the token is copied.
+    fn kept(&self, at: &TextAt, text: &[u8]) -> bool {
+        at.of(self.input) == text
     }
 }
 

@@ -17,8 +17,9 @@ pub enum Origin {
     /// Not an identifier's or a literal's span: a punctuation character's, a group's or the
     /// call site.
     Other,
-    Ident(InputToken<Ident>),
-    Literal(InputToken<Literal>),
+    /// The token and where its text is in the records.
+    Ident(Ident, TextAt),
+    Literal(Literal, TextAt),
 }
 
 /// The largest input, in bytes, that `finish()` accepts: its offsets fit a u32, and so do its
@@ -41,19 +42,17 @@ pub struct SpanEntry {
     pub at_call_site: Cell<Option<Span>>,
 }
 
-/// A token of the input and the byte range of its text in the records. The engine hands many
-/// of them back unchanged, and a copy is cheaper than a new token: `Literal::from_str` lexes
-/// the text anew, `Ident::new` interns its text (and asks the compiler to check a non-ASCII
-/// one).
-pub struct InputToken<T> {
+/// The byte range of an input token's text in the records. The engine hands many tokens back
+/// unchanged, and a copy is cheaper than a new token: `Literal::from_str` lexes the text anew,
+/// `Ident::new` interns its text (and asks the compiler to check a non-ASCII one).
+pub struct TextAt {
     pub start: u32,
     pub end: u32,
-    pub token: T,
 }
 
-impl<T> InputToken<T> {
-    /// The token's text in `bytes`, the records it was written to.
-    pub fn text<'a>(&self, bytes: &'a [u8]) -> &'a [u8] {
+impl TextAt {
+    /// The text in `bytes`, the records it was written to.
+    pub fn of<'a>(&self, bytes: &'a [u8]) -> &'a [u8] {
         &bytes[self.start as usize..self.end as usize]
     }
 }
@@ -212,13 +211,11 @@ impl Encoded {
                 TokenTree::Ident(i) => {
                     let start = check!(self.text_record(IDENT, self.next_id(), &i));
                     let end = self.records.len;
-                    let span = i.span();
-                    let token = InputToken {
+                    let at = TextAt {
                         start: start as u32,
                         end: end as u32,
-                        token: i,
                     };
-                    self.entry(span, Origin::Ident(token));
+                    self.entry(i.span(), Origin::Ident(i, at));
                 }
                 TokenTree::Punct(p) => {
                     let [i0, i1, i2, i3] = self.entry(p.span(), Origin::Other);
@@ -230,13 +227,11 @@ impl Encoded {
                 TokenTree::Literal(l) => {
                     let start = check!(self.text_record(LITERAL, self.next_id(), &l));
                     let end = self.records.len;
-                    let span = l.span();
-                    let token = InputToken {
+                    let at = TextAt {
                         start: start as u32,
                         end: end as u32,
-                        token: l,
                     };
-                    self.entry(span, Origin::Literal(token));
+                    self.entry(l.span(), Origin::Literal(l, at));
                 }
             }
         }
