@@ -189,17 +189,17 @@ impl<'a> Decoder<'a> {
 
     /// The rest of a token's record of kind `kind`.
     fn token(&mut self, kind: u8) -> Result<TokenTree, &'static str> {
-        Ok(match kind {
-            PUNCT => TokenTree::Punct(check!(self.punct_record())),
-            IDENT => TokenTree::Ident(check!(self.ident_record())),
-            RESOLVED_IDENT => TokenTree::Ident(check!(self.resolved_ident_record())),
-            LITERAL => TokenTree::Literal(check!(self.literal_record())),
-            _ => return Err("unknown record kind"),
-        })
+        match kind {
+            PUNCT => self.punct_record(),
+            IDENT => self.ident_record(),
+            RESOLVED_IDENT => self.resolved_ident_record(),
+            LITERAL => self.literal_record(),
+            _ => Err("unknown record kind"),
+        }
     }
 
     /// The rest of a punctuation record: span id, character, spacing flag.
-    fn punct_record(&mut self) -> Result<Punct, &'static str> {
+    fn punct_record(&mut self) -> Result<TokenTree, &'static str> {
         let span = check!(self.span());
         let rest = self.rest;
         let [c, joint, rest @ ..] = rest else {
@@ -217,12 +217,12 @@ impl<'a> Decoder<'a> {
         };
         let mut punct = Punct::new(c as char, spacing);
         punct.set_span(span);
-        Ok(punct)
+        Ok(TokenTree::Punct(punct))
     }
 
     /// The rest of an identifier record: span id, text. A copy of the input's identifier when
     /// the engine kept its span and text.
-    fn ident_record(&mut self) -> Result<Ident, &'static str> {
+    fn ident_record(&mut self) -> Result<TokenTree, &'static str> {
         let id = check!(self.u32());
         let span = check!(self.span_of(id));
         let text = check!(self.text());
@@ -234,7 +234,7 @@ impl<'a> Decoder<'a> {
     /// engine refers so to a binding made with another span (a field's name), keeping the
     /// location that errors point at. Most often it spells the binding's own name, whose copy
     /// it then is.
-    fn resolved_ident_record(&mut self) -> Result<Ident, &'static str> {
+    fn resolved_ident_record(&mut self) -> Result<TokenTree, &'static str> {
         let id = check!(self.u32());
         let located = check!(self.span_of(id));
         let at = check!(self.u32());
@@ -254,7 +254,7 @@ impl<'a> Decoder<'a> {
         origin: &Origin,
         text: &[u8],
         span: Span,
-    ) -> Result<Ident, &'static str> {
+    ) -> Result<TokenTree, &'static str> {
         let copy = match origin {
             Origin::Ident(seen, at) if self.kept(at, text) => Some(seen.clone()),
             _ => None,
@@ -262,7 +262,7 @@ impl<'a> Decoder<'a> {
         match copy {
             Some(mut copy) => {
                 copy.set_span(span);
-                Ok(copy)
+                Ok(TokenTree::Ident(copy))
             }
             None => ident(text, span),
         }
@@ -270,7 +270,7 @@ impl<'a> Decoder<'a> {
 
     /// The rest of a literal record: span id, text. A copy of the input's literal when the
     /// engine kept its span and text.
-    fn literal_record(&mut self) -> Result<Literal, &'static str> {
+    fn literal_record(&mut self) -> Result<TokenTree, &'static str> {
         let id = check!(self.u32());
         let span = check!(self.span_of(id));
         let text = check!(self.text());
@@ -286,7 +286,7 @@ impl<'a> Decoder<'a> {
             },
         };
         literal.set_span(span);
-        Ok(literal)
+        Ok(TokenTree::Literal(literal))
     }
 
     /// The rest of a group's opening record: delimiter code, span id.
@@ -362,7 +362,7 @@ impl<'a> Decoder<'a> {
 }
 
 /// A new identifier from its text (with `r#` when raw).
-fn ident(text: &[u8], span: Span) -> Result<Ident, &'static str> {
+fn ident(text: &[u8], span: Span) -> Result<TokenTree, &'static str> {
     let raw = text.len() > 2 && text[0] == b'r' && text[1] == b'#';
     let name = if raw { &text[2..] } else { text };
     match shape::scan_ident(name) {
@@ -374,7 +374,7 @@ fn ident(text: &[u8], span: Span) -> Result<Ident, &'static str> {
             let Ok(name) = std::str::from_utf8(name) else {
                 return Err("text is not UTF-8");
             };
-            Ok(new_ident(name, raw, span))
+            Ok(TokenTree::Ident(new_ident(name, raw, span)))
         }
         IdentScan::Invalid => Err("bad identifier"),
         IdentScan::NonAscii => {
@@ -386,7 +386,7 @@ fn ident(text: &[u8], span: Span) -> Result<Ident, &'static str> {
             // refusal is a panic that leaves nothing half-made.
             let made = panic::catch_unwind(AssertUnwindSafe(|| new_ident(name, raw, span)));
             match made {
-                Ok(ident) => Ok(ident),
+                Ok(ident) => Ok(TokenTree::Ident(ident)),
                 Err(_) => Err("bad identifier"),
             }
         }
