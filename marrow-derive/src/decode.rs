@@ -9,7 +9,7 @@ use std::panic::{self, AssertUnwindSafe};
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
-use crate::encode::{Encoded, InputToken, Origin, SpanEntry};
+use crate::encode::{Encoded, Origin, SpanEntry, TextAt};
 use crate::shape::{self, IdentScan};
 use crate::wire::{self, CALL_SITE_RESOLUTION, CLOSE, IDENT, LITERAL, OPEN, PUNCT, RESOLVED_IDENT};
 
@@ -24,13 +24,8 @@ pub fn decode(data: &[u8], input: &Encoded) -> Result<TokenStream, String> {
     let mut decoder = Decoder {
         rest: data,
         len: data.len(),
-        input: &input.bytes,
+        input: input.bytes(),
         spans: &input.spans,
-        idents: &input.idents,
-        literals: &input.literals,
-        resolved: Vec::new(),
-        made: Vec::new(),
-        non_ascii_names: NameTable { slots: Vec::new() },
         depth: 0,
         failure: None,
     };
@@ -75,16 +70,6 @@ struct Decoder<'a> {
     /// The input records.
     input: &'a [u8],
     spans: &'a [SpanEntry],
-    idents: &'a [InputToken<Ident>],
-    literals: &'a [InputToken<Literal>],
-    /// By span table index, once the first id with the call-site resolution bit comes: 0, or
-    /// one past the index in `made` of the span made for it. `located_at` asks the compiler,
-    /// and the tokens of one spanned template share a few ids.
-    resolved: Vec<u32>,
-    made: Vec<Span>,
-    /// The non-ASCII identifiers of the input by name, for a copy under another span; made on
-    /// first use.
-    non_ascii_names: NameTable,
     /// How many groups are open.
     depth: u32,
     /// The error message for the first malformed record; the trees stop there.
@@ -204,17 +189,17 @@ impl<'a> Decoder<'a> {
 
     /// The rest of a token's record of kind `kind`.
     fn token(&mut self, kind: u8) -> Result<TokenTree, &'static str> {
-        Ok(match kind {
-            PUNCT => TokenTree::Punct(check!(self.punct_record())),
-            IDENT => TokenTree::Ident(check!(self.ident_record())),
-            RESOLVED_IDENT => TokenTree::Ident(check!(self.resolved_ident_record())),
-            LITERAL => TokenTree::Literal(check!(self.literal_record())),
-            _ => return Err("unknown record kind"),
-        })
+        match kind {
+            PUNCT => self.punct_record(),
+            IDENT => self.ident_record(),
+            RESOLVED_IDENT => self.resolved_ident_record(),
+            LITERAL => self.literal_record(),
+            _ => Err("unknown record kind"),
+        }
     }
 
     /// The rest of a punctuation record: span id, character, spacing flag.
-    fn punct_record(&mut self) -> Result<Punct, &'static str> {
+    fn punct_record(&mut self) -> Result<TokenTree, &'static str> {
         let span = check!(self.span());
         let rest = self.rest;
         let [c, joint, rest @ ..] = rest else {
@@ -232,12 +217,12 @@ impl<'a> Decoder<'a> {
         };
         let mut punct = Punct::new(c as char, spacing);
         punct.set_span(span);
-        Ok(punct)
+        Ok(TokenTree::Punct(punct))
     }
 
     /// The rest of an identifier record: span id, text. A copy of the input's identifier when
     /// the engine kept its span and text.
-    fn ident_record(&mut self) -> Result<Ident, &'static str> {
+    fn ident_record(&mut self) -> Result<TokenTree, &'static str> {
         let id = check!(self.u32());
         let span = check!(self.span_of(id));
         let text = check!(self.text());
@@ -249,7 +234,7 @@ impl<'a> Decoder<'a> {
     /// engine refers so to a binding made with another span (a field's name), keeping the
     /// location that errors point at. Most often it spells the binding's own name, whose copy
     /// it then is.
-    fn resolved_ident_record(&mut self) -> Result<Ident, &'static str> {
+    fn resolved_ident_record(&mut self) -> Result<TokenTree, &'static str> {
         let id = check!(self.u32());
         let located = check!(self.span_of(id));
         let at = check!(self.u32());
@@ -259,38 +244,38 @@ impl<'a> Decoder<'a> {
         let resolution = &self.spans[at as usize];
         let span = located.resolved_at(resolution.span);
         let text = check!(self.text());
-        self.ident_like(resolution.origin, text, span)
+        self.ident_like(&resolution.origin, text, span)
     }
 
     /// An identifier spelled `text` with `span`: a copy of the input's identifier that `origin`
     /// names when it is spelled so, else a new one.
     fn ident_like(
         &mut self,
-        origin: Origin,
+        origin: &Origin,
         text: &[u8],
         span: Span,
-    ) -> Result<Ident, &'static str> {
+    ) -> Result<TokenTree, &'static str> {
         let copy = match origin {
-            Origin::Ident(index) => self.copy_of(self.idents, index, text),
+            Origin::Ident(seen, at) if self.kept(at, text) => Some(seen.clone()),
             _ => None,
         };
         match copy {
             Some(mut copy) => {
                 copy.set_span(span);
-                Ok(copy)
+                Ok(TokenTree::Ident(copy))
             }
-            None => self.ident(text, span),
+            None => ident(text, span),
         }
     }
 
     /// The rest of a literal record: span id, text. A copy of the input's literal when the
     /// engine kept its span and text.
-    fn literal_record(&mut self) -> Result<Literal, &'static str> {
+    fn literal_record(&mut self) -> Result<TokenTree, &'static str> {
         let id = check!(self.u32());
         let span = check!(self.span_of(id));
         let text = check!(self.text());
         let copy = match self.origin(id) {
-            Origin::Literal(index) => self.copy_of(self.literals, index, text),
+            Origin::Literal(seen, at) if self.kept(at, text) => Some(seen.clone()),
             _ => None,
         };
         let mut literal = match copy {
@@ -301,7 +286,7 @@ impl<'a> Decoder<'a> {
             },
         };
         literal.set_span(span);
-        Ok(literal)
+        Ok(TokenTree::Literal(literal))
     }
 
     /// The rest of a group's opening record: delimiter code, span id.
@@ -334,26 +319,21 @@ impl<'a> Decoder<'a> {
         self.span_of(id)
     }
 
-    fn span_of(&mut self, id: u32) -> Result<Span, &'static str> {
+    fn span_of(&self, id: u32) -> Result<Span, &'static str> {
         let index = (id & !CALL_SITE_RESOLUTION) as usize;
         if index >= self.spans.len() {
             return Err("span id out of range");
         }
-        let span = self.spans[index].span;
+        let entry = &self.spans[index];
         if id & CALL_SITE_RESOLUTION == 0 {
-            return Ok(span);
+            return Ok(entry.span);
         }
         // Located at the user's code, resolving names as the call site does.
-        if self.resolved.is_empty() {
-            self.resolved = vec![0; self.spans.len()];
+        if let Some(made) = entry.at_call_site.get() {
+            return Ok(made);
         }
-        let slot = self.resolved[index] as usize;
-        if slot != 0 {
-            return Ok(self.made[slot - 1]);
-        }
-        let made = Span::call_site().located_at(span);
-        self.made.push(made);
-        self.resolved[index] = self.made.len() as u32;
+        let made = Span::call_site().located_at(entry.span);
+        entry.at_call_site.set(Some(made));
         Ok(made)
     }
 
@@ -370,149 +350,46 @@ impl<'a> Decoder<'a> {
     }
 
     /// Whose span a span id is, for an id that `span_of` accepted.
-    fn origin(&self, id: u32) -> Origin {
-        self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin
+    fn origin(&self, id: u32) -> &'a Origin {
+        &self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin
     }
 
-    /// A copy of `tokens[index]`, an input token whose span the engine handed back, when the
-    /// engine kept its text too.
-    fn copy_of<T: Clone>(&self, tokens: &[InputToken<T>], index: u32, text: &[u8]) -> Option<T> {
-        let seen = &tokens[index as usize];
-        if seen.text(self.input) == text {
-            Some(seen.token.clone())
-        } else {
-            None
-        }
-    }
-
-    /// A new identifier from its text (with `r#` when raw).
-    fn ident(&mut self, text: &[u8], span: Span) -> Result<Ident, &'static str> {
-        let raw = text.len() > 2 && text[0] == b'r' && text[1] == b'#';
-        let name = if raw { &text[2..] } else { text };
-        match shape::scan_ident(name) {
-            IdentScan::Valid => {
-                if raw && shape::unrawable(name) {
-                    return Err("bad identifier");
-                }
-                // All ASCII: this cannot fail.
-                let Ok(name) = std::str::from_utf8(name) else {
-                    return Err("text is not UTF-8");
-                };
-                Ok(new_ident(name, raw, span))
-            }
-            IdentScan::Invalid => Err("bad identifier"),
-            IdentScan::NonAscii => {
-                if let Some(mut copy) = self.named_input_ident(text, name) {
-                    copy.set_span(span);
-                    return Ok(copy);
-                }
-                let Ok(name) = std::str::from_utf8(name) else {
-                    return Err("text is not UTF-8");
-                };
-                // A name the engine read as identifier characters (a placeholder's) that the
-                // input does not hold: the compiler's own check decides, whose refusal is a
-                // panic that leaves nothing half-made.
-                let made = panic::catch_unwind(AssertUnwindSafe(|| new_ident(name, raw, span)));
-                match made {
-                    Ok(ident) => Ok(ident),
-                    Err(_) => Err("bad identifier"),
-                }
-            }
-        }
-    }
-
-    /// An identifier of the input with the text `text` (`name` without its `r#`), or one of
-    /// the same name written raw where the input's is not or the other way round: known to
-    /// be valid either way. For non-ASCII names that the engine moved to another span.
-    fn named_input_ident(&mut self, text: &[u8], name: &[u8]) -> Option<Ident> {
-        let (input, idents) = (self.input, self.idents);
-        if self.non_ascii_names.slots.is_empty() {
-            self.non_ascii_names = NameTable::new(input, idents);
-        }
-        let seen = &idents[self.non_ascii_names.find(input, idents, name)?];
-        if seen.text(input) == text {
-            return Some(seen.token.clone());
-        }
-        let Ok(name) = std::str::from_utf8(name) else {
-            return None;
-        };
-        Some(new_ident(name, text.len() != name.len(), Span::call_site()))
+    /// Whether the engine kept the text of an input token whose span it handed back: then
+    /// the token is copied.
+    fn kept(&self, at: &TextAt, text: &[u8]) -> bool {
+        at.of(self.input) == text
     }
 }
 
-/// The input's non-ASCII identifiers by name (their text without `r#`): an open-addressing hash
-/// table of indexes into the identifiers, the first of each name kept.
-struct NameTable {
-    /// A power of two of slots, at least twice as many as names (none before the table is
-    /// made): 0 is empty, else one past the identifier's index.
-    slots: Vec<u32>,
-}
-
-impl NameTable {
-    fn new<T>(input: &[u8], idents: &[InputToken<T>]) -> NameTable {
-        let mut count = 0usize;
-        let mut i = 0;
-        while i < idents.len() {
-            if !idents[i].text(input).is_ascii() {
-                count += 1;
+/// A new identifier from its text (with `r#` when raw).
+fn ident(text: &[u8], span: Span) -> Result<TokenTree, &'static str> {
+    let raw = text.len() > 2 && text[0] == b'r' && text[1] == b'#';
+    let name = if raw { &text[2..] } else { text };
+    match shape::scan_ident(name) {
+        IdentScan::Valid => {
+            if raw && shape::unrawable(name) {
+                return Err("bad identifier");
             }
-            i += 1;
+            // All ASCII: this cannot fail.
+            let Ok(name) = std::str::from_utf8(name) else {
+                return Err("text is not UTF-8");
+            };
+            Ok(TokenTree::Ident(new_ident(name, raw, span)))
         }
-        let mut table = NameTable {
-            slots: vec![0; (2 * count).next_power_of_two()],
-        };
-        let mut i = 0;
-        while i < idents.len() {
-            let text = idents[i].text(input);
-            if !text.is_ascii() {
-                let slot = table.slot(input, idents, unraw(text));
-                if table.slots[slot] == 0 {
-                    table.slots[slot] = i as u32 + 1;
-                }
+        IdentScan::Invalid => Err("bad identifier"),
+        IdentScan::NonAscii => {
+            let Ok(name) = std::str::from_utf8(name) else {
+                return Err("text is not UTF-8");
+            };
+            // A name the engine read as identifier characters (a placeholder's) or moved
+            // from the input to another span: the compiler's own check decides, whose
+            // refusal is a panic that leaves nothing half-made.
+            let made = panic::catch_unwind(AssertUnwindSafe(|| new_ident(name, raw, span)));
+            match made {
+                Ok(ident) => Ok(TokenTree::Ident(ident)),
+                Err(_) => Err("bad identifier"),
             }
-            i += 1;
         }
-        table
-    }
-
-    /// The index of the first identifier named `name`.
-    fn find<T>(&self, input: &[u8], idents: &[InputToken<T>], name: &[u8]) -> Option<usize> {
-        match self.slots[self.slot(input, idents, name)] {
-            0 => None,
-            entry => Some(entry as usize - 1),
-        }
-    }
-
-    /// The slot that holds `name`, or the empty slot where it goes.
-    fn slot<T>(&self, input: &[u8], idents: &[InputToken<T>], name: &[u8]) -> usize {
-        let mask = self.slots.len() - 1;
-        let mut slot = hash(name) as usize & mask;
-        loop {
-            let entry = self.slots[slot] as usize;
-            if entry == 0 || unraw(idents[entry - 1].text(input)) == name {
-                return slot;
-            }
-            slot = (slot + 1) & mask;
-        }
-    }
-}
-
-/// FNV-1a.
-fn hash(bytes: &[u8]) -> u32 {
-    let mut hash = 0x811c_9dc5u32;
-    let mut i = 0;
-    while i < bytes.len() {
-        hash = (hash ^ bytes[i] as u32).wrapping_mul(0x0100_0193);
-        i += 1;
-    }
-    hash
-}
-
-/// An identifier's text without its `r#`.
-fn unraw(text: &[u8]) -> &[u8] {
-    match text {
-        [b'r', b'#', name @ ..] => name,
-        _ => text,
     }
 }
 
@@ -553,55 +430,4 @@ fn literal(text: &[u8]) -> Option<Literal> {
         return None;
     };
     text.parse().ok()
-}
-
-#[cfg(test)]
-mod tests {
-    use super::*;
-
-    /// The texts laid end to end as the input records would hold them.
-    fn tokens(texts: &[&str]) -> (Vec<u8>, Vec<InputToken<()>>) {
-        let mut input = Vec::new();
-        let mut tokens = Vec::new();
-        for text in texts {
-            let start = input.len() as u32;
-            input.extend_from_slice(text.as_bytes());
-            let end = input.len() as u32;
-            tokens.push(InputToken {
-                start,
-                end,
-                token: (),
-            });
-        }
-        (input, tokens)
-    }
-
-    #[test]
-    fn name_table_finds_the_first_non_ascii_identifier_of_a_name() {
-        let (input, idents) =
-            tokens(&["caf\u{e9}", "x", "r#\u{e9}t\u{e9}", "caf\u{e9}", "\u{3b1}"]);
-        let table = NameTable::new(&input, &idents);
-        let find = |name: &str| table.find(&input, &idents, name.as_bytes());
-        assert_eq!(find("caf\u{e9}"), Some(0));
-        assert_eq!(find("\u{e9}t\u{e9}"), Some(2));
-        assert_eq!(find("\u{3b1}"), Some(4));
-        assert_eq!(find("r#\u{e9}t\u{e9}"), None);
-        assert_eq!(find("x"), None);
-        assert_eq!(find("caf"), None);
-    }
-
-    #[test]
-    fn name_table_holds_names_that_share_slots() {
-        let names: Vec<String> = (0..300).map(|i| format!("\u{e9}{i}")).collect();
-        let texts: Vec<&str> = names.iter().map(String::as_str).collect();
-        let (input, idents) = tokens(&texts);
-        let table = NameTable::new(&input, &idents);
-        for (i, name) in names.iter().enumerate() {
-            assert_eq!(table.find(&input, &idents, name.as_bytes()), Some(i));
-        }
-        assert_eq!(table.find(&input, &idents, "\u{e9}300".as_bytes()), None);
-        let (input, none) = tokens(&["ascii"]);
-        let empty = NameTable::new(&input, &none);
-        assert_eq!(empty.find(&input, &none, "\u{e9}".as_bytes()), None);
-    }
 }

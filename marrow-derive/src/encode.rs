@@ -3,6 +3,7 @@
 
 #![forbid(unsafe_code)]
 
+use std::cell::Cell;
 use std::fmt::{self, Write as _};
 
 use proc_macro::{Ident, Literal, Spacing, Span, TokenStream, TokenTree};
@@ -10,49 +11,48 @@ use proc_macro::{Ident, Literal, Spacing, Span, TokenStream, TokenTree};
 use crate::wire::{self, CLOSE, IDENT, INPUT_HEADER, LITERAL, OPEN, PUNCT};
 
 /// The input token that a span table entry belongs to. The engine hands tokens back with their
-/// span ids, so the copy of an input identifier or literal is found without a search.
-#[derive(Clone, Copy)]
+/// span ids, so the copy of an input identifier or literal is found without a search. Matched
+/// where it lies, so it derives nothing: every build would check and compile the impls.
 pub enum Origin {
     /// Not an identifier's or a literal's span: a punctuation character's, a group's or the
     /// call site.
     Other,
-    /// The span of the identifier at this index of `Encoded::idents`.
-    Ident(u32),
-    /// The span of the literal at this index of `Encoded::literals`.
-    Literal(u32),
+    /// The token and where its text is in the records.
+    Ident(Ident, TextAt),
+    Literal(Literal, TextAt),
 }
 
 /// The largest input, in bytes, that `finish()` accepts: its offsets fit a u32, and so do its
 /// span ids with `wire::CALL_SITE_RESOLUTION`'s bit left free, many times over.
 const MAX_INPUT: usize = 0x3fff_ffff;
 
-/// The input records with the span table they index.
+/// The input records with the span table they index; `encode` fills them in place.
 pub struct Encoded {
-    pub bytes: Vec<u8>,
+    records: Records,
     /// The span table, by span id.
     pub spans: Vec<SpanEntry>,
-    pub literals: Vec<InputToken<Literal>>,
-    pub idents: Vec<InputToken<Ident>>,
 }
 
 pub struct SpanEntry {
     pub span: Span,
     pub origin: Origin,
+    /// A span located at `span` that resolves names at the call site, once the decoder has
+    /// made one: `located_at` asks the compiler, and the tokens of one spanned template share
+    /// a few span ids.
+    pub at_call_site: Cell<Option<Span>>,
 }
 
-/// A token of the input and the byte range of its text in the records. The engine hands many
-/// of them back unchanged, and a copy is cheaper than a new token: `Literal::from_str` lexes
-/// the text anew, `Ident::new` interns its text (and asks the compiler to check a non-ASCII
-/// one).
-pub struct InputToken<T> {
+/// The byte range of an input token's text in the records. The engine hands many tokens back
+/// unchanged, and a copy is cheaper than a new token: `Literal::from_str` lexes the text anew,
+/// `Ident::new` interns its text (and asks the compiler to check a non-ASCII one).
+pub struct TextAt {
     pub start: u32,
     pub end: u32,
-    pub token: T,
 }
 
-impl<T> InputToken<T> {
-    /// The token's text in `bytes`, the records it was written to.
-    pub fn text<'a>(&self, bytes: &'a [u8]) -> &'a [u8] {
+impl TextAt {
+    /// The text in `bytes`, the records it was written to.
+    pub fn of<'a>(&self, bytes: &'a [u8]) -> &'a [u8] {
         &bytes[self.start as usize..self.end as usize]
     }
 }
@@ -95,15 +95,16 @@ impl Records {
     /// Doubles the buffer, or more when `end` needs it. The new one comes zeroed from the
     /// allocator: `Vec::resize` would write the zeros a byte at a time in an unoptimised build.
     fn grow(&mut self, end: usize) {
-        let size = end.max(2 * self.bytes.len());
+        let doubled = 2 * self.bytes.len();
+        // Not `Ord::max`: to resolve a provided method, rustc lays out all of the trait's impls.
+        let size = if end > doubled { end } else { doubled };
         let mut bigger = vec![0; size];
         bigger[..self.len].copy_from_slice(&self.bytes[..self.len]);
         self.bytes = bigger;
     }
 
-    fn into_bytes(mut self) -> Vec<u8> {
-        self.bytes.truncate(self.len);
-        self.bytes
+    fn bytes(&self) -> &[u8] {
+        &self.bytes[..self.len]
     }
 }
 
@@ -119,38 +120,44 @@ impl fmt::Write for Sink<'_> {
 
 /// Encodes `input`; `flags` go into the header (`wire::NO_PROVIDE`).
 pub fn encode(input: TokenStream, flags: u8) -> Result<Encoded, String> {
-    let mut encoder = Encoder {
+    let mut encoded = Encoded {
         records: Records::with_capacity(4096),
         spans: Vec::with_capacity(256),
-        literals: Vec::new(),
-        idents: Vec::new(),
     };
-    // The span count is written once it is known.
-    encoder.records.put(&[0, 0, 0, 0, flags]);
-    debug_assert_eq!(encoder.records.len, INPUT_HEADER);
+    // The span count is written once it is known. The array's type checks the header's size
+    // at compile time.
+    let header: [u8; INPUT_HEADER] = [0, 0, 0, 0, flags];
+    encoded.records.put(&header);
     // Span id 0: the call site.
-    encoder.entry(Span::call_site(), Origin::Other);
-    check!(encoder.stream(input));
-    encoder.finish()
+    encoded.entry(Span::call_site(), Origin::Other);
+    check!(encoded.stream(input));
+    encoded.finish()
 }
 
-struct Encoder {
-    records: Records,
-    spans: Vec<SpanEntry>,
-    literals: Vec<InputToken<Literal>>,
-    idents: Vec<InputToken<Ident>>,
-}
+impl Encoded {
+    /// The input records, as the engine reads them.
+    pub fn bytes(&self) -> &[u8] {
+        self.records.bytes()
+    }
 
-impl Encoder {
     // Records are put together in arrays and appended whole: each append is several calls in
     // an unoptimised build, whatever its length.
 
-    /// Adds `span` to the table; returns its id as written in a record. Ids past `u32::MAX`
-    /// wrap here; `finish()` rejects such a table.
+    /// The id of the next span table entry, as written in a record. Ids past `u32::MAX` wrap
+    /// here; `finish()` rejects such a table.
+    fn next_id(&self) -> [u8; 4] {
+        (self.spans.len() as u32).to_le_bytes()
+    }
+
+    /// Adds `span` to the table; returns its id as written in a record.
     fn entry(&mut self, span: Span, origin: Origin) -> [u8; 4] {
-        let id = self.spans.len() as u32;
-        self.spans.push(SpanEntry { span, origin });
-        id.to_le_bytes()
+        let id = self.next_id();
+        self.spans.push(SpanEntry {
+            span,
+            origin,
+            at_call_site: Cell::new(None),
+        });
+        id
     }
 
     /// Writes the record of an identifier or literal: its kind, the span id, then the text
@@ -166,19 +173,21 @@ impl Encoder {
         records.put(&[kind, id[0], id[1], id[2], id[3], 0, 0, 0, 0]);
         let start = records.len;
         if write!(Sink(records), "{value}").is_err() {
-            return Err("cannot print a token".to_string());
+            return Err(String::from("cannot print a token"));
         }
         let len = records.len - start;
         if len > u32::MAX as usize {
-            return Err("token too long".to_string());
+            return Err(String::from("token too long"));
         }
         records.bytes[len_at..start].copy_from_slice(&(len as u32).to_le_bytes());
         Ok(start)
     }
 
-    /// Encodes a stream; groups are walked with an explicit stack, not recursion.
+    /// Encodes a stream; groups are walked with an explicit stack, not recursion. (`vec![x]`
+    /// would compile a boxed array's code besides the `push` that is needed anyway.)
     fn stream(&mut self, input: TokenStream) -> Result<(), String> {
-        let mut stack = vec![input.into_iter()];
+        let mut stack = Vec::new();
+        stack.push(input.into_iter());
         while let Some(top) = stack.last_mut() {
             let Some(tree) = top.next() else {
                 stack.pop();
@@ -197,16 +206,16 @@ impl Encoder {
                         .put(&[OPEN, code, a0, a1, a2, a3, b0, b1, b2, b3, c0, c1, c2, c3]);
                     stack.push(g.stream().into_iter());
                 }
+                // An identifier's or a literal's entry holds the token, added once its text
+                // is written.
                 TokenTree::Ident(i) => {
-                    let index = self.idents.len() as u32;
-                    let id = self.entry(i.span(), Origin::Ident(index));
-                    let start = check!(self.text_record(IDENT, id, &i));
+                    let start = check!(self.text_record(IDENT, self.next_id(), &i));
                     let end = self.records.len;
-                    self.idents.push(InputToken {
+                    let at = TextAt {
                         start: start as u32,
                         end: end as u32,
-                        token: i,
-                    });
+                    };
+                    self.entry(i.span(), Origin::Ident(i, at));
                 }
                 TokenTree::Punct(p) => {
                     let [i0, i1, i2, i3] = self.entry(p.span(), Origin::Other);
@@ -216,38 +225,30 @@ impl Encoder {
                     self.records.put(&[PUNCT, i0, i1, i2, i3, c, joint]);
                 }
                 TokenTree::Literal(l) => {
-                    let index = self.literals.len() as u32;
-                    let id = self.entry(l.span(), Origin::Literal(index));
-                    let start = check!(self.text_record(LITERAL, id, &l));
+                    let start = check!(self.text_record(LITERAL, self.next_id(), &l));
                     let end = self.records.len;
-                    self.literals.push(InputToken {
+                    let at = TextAt {
                         start: start as u32,
                         end: end as u32,
-                        token: l,
-                    });
+                    };
+                    self.entry(l.span(), Origin::Literal(l, at));
                 }
             }
         }
         Ok(())
     }
 
-    fn finish(self) -> Result<Encoded, String> {
-        // Every token takes more than one byte, so its index in `literals` or `idents` and
-        // its span id fit a u32 as well as every offset.
+    fn finish(mut self) -> Result<Encoded, String> {
+        // Every token takes more than one byte, so its span id fits a u32 as well as every
+        // offset.
         if self.records.len > MAX_INPUT {
-            return Err("input too large".to_string());
+            return Err(String::from("input too large"));
         }
         if self.spans.len() > u32::MAX as usize {
-            return Err("too many tokens".to_string());
+            return Err(String::from("too many tokens"));
         }
         let count = self.spans.len() as u32;
-        let mut bytes = self.records.into_bytes();
-        bytes[..4].copy_from_slice(&count.to_le_bytes());
-        Ok(Encoded {
-            bytes,
-            spans: self.spans,
-            literals: self.literals,
-            idents: self.idents,
-        })
+        self.records.bytes[..4].copy_from_slice(&count.to_le_bytes());
+        Ok(self)
     }
 }

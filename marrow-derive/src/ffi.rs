@@ -36,8 +36,8 @@ impl EngineReply {
         };
         match status {
             0 if !reply.ptr.is_null() => Ok(reply),
-            0 => Err("the engine returned no output".to_string()),
-            1 if reply.ptr.is_null() => Err("out of memory".to_string()),
+            0 => Err(String::from("the engine returned no output")),
+            1 if reply.ptr.is_null() => Err(String::from("out of memory")),
             1 => Err(String::from_utf8_lossy(reply.bytes()).into_owned()),
             other => Err(format!("unexpected engine status {other}")),
         }

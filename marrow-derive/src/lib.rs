@@ -78,7 +78,7 @@ const FLAGS: u8 = {
 
 fn expand(input: TokenStream) -> Result<TokenStream, String> {
     let input = check!(encode::encode(input, FLAGS));
-    let reply = check!(ffi::EngineReply::call(&input.bytes));
+    let reply = check!(ffi::EngineReply::call(input.bytes()));
     decode::decode(reply.bytes(), &input)
 }
 
