@@ -21,7 +21,15 @@ pub struct Compiler {
     pub var: String,
     /// Takes MSVC's `/flag` options rather than GCC's `-flag` ones.
     pub cl_style: bool,
-    clang: Cell<Option<bool>>,
+    kind: Cell<Option<Kind>>,
+}
+
+/// What the compiler's `--version` says it is.
+#[derive(Clone, Copy)]
+enum Kind {
+    Clang,
+    /// GCC, with its major version when the first line gives one.
+    Gcc(Option<u32>),
 }
 
 impl Compiler {
@@ -38,7 +46,7 @@ impl Compiler {
             display,
             var,
             cl_style: false,
-            clang: Cell::new(None),
+            kind: Cell::new(None),
         };
         // `CXX="sccache cl"` is cl-style too; with the MSVC target, any
         // compiler that is not a `...++` driver is taken for cl.
@@ -79,26 +87,41 @@ impl Compiler {
     /// names clang (as clang, Apple clang and a `c++` or `g++` that is clang
     /// all do).
     pub fn is_clang(&self) -> bool {
-        if let Some(known) = self.clang.get() {
+        matches!(self.kind(), Kind::Clang)
+    }
+
+    /// The major version of a compiler that is not clang, read off the first line of its
+    /// `--version` (`g++ (Debian 12.2.0-14) 12.2.0`: the number after the parenthesised
+    /// package name); None when that line gives none.
+    pub fn gcc_major(&self) -> Option<u32> {
+        match self.kind() {
+            Kind::Clang => None,
+            Kind::Gcc(major) => major,
+        }
+    }
+
+    fn kind(&self) -> Kind {
+        if let Some(known) = self.kind.get() {
             return known;
         }
         // A program named clang (`clang++`, `clang++-14`) is clang; a `c++`,
         // `g++` or a wrapper may be either, and is asked.
         if self.args.is_empty() && tool_name(self.word(0).unwrap_or_default()).starts_with("clang")
         {
-            self.clang.set(Some(true));
-            return true;
+            self.kind.set(Some(Kind::Clang));
+            return Kind::Clang;
         }
         let mut command = self.command();
         command.arg("--version");
         command.stdin(Stdio::null());
         command.stderr(Stdio::null());
-        let clang = match command.output() {
-            Ok(out) => contains(&out.stdout, b"clang"),
-            Err(_) => false,
+        let kind = match command.output() {
+            Ok(out) if contains(&out.stdout, b"clang") => Kind::Clang,
+            Ok(out) => Kind::Gcc(major_after_package(&out.stdout)),
+            Err(_) => Kind::Gcc(None),
         };
-        self.clang.set(Some(clang));
-        clang
+        self.kind.set(Some(kind));
+        kind
     }
 
     /// The command compiling `source` into `object`, found through `include`.
@@ -317,4 +340,30 @@ fn executable(path: PathBuf) -> Option<PathBuf> {
     } else {
         None
     }
+}
+
+/// The number that starts the word after the first `(...)` of the first line of `version`:
+/// 12 in `g++ (Debian 12.2.0-14) 12.2.0`, 10 in `x86_64-w64-mingw32-g++ (GCC) 10-win32`.
+pub fn major_after_package(version: &[u8]) -> Option<u32> {
+    let mut i = 0;
+    while i < version.len() && version[i] != b'(' && version[i] != b'\n' {
+        i += 1;
+    }
+    while i < version.len() && version[i] != b')' && version[i] != b'\n' {
+        i += 1;
+    }
+    if i == version.len() || version[i] != b')' {
+        return None;
+    }
+    i += 1;
+    while i < version.len() && version[i] == b' ' {
+        i += 1;
+    }
+    let mut major: Option<u32> = None;
+    while i < version.len() && version[i].is_ascii_digit() {
+        let digit = (version[i] - b'0') as u32;
+        major = Some(major.unwrap_or(0).checked_mul(10)?.checked_add(digit)?);
+        i += 1;
+    }
+    major
 }
