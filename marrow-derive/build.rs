@@ -74,12 +74,12 @@ mod text;
 
 use std::env;
 use std::ffi::OsString;
-use std::fmt::Write as _;
 use std::path::{Path, PathBuf};
 use std::process;
 
 use compile::Sources;
 use compiler::Compiler;
+use text::{concat, push_all};
 
 /// Lines of a failing compiler's output shown in the message (when it is
 /// the only compiler tried); the whole of it goes to a file in `OUT_DIR`.
@@ -134,7 +134,7 @@ fn build() -> Result<String, String> {
     // so): a directory would make cargo rescan engine/tests, tools, fuzz and
     // bench too, and rebuild on their edits.
     for file in &sources.watched {
-        let _ = writeln!(cargo, "cargo:rerun-if-changed=engine/{file}");
+        push_all(&mut cargo, &["cargo:rerun-if-changed=engine/", file, "\n"]);
     }
     cargo.push_str("cargo:rerun-if-env-changed=MARROW_ENGINE_UNITS\n");
     let named = compiler::tool_var(&mut cargo, &target.triple, "CXX");
@@ -173,13 +173,16 @@ fn build() -> Result<String, String> {
         "cargo::metadata=provide=no\n"
     });
     if let Some(version) = rustc_version {
-        let _ = writeln!(cargo, "cargo::metadata=rustc_version={version}");
+        push_all(
+            &mut cargo,
+            &["cargo::metadata=rustc_version=", &version, "\n"],
+        );
     }
 
-    let _ = writeln!(cargo, "cargo:rustc-link-search=native={out}");
+    push_all(&mut cargo, &["cargo:rustc-link-search=native=", out, "\n"]);
     cargo.push_str("cargo:rustc-link-lib=static=marrow_engine\n");
     if let Some(runtime) = compiler.runtime(&target, &extra_flags) {
-        let _ = writeln!(cargo, "cargo:rustc-link-lib=dylib={runtime}");
+        push_all(&mut cargo, &["cargo:rustc-link-lib=dylib=", runtime, "\n"]);
     }
     Ok(cargo)
 }
@@ -208,7 +211,7 @@ fn build_with<'a>(
     }
     let units = compile::unit_count(sources.units.len(), jobs)?;
     let unit_files = compile::write_units(out_dir, engine_dir, &sources.units, units)?;
-    let mut failures = Vec::new();
+    let mut failures: Vec<(String, String)> = Vec::new();
     // Only the first failure's output is shown: shorter when sentences on
     // the other compilers follow.
     let shown_lines = if candidates.len() > 1 { 2 } else { SHOWN_LINES };
@@ -217,10 +220,15 @@ fn build_with<'a>(
         match compile::compile_all(compiler, &flags, engine_dir, &unit_files, jobs) {
             Ok(objects) => {
                 for (sentence, _) in &failures {
-                    let _ = writeln!(
+                    push_all(
                         cargo,
-                        "cargo:warning=marrow-derive: {sentence}; built the engine with {} instead",
-                        compiler.display
+                        &[
+                            "cargo:warning=marrow-derive: ",
+                            sentence,
+                            "; built the engine with ",
+                            &compiler.display,
+                            " instead\n",
+                        ],
                     );
                 }
                 return Ok((compiler, objects));
@@ -243,11 +251,11 @@ fn build_with<'a>(
 fn instruction_path(out_dir: &Path) -> Result<&str, String> {
     match out_dir.to_str() {
         Some(out) if !has_line_break(out) => Ok(out),
-        _ => Err(format!(
-            "marrow-derive: cargo's instructions cannot name the build directory `{}` \
-             (a line break, or not UTF-8); set CARGO_TARGET_DIR to a plainer path",
-            out_dir.display()
-        )),
+        _ => Err(concat(&[
+            "marrow-derive: cargo's instructions cannot name the build directory `",
+            &out_dir.to_string_lossy(),
+            "` (a line break, or not UTF-8); set CARGO_TARGET_DIR to a plainer path",
+        ])),
     }
 }
 
@@ -268,8 +276,10 @@ fn var_or_empty(name: &str) -> String {
 fn var_os(name: &str) -> Result<OsString, String> {
     match env::var_os(name) {
         Some(value) => Ok(value),
-        None => Err(format!(
-            "marrow-derive: {name} is not set (run through cargo)"
-        )),
+        None => Err(concat(&[
+            "marrow-derive: ",
+            name,
+            " is not set (run through cargo)",
+        ])),
     }
 }

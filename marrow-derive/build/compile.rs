@@ -1,13 +1,12 @@
 //! Compiling: the engine's sources, the units that include them, and the compiler processes.
 
 use std::env;
-use std::fmt::Write as _;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Child, Output};
 
 use crate::compiler::Compiler;
-use crate::text::trim;
+use crate::text::{concat, displayed, push_all, trim};
 
 /// Units used when `MARROW_ENGINE_UNITS` is not set and cargo allows that
 /// many jobs.
@@ -31,10 +30,12 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
     let list = match fs::read_to_string(list_path.as_path()) {
         Ok(list) => list,
         Err(e) => {
-            return Err(format!(
-                "marrow-derive: cannot read {}: {e}",
-                list_path.display()
-            ))
+            return Err(concat(&[
+                "marrow-derive: cannot read ",
+                &list_path.to_string_lossy(),
+                ": ",
+                &displayed(&e),
+            ]))
         }
     };
     let mut units = Vec::new();
@@ -47,9 +48,13 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
         // The name is spelled in an `#include "..."` line.
         for b in line.bytes() {
             if !b.is_ascii_alphanumeric() && !matches!(b, b'_' | b'-' | b'.' | b'/') {
-                return Err(format!(
-                    "marrow-derive: {SOURCE_LIST}: not a plain file name: `{line}`"
-                ));
+                return Err(concat(&[
+                    "marrow-derive: ",
+                    SOURCE_LIST,
+                    ": not a plain file name: `",
+                    line,
+                    "`",
+                ]));
             }
         }
         let dir = &line[..dir_len(line)];
@@ -59,7 +64,11 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
         units.push(line.to_owned());
     }
     if units.is_empty() {
-        return Err(format!("marrow-derive: {SOURCE_LIST} names no C++ sources"));
+        return Err(concat(&[
+            "marrow-derive: ",
+            SOURCE_LIST,
+            " names no C++ sources",
+        ]));
     }
     let mut watched = Vec::with_capacity(units.len() + 1);
     for unit in &units {
@@ -99,10 +108,12 @@ fn headers_of(engine_dir: &Path, dir: &str, watched: &mut Vec<String>) -> Result
     let entries = match fs::read_dir(path.as_path()) {
         Ok(entries) => entries,
         Err(e) => {
-            return Err(format!(
-                "marrow-derive: cannot read {}: {e}",
-                path.display()
-            ))
+            return Err(concat(&[
+                "marrow-derive: cannot read ",
+                &path.to_string_lossy(),
+                ": ",
+                &displayed(&e),
+            ]))
         }
     };
     for entry in entries {
@@ -111,7 +122,7 @@ fn headers_of(engine_dir: &Path, dir: &str, watched: &mut Vec<String>) -> Result
         };
         if let Some(name) = entry.file_name().to_str() {
             if name.ends_with(".hpp") || name.ends_with(".inc") {
-                watched.push(format!("{dir}{name}"));
+                watched.push(concat(&[dir, name]));
             }
         }
     }
@@ -136,9 +147,11 @@ pub fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
         Ok(v) => match trim(&v).parse::<usize>() {
             Ok(n) if n > 0 => n,
             _ => {
-                return Err(format!(
-                    "marrow-derive: MARROW_ENGINE_UNITS must be a positive number, not `{v}`"
-                ))
+                return Err(concat(&[
+                    "marrow-derive: MARROW_ENGINE_UNITS must be a positive number, not `",
+                    &v,
+                    "`",
+                ]))
             }
         },
         Err(_) => DEFAULT_UNITS.min(jobs),
@@ -187,16 +200,18 @@ pub fn write_units(
             if next > first && later_units > 0 && (keep_for_later || past_share) {
                 break;
             }
-            let _ = writeln!(text, "#include \"{}\"", sources[next]);
+            push_all(&mut text, &["#include \"", &sources[next], "\"\n"]);
             before += weights[next];
             next += 1;
         }
-        let file = out_dir.join(format!("unit{u}.cpp").as_str());
+        let file = out_dir.join(concat(&["unit", &displayed(&u), ".cpp"]).as_str());
         if let Err(e) = fs::write(file.as_path(), text.as_bytes()) {
-            return Err(format!(
-                "marrow-derive: cannot write {}: {e}",
-                file.display()
-            ));
+            return Err(concat(&[
+                "marrow-derive: cannot write ",
+                &file.to_string_lossy(),
+                ": ",
+                &displayed(&e),
+            ]));
         }
         files.push(file);
     }
@@ -256,7 +271,12 @@ pub fn compile_all(
             let failure = match output {
                 Ok(output) if output.status.success() => continue,
                 Ok(output) => Failure::Output(output),
-                Err(e) => Failure::NotRun(format!("cannot run {}: {e}", compiler.display)),
+                Err(e) => Failure::NotRun(concat(&[
+                    "cannot run ",
+                    &compiler.display,
+                    ": ",
+                    &displayed(&e),
+                ])),
             };
             if first_error.is_none() {
                 first_error = Some(failure);

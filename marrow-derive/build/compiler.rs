@@ -4,12 +4,11 @@
 use std::cell::Cell;
 use std::env;
 use std::ffi::OsString;
-use std::fmt::Write as _;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Stdio};
 
-use crate::text::{contains, is_blank, split_words};
+use crate::text::{concat, contains, is_blank, push_all, split_words};
 use crate::Target;
 
 pub struct Compiler {
@@ -197,24 +196,27 @@ pub fn tool_name(word: &str) -> String {
 /// each of them is watched.
 pub fn tool_var(cargo: &mut String, triple: &str, name: &str) -> Option<(String, String)> {
     let underscored = crate::underscored(triple);
-    let mut names = vec![format!("{name}_{triple}")];
-    if underscored != triple {
-        names.push(format!("{name}_{underscored}"));
-    }
-    names.push(format!("HOST_{name}"));
-    names.push(name.to_owned());
     let mut found = None;
-    for var in names {
-        let _ = writeln!(cargo, "cargo:rerun-if-env-changed={var}");
-        if found.is_none() {
-            if let Ok(value) = env::var(var.as_str()) {
-                if !is_blank(&value) {
-                    found = Some((var, value));
-                }
+    watch(cargo, &mut found, concat(&[name, "_", triple]));
+    if underscored != triple {
+        watch(cargo, &mut found, concat(&[name, "_", &underscored]));
+    }
+    watch(cargo, &mut found, concat(&["HOST_", name]));
+    watch(cargo, &mut found, name.to_owned());
+    found
+}
+
+/// Watches `var`, and takes it and its value for `found` when it is the first set (and not
+/// blank).
+fn watch(cargo: &mut String, found: &mut Option<(String, String)>, var: String) {
+    push_all(cargo, &["cargo:rerun-if-env-changed=", &var, "\n"]);
+    if found.is_none() {
+        if let Ok(value) = env::var(var.as_str()) {
+            if !is_blank(&value) {
+                *found = Some((var, value));
             }
         }
     }
-    found
 }
 
 /// The compiler named by the environment (a program and optional arguments,
@@ -231,12 +233,17 @@ pub fn find_compilers(
         let mut words = split_words(&value);
         let program = words.remove(0);
         let Some(path) = find_program(&program) else {
-            return Err(format!(
-                "marrow-derive: the C++ compiler `{program}` named by {var} was not found; \
-                 set {var} to a C++17 compiler"
-            ));
+            return Err(concat(&[
+                "marrow-derive: the C++ compiler `",
+                &program,
+                "` named by ",
+                &var,
+                " was not found; set ",
+                &var,
+                " to a C++17 compiler",
+            ]));
         };
-        let display = format!("`{value}` (from {var})");
+        let display = concat(&["`", &value, "` (from ", &var, ")"]);
         found.push(Compiler::new(
             path.into_os_string(),
             words,
@@ -249,7 +256,7 @@ pub fn find_compilers(
     let fallbacks = fallbacks(target);
     for name in fallbacks {
         if let Some(path) = find_program(name) {
-            let display = format!("`{name}`");
+            let display = concat(&["`", name, "`"]);
             found.push(Compiler::new(
                 path.into_os_string(),
                 Vec::new(),

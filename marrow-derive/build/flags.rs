@@ -2,6 +2,7 @@
 //! that would leave an archive rustc cannot load into a proc macro.
 
 use crate::compiler::Compiler;
+use crate::text::concat;
 use crate::Target;
 
 /// The engine's flags, one row per setting: the GCC-style flag and the cl-style one (`""` where a
@@ -98,12 +99,18 @@ impl Undo {
             let fix = if var == "CXXFLAGS" {
                 "remove it, or set HOST_CXXFLAGS for the engine's compile".to_owned()
             } else {
-                format!("remove it from {var}")
+                concat(&["remove it from ", var])
             };
-            return Err(format!(
-                "marrow-derive: `{flag}` (from {var}) makes {what}, which rustc cannot load into \
-                 a proc macro; {fix}"
-            ));
+            return Err(concat(&[
+                "marrow-derive: `",
+                flag,
+                "` (from ",
+                var,
+                ") makes ",
+                what,
+                ", which rustc cannot load into a proc macro; ",
+                &fix,
+            ]));
         }
         Ok(())
     }

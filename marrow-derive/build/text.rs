@@ -1,7 +1,28 @@
 //! Text helpers as plain loops over one concrete type each: the standard library's pattern
-//! searches and joins are generic, and each use of one is compiled into the build script anew.
+//! searches, joins and formatting macros are generic, and each use of one is compiled into the
+//! build script anew.
 
+use std::fmt::Display;
 use std::process::Output;
+
+/// `parts`, one after the other.
+pub fn concat(parts: &[&str]) -> String {
+    let mut text = String::new();
+    push_all(&mut text, parts);
+    text
+}
+
+/// Adds each of `parts` to `text`.
+pub fn push_all(text: &mut String, parts: &[&str]) {
+    for part in parts {
+        text.push_str(part);
+    }
+}
+
+/// How `value` displays: an error, an exit status, a number.
+pub fn displayed(value: &dyn Display) -> String {
+    value.to_string()
+}
 
 /// Whether `needle` occurs in `haystack`.
 pub fn contains(haystack: &[u8], needle: &[u8]) -> bool {
