@@ -107,9 +107,14 @@ pub struct Target {
 /// `NAME_<target>` with `-` and `.` as `_`.
 fn underscored(triple: &str) -> String {
     let mut name = String::with_capacity(triple.len());
-    for c in triple.chars() {
-        name.push(if c == '-' || c == '.' { '_' } else { c });
+    let mut start = 0;
+    for (i, c) in triple.char_indices() {
+        if c == '-' || c == '.' {
+            push_all(&mut name, &[&triple[start..i], "_"]);
+            start = i + 1;
+        }
     }
+    name.push_str(&triple[start..]);
     name
 }
 
@@ -205,8 +210,8 @@ fn build_with<'a>(
 ) -> Result<(&'a Compiler, Vec<PathBuf>), String> {
     let mut jobs = 1;
     if let Ok(value) = env::var("NUM_JOBS") {
-        if let Ok(n) = value.parse::<usize>() {
-            jobs = n.max(1);
+        if let Some(n) = text::parse_count(&value) {
+            jobs = if n > 0 { n } else { 1 };
         }
     }
     let units = compile::unit_count(sources.units.len(), jobs)?;
@@ -270,7 +275,10 @@ fn has_line_break(s: &str) -> bool {
 
 /// The variable's value; empty when it is not set or not UTF-8.
 fn var_or_empty(name: &str) -> String {
-    env::var(name).unwrap_or_default()
+    match env::var(name) {
+        Ok(value) => value,
+        Err(_) => String::new(),
+    }
 }
 
 fn var_os(name: &str) -> Result<OsString, String> {

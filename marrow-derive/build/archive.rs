@@ -6,7 +6,9 @@ use std::path::{Path, PathBuf};
 use std::process::Command;
 
 use crate::compiler::{add_args, find_program, tool_name, Compiler};
-use crate::text::{concat, displayed, output_text, push_all, split_words, trim_start};
+use crate::text::{
+    concat, displayed, first_word, next_line, output_text, push_all, split_words, trim_start,
+};
 
 /// Lines of a failing archiver's output shown in the message.
 const SHOWN_LINES: usize = 5;
@@ -25,11 +27,10 @@ pub fn archive(
     let _ = fs::remove_file(lib);
     let (program, args, display) = match named {
         Some((var, value)) => {
-            let mut words = split_words(&value);
-            let program = words.remove(0);
+            let (program, args) = first_word(&value);
             (
-                program,
-                words,
+                program.to_owned(),
+                split_words(args),
                 concat(&["`", &value, "` (from ", &var, ")"]),
             )
         }
@@ -74,13 +75,12 @@ pub fn archive(
     }
     let text = output_text(&output);
     let mut message = String::new();
-    let mut lines = text.lines();
+    let mut rest = text.as_str();
     for _ in 0..SHOWN_LINES {
-        let Some(line) = lines.next() else {
+        let Some(line) = next_line(&mut rest) else {
             break;
         };
-        message.push_str(line);
-        message.push('\n');
+        push_all(&mut message, &[line, "\n"]);
     }
     push_all(
         &mut message,

@@ -6,7 +6,7 @@ use std::path::{Path, PathBuf};
 use std::process::{Child, Output};
 
 use crate::compiler::Compiler;
-use crate::text::{concat, displayed, push_all, trim};
+use crate::text::{concat, displayed, next_line, parse_count, push_all, trim};
 
 /// Units used when `MARROW_ENGINE_UNITS` is not set and cargo allows that
 /// many jobs.
@@ -40,9 +40,10 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
     };
     let mut units = Vec::new();
     let mut dirs: Vec<String> = Vec::new();
-    for line in list.lines() {
+    let mut rest = list.as_str();
+    while let Some(line) = next_line(&mut rest) {
         let line = trim(line);
-        if line.is_empty() || line.starts_with('#') {
+        if line.is_empty() || line.starts_with("#") {
             continue;
         }
         // The name is spelled in an `#include "..."` line.
@@ -144,8 +145,8 @@ fn sort(names: &mut [String]) {
 /// there are sources.
 pub fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
     let units = match env::var("MARROW_ENGINE_UNITS") {
-        Ok(v) => match trim(&v).parse::<usize>() {
-            Ok(n) if n > 0 => n,
+        Ok(v) => match parse_count(trim(&v)) {
+            Some(n) if n > 0 => n,
             _ => {
                 return Err(concat(&[
                     "marrow-derive: MARROW_ENGINE_UNITS must be a positive number, not `",
@@ -154,9 +155,10 @@ pub fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
                 ]))
             }
         },
-        Err(_) => DEFAULT_UNITS.min(jobs),
+        Err(_) if jobs < DEFAULT_UNITS => jobs,
+        Err(_) => DEFAULT_UNITS,
     };
-    Ok(units.min(sources))
+    Ok(if units < sources { units } else { sources })
 }
 
 /// Writes `unit<i>.cpp` files into `OUT_DIR`, each including its share of the
@@ -252,7 +254,11 @@ pub fn compile_all(
     let mut first_error = None;
     let mut wave = 0;
     while wave < units.len() {
-        let end = units.len().min(wave + jobs);
+        let end = if wave + jobs < units.len() {
+            wave + jobs
+        } else {
+            units.len()
+        };
         let mut running: Vec<std::io::Result<Child>> = Vec::with_capacity(jobs);
         for i in wave..end {
             running.push(

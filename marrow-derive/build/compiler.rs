@@ -8,7 +8,7 @@ use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Stdio};
 
-use crate::text::{concat, contains, is_blank, push_all, split_words};
+use crate::text::{concat, contains, first_word, is_blank, push_all, split_words};
 use crate::Target;
 
 pub struct Compiler {
@@ -230,12 +230,11 @@ pub fn find_compilers(
 ) -> Result<Vec<Compiler>, String> {
     let mut found = Vec::new();
     if let Some((var, value)) = named {
-        let mut words = split_words(&value);
-        let program = words.remove(0);
-        let Some(path) = find_program(&program) else {
+        let (program, args) = first_word(&value);
+        let Some(path) = find_program(program) else {
             return Err(concat(&[
                 "marrow-derive: the C++ compiler `",
-                &program,
+                program,
                 "` named by ",
                 &var,
                 " was not found; set ",
@@ -246,7 +245,7 @@ pub fn find_compilers(
         let display = concat(&["`", &value, "` (from ", &var, ")"]);
         found.push(Compiler::new(
             path.into_os_string(),
-            words,
+            split_words(args),
             display,
             var,
             target,

@@ -6,7 +6,7 @@ use std::path::Path;
 
 use crate::compile::Failure;
 use crate::compiler::{tool_name, Compiler};
-use crate::text::{concat, contains, displayed, is_blank, join, output_text, push_all};
+use crate::text::{concat, contains, displayed, is_blank, join, next_line, output_text, push_all};
 use crate::Target;
 
 /// Compiled only after the engine failed to compile, to tell a compiler
@@ -88,7 +88,8 @@ fn excerpt(text: &str, log: &Path, limit: usize) -> String {
     let (mut errors, mut errors_shown) = (String::new(), 0);
     let (mut first, mut first_shown) = (String::new(), 0);
     let mut count = 0;
-    for line in text.lines() {
+    let mut rest = text;
+    while let Some(line) = next_line(&mut rest) {
         if is_blank(line) {
             continue;
         }
@@ -126,7 +127,7 @@ fn excerpt(text: &str, log: &Path, limit: usize) -> String {
 /// Adds a line (not blank) to `lines`, after a line break when it is not the first.
 fn add_line(lines: &mut String, line: &str) {
     if !lines.is_empty() {
-        lines.push('\n');
+        lines.push_str("\n");
     }
     lines.push_str(line);
 }
@@ -144,7 +145,7 @@ pub fn failure_message(
     };
     for (sentence, _) in failures {
         if !message.is_empty() {
-            message.push('\n');
+            message.push_str("\n");
         }
         push_all(&mut message, &["marrow-derive: ", sentence]);
     }
@@ -163,11 +164,11 @@ pub fn failure_message(
 /// The message when none of the usual compilers is on PATH.
 pub fn no_compiler(tried: &[&str], target: &Target) -> String {
     let mut message = String::from("marrow-derive: no C++ compiler found (tried ");
-    for (i, name) in tried.iter().enumerate() {
+    for i in 0..tried.len() {
         if i > 0 {
             message.push_str(", ");
         }
-        push_all(&mut message, &["`", name, "`"]);
+        push_all(&mut message, &["`", tried[i], "`"]);
     }
     push_all(&mut message, &["); ", &install_advice(target)]);
     message
