@@ -216,15 +216,16 @@ fn build_with<'a>(
     }
     let units = compile::unit_count(sources.units.len(), jobs)?;
     let unit_files = compile::write_units(out_dir, engine_dir, &sources.units, units)?;
-    let mut failures: Vec<(String, String)> = Vec::new();
-    // Only the first failure's output is shown: shorter when sentences on
-    // the other compilers follow.
+    // A sentence on each compiler that failed, and an excerpt of the first one's output: only
+    // the first is shown, shorter when sentences on the other compilers follow.
+    let mut sentences: Vec<String> = Vec::new();
+    let mut first_output = String::new();
     let shown_lines = if candidates.len() > 1 { 2 } else { SHOWN_LINES };
     for compiler in candidates {
         let flags = flags::unit_flags(compiler, target, extra_flags, extra_var)?;
         match compile::compile_all(compiler, &flags, engine_dir, &unit_files, jobs) {
             Ok(objects) => {
-                for (sentence, _) in &failures {
+                for sentence in &sentences {
                     push_all(
                         cargo,
                         &[
@@ -239,14 +240,18 @@ fn build_with<'a>(
                 return Ok((compiler, objects));
             }
             Err(failure) => {
-                let diagnosis =
+                let (sentence, output) =
                     diagnose::diagnose(compiler, &flags, out_dir, failure, shown_lines, target);
-                failures.push(diagnosis);
+                if sentences.is_empty() {
+                    first_output = output;
+                }
+                sentences.push(sentence);
             }
         }
     }
     Err(diagnose::failure_message(
-        &failures,
+        first_output,
+        &sentences,
         candidates.len(),
         target,
     ))

@@ -48,7 +48,7 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
         }
         // The name is spelled in an `#include "..."` line.
         for b in line.bytes() {
-            if !b.is_ascii_alphanumeric() && !matches!(b, b'_' | b'-' | b'.' | b'/') {
+            if !matches!(b, b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_' | b'-' | b'.' | b'/') {
                 return Err(concat(&[
                     "marrow-derive: ",
                     SOURCE_LIST,

@@ -181,14 +181,14 @@ pub fn add_args(command: &mut Command, words: &[String]) {
 
 /// A program's file name, lower-cased, without `.exe`: `cl`, `clang-cl-14`.
 pub fn tool_name(word: &str) -> String {
-    let mut name = match Path::new(word).file_name() {
+    let name = match Path::new(word).file_name() {
         Some(name) => name.to_string_lossy().to_lowercase(),
-        None => String::new(),
+        None => return String::new(),
     };
-    if name.ends_with(".exe") {
-        name.truncate(name.len() - 4);
+    match name.strip_suffix(".exe") {
+        Some(stem) => stem.to_owned(),
+        None => name,
     }
-    name
 }
 
 /// The first that is set (and not blank) of `NAME_<target>`,

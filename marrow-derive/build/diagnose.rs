@@ -135,15 +135,13 @@ fn add_line(lines: &mut String, line: &str) {
 /// The message when no compiler built the engine: the first compiler's
 /// output, a sentence per compiler, the advice last.
 pub fn failure_message(
-    failures: &[(String, String)],
+    first_output: String,
+    sentences: &[String],
     candidates: usize,
     target: &Target,
 ) -> String {
-    let mut message = match failures.first() {
-        Some((_, output)) => output.clone(),
-        None => String::new(),
-    };
-    for (sentence, _) in failures {
+    let mut message = first_output;
+    for sentence in sentences {
         if !message.is_empty() {
             message.push_str("\n");
         }
