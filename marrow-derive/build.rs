@@ -55,7 +55,8 @@
 //! pays before the engine can start: one type for each kind of value
 //! (`&str` or `&OsStr` for command arguments, `String` for owned text),
 //! plain loops rather than closures, iterator chains and the generic
-//! pattern searches.
+//! pattern searches and parsers, and the text module's `concat` rather than
+//! the formatting macros (each of which expands into code of its own).
 
 #[path = "build/archive.rs"]
 mod archive;
