@@ -2,6 +2,7 @@
 
 use std::env;
 use std::fs;
+use std::io;
 use std::path::{Path, PathBuf};
 use std::process::{Child, Output};
 
@@ -29,14 +30,7 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
     let list_path = engine_dir.join("sources.txt");
     let list = match fs::read_to_string(list_path.as_path()) {
         Ok(list) => list,
-        Err(e) => {
-            return Err(concat(&[
-                "marrow-derive: cannot read ",
-                &list_path.to_string_lossy(),
-                ": ",
-                &displayed(&e),
-            ]))
-        }
+        Err(e) => return Err(io_failure("read", &list_path, &e)),
     };
     let mut units = Vec::new();
     let mut dirs: Vec<String> = Vec::new();
@@ -83,6 +77,18 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
     Ok(Sources { units, watched })
 }
 
+/// The sentence on a file or folder that could not be read or written.
+fn io_failure(verb: &str, path: &Path, e: &io::Error) -> String {
+    concat(&[
+        "marrow-derive: cannot ",
+        verb,
+        " ",
+        &path.to_string_lossy(),
+        ": ",
+        &displayed(e),
+    ])
+}
+
 /// The length of the folder part of a plain file name, up to and with its last `/`.
 fn dir_len(name: &str) -> usize {
     let bytes = name.as_bytes();
@@ -108,14 +114,7 @@ fn headers_of(engine_dir: &Path, dir: &str, watched: &mut Vec<String>) -> Result
     let path = engine_dir.join(dir);
     let entries = match fs::read_dir(path.as_path()) {
         Ok(entries) => entries,
-        Err(e) => {
-            return Err(concat(&[
-                "marrow-derive: cannot read ",
-                &path.to_string_lossy(),
-                ": ",
-                &displayed(&e),
-            ]))
-        }
+        Err(e) => return Err(io_failure("read", &path, &e)),
     };
     for entry in entries {
         let Ok(entry) = entry else {
@@ -208,12 +207,7 @@ pub fn write_units(
         }
         let file = out_dir.join(concat(&["unit", &displayed(&u), ".cpp"]).as_str());
         if let Err(e) = fs::write(file.as_path(), text.as_bytes()) {
-            return Err(concat(&[
-                "marrow-derive: cannot write ",
-                &file.to_string_lossy(),
-                ": ",
-                &displayed(&e),
-            ]));
+            return Err(io_failure("write", &file, &e));
         }
         files.push(file);
     }
@@ -259,7 +253,7 @@ pub fn compile_all(
         } else {
             units.len()
         };
-        let mut running: Vec<std::io::Result<Child>> = Vec::with_capacity(jobs);
+        let mut running: Vec<io::Result<Child>> = Vec::with_capacity(jobs);
         for i in wave..end {
             running.push(
                 compiler
