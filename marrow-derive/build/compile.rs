@@ -33,6 +33,7 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
         Err(e) => return Err(io_failure("read", &list_path, &e)),
     };
     let mut units = Vec::new();
+    let mut watched = Vec::new();
     let mut dirs: Vec<String> = Vec::new();
     let mut rest = list.as_str();
     while let Some(line) = next_line(&mut rest) {
@@ -57,6 +58,7 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
             dirs.push(dir.to_owned());
         }
         units.push(line.to_owned());
+        watched.push(line.to_owned());
     }
     if units.is_empty() {
         return Err(concat(&[
@@ -64,10 +66,6 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
             SOURCE_LIST,
             " names no C++ sources",
         ]));
-    }
-    let mut watched = Vec::with_capacity(units.len() + 1);
-    for unit in &units {
-        watched.push(unit.clone());
     }
     watched.push("sources.txt".to_owned());
     for dir in &dirs {
