@@ -57,14 +57,19 @@ impl Compiler {
     /// arguments.
     pub fn word(&self, i: usize) -> Option<&str> {
         if i == 0 {
-            return match self.program.to_str() {
-                Some(program) => Some(program),
-                None => Some(""),
-            };
+            return Some(self.program_text());
         }
         match self.args.get(i - 1) {
             Some(arg) => Some(arg.as_str()),
             None => None,
+        }
+    }
+
+    /// The program as text; `""` when it is not UTF-8.
+    fn program_text(&self) -> &str {
+        match self.program.to_str() {
+            Some(program) => program,
+            None => "",
         }
     }
 
@@ -83,8 +88,7 @@ impl Compiler {
         }
         // A program named clang (`clang++`, `clang++-14`) is clang; a `c++`,
         // `g++` or a wrapper may be either, and is asked.
-        if self.args.is_empty() && tool_name(self.word(0).unwrap_or_default()).starts_with("clang")
-        {
+        if self.args.is_empty() && tool_name(self.program_text()).starts_with("clang") {
             self.clang.set(Some(true));
             return true;
         }
