@@ -55,7 +55,8 @@
 //! pays before the engine can start: one type for each kind of value
 //! (`&str` or `&OsStr` for command arguments, `String` for owned text),
 //! plain loops rather than closures, iterator chains and the generic
-//! pattern searches.
+//! pattern searches and parsers, and the text module's `concat` rather than
+//! the formatting macros (each of which expands into code of its own).
 
 #[path = "build/archive.rs"]
 mod archive;
@@ -74,12 +75,12 @@ mod text;
 
 use std::env;
 use std::ffi::OsString;
-use std::fmt::Write as _;
 use std::path::{Path, PathBuf};
 use std::process;
 
 use compile::Sources;
 use compiler::Compiler;
+use text::{concat, push_all};
 
 /// Lines of a failing compiler's output shown in the message (when it is
 /// the only compiler tried); the whole of it goes to a file in `OUT_DIR`.
@@ -107,9 +108,14 @@ pub struct Target {
 /// `NAME_<target>` with `-` and `.` as `_`.
 fn underscored(triple: &str) -> String {
     let mut name = String::with_capacity(triple.len());
-    for c in triple.chars() {
-        name.push(if c == '-' || c == '.' { '_' } else { c });
+    let mut start = 0;
+    for (i, c) in triple.char_indices() {
+        if c == '-' || c == '.' {
+            push_all(&mut name, &[&triple[start..i], "_"]);
+            start = i + 1;
+        }
     }
+    name.push_str(&triple[start..]);
     name
 }
 
@@ -134,7 +140,7 @@ fn build() -> Result<String, String> {
     // so): a directory would make cargo rescan engine/tests, tools, fuzz and
     // bench too, and rebuild on their edits.
     for file in &sources.watched {
-        let _ = writeln!(cargo, "cargo:rerun-if-changed=engine/{file}");
+        push_all(&mut cargo, &["cargo:rerun-if-changed=engine/", file, "\n"]);
     }
     cargo.push_str("cargo:rerun-if-env-changed=MARROW_ENGINE_UNITS\n");
     let named = compiler::tool_var(&mut cargo, &target.triple, "CXX");
@@ -173,13 +179,16 @@ fn build() -> Result<String, String> {
         "cargo::metadata=provide=no\n"
     });
     if let Some(version) = rustc_version {
-        let _ = writeln!(cargo, "cargo::metadata=rustc_version={version}");
+        push_all(
+            &mut cargo,
+            &["cargo::metadata=rustc_version=", &version, "\n"],
+        );
     }
 
-    let _ = writeln!(cargo, "cargo:rustc-link-search=native={out}");
+    push_all(&mut cargo, &["cargo:rustc-link-search=native=", out, "\n"]);
     cargo.push_str("cargo:rustc-link-lib=static=marrow_engine\n");
     if let Some(runtime) = compiler.runtime(&target, &extra_flags) {
-        let _ = writeln!(cargo, "cargo:rustc-link-lib=dylib={runtime}");
+        push_all(&mut cargo, &["cargo:rustc-link-lib=dylib=", runtime, "\n"]);
     }
     Ok(cargo)
 }
@@ -202,38 +211,48 @@ fn build_with<'a>(
 ) -> Result<(&'a Compiler, Vec<PathBuf>), String> {
     let mut jobs = 1;
     if let Ok(value) = env::var("NUM_JOBS") {
-        if let Ok(n) = value.parse::<usize>() {
-            jobs = n.max(1);
+        if let Some(n) = text::parse_count(&value) {
+            jobs = if n > 0 { n } else { 1 };
         }
     }
     let units = compile::unit_count(sources.units.len(), jobs)?;
     let unit_files = compile::write_units(out_dir, engine_dir, &sources.units, units)?;
-    let mut failures = Vec::new();
-    // Only the first failure's output is shown: shorter when sentences on
-    // the other compilers follow.
+    // A sentence on each compiler that failed, and an excerpt of the first one's output: only
+    // the first is shown, shorter when sentences on the other compilers follow.
+    let mut sentences: Vec<String> = Vec::new();
+    let mut first_output = String::new();
     let shown_lines = if candidates.len() > 1 { 2 } else { SHOWN_LINES };
     for compiler in candidates {
         let flags = flags::unit_flags(compiler, target, extra_flags, extra_var)?;
         match compile::compile_all(compiler, &flags, engine_dir, &unit_files, jobs) {
             Ok(objects) => {
-                for (sentence, _) in &failures {
-                    let _ = writeln!(
+                for sentence in &sentences {
+                    push_all(
                         cargo,
-                        "cargo:warning=marrow-derive: {sentence}; built the engine with {} instead",
-                        compiler.display
+                        &[
+                            "cargo:warning=marrow-derive: ",
+                            sentence,
+                            "; built the engine with ",
+                            &compiler.display,
+                            " instead\n",
+                        ],
                     );
                 }
                 return Ok((compiler, objects));
             }
             Err(failure) => {
-                let diagnosis =
+                let (sentence, output) =
                     diagnose::diagnose(compiler, &flags, out_dir, failure, shown_lines, target);
-                failures.push(diagnosis);
+                if sentences.is_empty() {
+                    first_output = output;
+                }
+                sentences.push(sentence);
             }
         }
     }
     Err(diagnose::failure_message(
-        &failures,
+        first_output,
+        &sentences,
         candidates.len(),
         target,
     ))
@@ -243,11 +262,11 @@ fn build_with<'a>(
 fn instruction_path(out_dir: &Path) -> Result<&str, String> {
     match out_dir.to_str() {
         Some(out) if !has_line_break(out) => Ok(out),
-        _ => Err(format!(
-            "marrow-derive: cargo's instructions cannot name the build directory `{}` \
-             (a line break, or not UTF-8); set CARGO_TARGET_DIR to a plainer path",
-            out_dir.display()
-        )),
+        _ => Err(concat(&[
+            "marrow-derive: cargo's instructions cannot name the build directory `",
+            &out_dir.to_string_lossy(),
+            "` (a line break, or not UTF-8); set CARGO_TARGET_DIR to a plainer path",
+        ])),
     }
 }
 
@@ -262,14 +281,19 @@ fn has_line_break(s: &str) -> bool {
 
 /// The variable's value; empty when it is not set or not UTF-8.
 fn var_or_empty(name: &str) -> String {
-    env::var(name).unwrap_or_default()
+    match env::var(name) {
+        Ok(value) => value,
+        Err(_) => String::new(),
+    }
 }
 
 fn var_os(name: &str) -> Result<OsString, String> {
     match env::var_os(name) {
         Some(value) => Ok(value),
-        None => Err(format!(
-            "marrow-derive: {name} is not set (run through cargo)"
-        )),
+        None => Err(concat(&[
+            "marrow-derive: ",
+            name,
+            " is not set (run through cargo)",
+        ])),
     }
 }

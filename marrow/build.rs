@@ -8,19 +8,22 @@
 use std::env;
 
 fn main() {
-    let mut lines = String::from(
+    let provide = match env::var("DEP_MARROW_DERIVE_0_1_PROVIDE") {
+        Ok(answer) => answer == "yes",
+        Err(_) => false,
+    };
+    print!(
         "cargo::rerun-if-changed=build.rs\n\
-         cargo::rustc-check-cfg=cfg(marrow_provide)\n",
+         cargo::rustc-check-cfg=cfg(marrow_provide)\n{}",
+        if provide {
+            "cargo::rustc-cfg=marrow_provide\n"
+        } else {
+            ""
+        }
     );
-    if env::var("DEP_MARROW_DERIVE_0_1_PROVIDE").as_deref() == Ok("yes") {
-        lines.push_str("cargo::rustc-cfg=marrow_provide\n");
-    }
     // The crate's tests compare the probe's answer with the compiler's channel, so that a probe
     // that stops compiling on nightly does not silently turn the nightly tests off.
     if let Ok(version) = env::var("DEP_MARROW_DERIVE_0_1_RUSTC_VERSION") {
-        lines.push_str("cargo::rustc-env=MARROW_BUILD_RUSTC_VERSION=");
-        lines.push_str(&version);
-        lines.push('\n');
+        println!("cargo::rustc-env=MARROW_BUILD_RUSTC_VERSION={version}");
     }
-    print!("{lines}");
 }

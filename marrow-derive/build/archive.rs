@@ -1,13 +1,14 @@
 //! Archiving the objects into the library rustc links.
 
 use std::ffi::{OsStr, OsString};
-use std::fmt::Write as _;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::Command;
 
 use crate::compiler::{add_args, find_program, tool_name, Compiler};
-use crate::text::{output_text, split_words, trim_start};
+use crate::text::{
+    concat, displayed, first_word, next_line, output_text, push_all, split_words, trim_start,
+};
 
 /// Lines of a failing archiver's output shown in the message.
 const SHOWN_LINES: usize = 5;
@@ -26,9 +27,12 @@ pub fn archive(
     let _ = fs::remove_file(lib);
     let (program, args, display) = match named {
         Some((var, value)) => {
-            let mut words = split_words(&value);
-            let program = words.remove(0);
-            (program, words, format!("`{value}` (from {var})"))
+            let (program, args) = first_word(&value);
+            (
+                program.to_owned(),
+                split_words(args),
+                concat(&["`", &value, "` (from ", &var, ")"]),
+            )
         }
         None => {
             let program = if compiler.cl_style {
@@ -36,7 +40,7 @@ pub fn archive(
             } else {
                 "ar".to_owned()
             };
-            let display = format!("`{program}`");
+            let display = concat(&["`", &program, "`"]);
             (program, Vec::new(), display)
         }
     };
@@ -58,9 +62,12 @@ pub fn archive(
     let output = match cmd.output() {
         Ok(output) => output,
         Err(e) => {
-            return Err(format!(
-                "marrow-derive: cannot run {display} to archive the engine: {e}"
-            ))
+            return Err(concat(&[
+                "marrow-derive: cannot run ",
+                &display,
+                " to archive the engine: ",
+                &displayed(&e),
+            ]))
         }
     };
     if output.status.success() {
@@ -68,18 +75,22 @@ pub fn archive(
     }
     let text = output_text(&output);
     let mut message = String::new();
-    let mut lines = text.lines();
+    let mut rest = text.as_str();
     for _ in 0..SHOWN_LINES {
-        let Some(line) = lines.next() else {
+        let Some(line) = next_line(&mut rest) else {
             break;
         };
-        message.push_str(line);
-        message.push('\n');
+        push_all(&mut message, &[line, "\n"]);
     }
-    let _ = write!(
-        message,
-        "marrow-derive: {display} failed to archive the engine ({})",
-        output.status
+    push_all(
+        &mut message,
+        &[
+            "marrow-derive: ",
+            &display,
+            " failed to archive the engine (",
+            &displayed(&output.status),
+            ")",
+        ],
     );
     Err(trim_start(&message).to_owned())
 }
@@ -98,7 +109,7 @@ fn lib_tool(compiler: &Compiler) -> String {
             continue;
         };
         if let Some(suffix) = name.strip_prefix("clang-cl") {
-            let sibling = path.with_file_name(format!("llvm-lib{suffix}").as_str());
+            let sibling = path.with_file_name(concat(&["llvm-lib", suffix]).as_str());
             let sibling = sibling.to_string_lossy();
             if find_program(&sibling).is_some() {
                 return sibling.into_owned();

@@ -1,13 +1,13 @@
 //! Compiling: the engine's sources, the units that include them, and the compiler processes.
 
 use std::env;
-use std::fmt::Write as _;
 use std::fs;
+use std::io;
 use std::path::{Path, PathBuf};
 use std::process::{Child, Output};
 
 use crate::compiler::Compiler;
-use crate::text::trim;
+use crate::text::{concat, displayed, next_line, parse_count, push_all, trim};
 
 /// Units used when `MARROW_ENGINE_UNITS` is not set and cargo allows that
 /// many jobs.
@@ -30,26 +30,27 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
     let list_path = engine_dir.join("sources.txt");
     let list = match fs::read_to_string(list_path.as_path()) {
         Ok(list) => list,
-        Err(e) => {
-            return Err(format!(
-                "marrow-derive: cannot read {}: {e}",
-                list_path.display()
-            ))
-        }
+        Err(e) => return Err(io_failure("read", &list_path, &e)),
     };
     let mut units = Vec::new();
+    let mut watched = Vec::new();
     let mut dirs: Vec<String> = Vec::new();
-    for line in list.lines() {
+    let mut rest = list.as_str();
+    while let Some(line) = next_line(&mut rest) {
         let line = trim(line);
-        if line.is_empty() || line.starts_with('#') {
+        if line.is_empty() || line.starts_with("#") {
             continue;
         }
         // The name is spelled in an `#include "..."` line.
         for b in line.bytes() {
-            if !b.is_ascii_alphanumeric() && !matches!(b, b'_' | b'-' | b'.' | b'/') {
-                return Err(format!(
-                    "marrow-derive: {SOURCE_LIST}: not a plain file name: `{line}`"
-                ));
+            if !matches!(b, b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_' | b'-' | b'.' | b'/') {
+                return Err(concat(&[
+                    "marrow-derive: ",
+                    SOURCE_LIST,
+                    ": not a plain file name: `",
+                    line,
+                    "`",
+                ]));
             }
         }
         let dir = &line[..dir_len(line)];
@@ -57,13 +58,14 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
             dirs.push(dir.to_owned());
         }
         units.push(line.to_owned());
+        watched.push(line.to_owned());
     }
     if units.is_empty() {
-        return Err(format!("marrow-derive: {SOURCE_LIST} names no C++ sources"));
-    }
-    let mut watched = Vec::with_capacity(units.len() + 1);
-    for unit in &units {
-        watched.push(unit.clone());
+        return Err(concat(&[
+            "marrow-derive: ",
+            SOURCE_LIST,
+            " names no C++ sources",
+        ]));
     }
     watched.push("sources.txt".to_owned());
     for dir in &dirs {
@@ -71,6 +73,18 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
     }
     sort(&mut watched);
     Ok(Sources { units, watched })
+}
+
+/// The sentence on a file or folder that could not be read or written.
+fn io_failure(verb: &str, path: &Path, e: &io::Error) -> String {
+    concat(&[
+        "marrow-derive: cannot ",
+        verb,
+        " ",
+        &path.to_string_lossy(),
+        ": ",
+        &displayed(e),
+    ])
 }
 
 /// The length of the folder part of a plain file name, up to and with its last `/`.
@@ -98,12 +112,7 @@ fn headers_of(engine_dir: &Path, dir: &str, watched: &mut Vec<String>) -> Result
     let path = engine_dir.join(dir);
     let entries = match fs::read_dir(path.as_path()) {
         Ok(entries) => entries,
-        Err(e) => {
-            return Err(format!(
-                "marrow-derive: cannot read {}: {e}",
-                path.display()
-            ))
-        }
+        Err(e) => return Err(io_failure("read", &path, &e)),
     };
     for entry in entries {
         let Ok(entry) = entry else {
@@ -111,7 +120,7 @@ fn headers_of(engine_dir: &Path, dir: &str, watched: &mut Vec<String>) -> Result
         };
         if let Some(name) = entry.file_name().to_str() {
             if name.ends_with(".hpp") || name.ends_with(".inc") {
-                watched.push(format!("{dir}{name}"));
+                watched.push(concat(&[dir, name]));
             }
         }
     }
@@ -133,17 +142,20 @@ fn sort(names: &mut [String]) {
 /// there are sources.
 pub fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
     let units = match env::var("MARROW_ENGINE_UNITS") {
-        Ok(v) => match trim(&v).parse::<usize>() {
-            Ok(n) if n > 0 => n,
+        Ok(v) => match parse_count(trim(&v)) {
+            Some(n) if n > 0 => n,
             _ => {
-                return Err(format!(
-                    "marrow-derive: MARROW_ENGINE_UNITS must be a positive number, not `{v}`"
-                ))
+                return Err(concat(&[
+                    "marrow-derive: MARROW_ENGINE_UNITS must be a positive number, not `",
+                    &v,
+                    "`",
+                ]))
             }
         },
-        Err(_) => DEFAULT_UNITS.min(jobs),
+        Err(_) if jobs < DEFAULT_UNITS => jobs,
+        Err(_) => DEFAULT_UNITS,
     };
-    Ok(units.min(sources))
+    Ok(if units < sources { units } else { sources })
 }
 
 /// Writes `unit<i>.cpp` files into `OUT_DIR`, each including its share of the
@@ -187,16 +199,13 @@ pub fn write_units(
             if next > first && later_units > 0 && (keep_for_later || past_share) {
                 break;
             }
-            let _ = writeln!(text, "#include \"{}\"", sources[next]);
+            push_all(&mut text, &["#include \"", &sources[next], "\"\n"]);
             before += weights[next];
             next += 1;
         }
-        let file = out_dir.join(format!("unit{u}.cpp").as_str());
+        let file = out_dir.join(concat(&["unit", &displayed(&u), ".cpp"]).as_str());
         if let Err(e) = fs::write(file.as_path(), text.as_bytes()) {
-            return Err(format!(
-                "marrow-derive: cannot write {}: {e}",
-                file.display()
-            ));
+            return Err(io_failure("write", &file, &e));
         }
         files.push(file);
     }
@@ -237,8 +246,12 @@ pub fn compile_all(
     let mut first_error = None;
     let mut wave = 0;
     while wave < units.len() {
-        let end = units.len().min(wave + jobs);
-        let mut running: Vec<std::io::Result<Child>> = Vec::with_capacity(jobs);
+        let end = if wave + jobs < units.len() {
+            wave + jobs
+        } else {
+            units.len()
+        };
+        let mut running: Vec<io::Result<Child>> = Vec::with_capacity(jobs);
         for i in wave..end {
             running.push(
                 compiler
@@ -256,7 +269,12 @@ pub fn compile_all(
             let failure = match output {
                 Ok(output) if output.status.success() => continue,
                 Ok(output) => Failure::Output(output),
-                Err(e) => Failure::NotRun(format!("cannot run {}: {e}", compiler.display)),
+                Err(e) => Failure::NotRun(concat(&[
+                    "cannot run ",
+                    &compiler.display,
+                    ": ",
+                    &displayed(&e),
+                ])),
             };
             if first_error.is_none() {
                 first_error = Some(failure);

@@ -4,12 +4,11 @@
 use std::cell::Cell;
 use std::env;
 use std::ffi::OsString;
-use std::fmt::Write as _;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Stdio};
 
-use crate::text::{contains, is_blank, split_words};
+use crate::text::{concat, contains, first_word, is_blank, push_all, split_words};
 use crate::Target;
 
 pub struct Compiler {
@@ -66,14 +65,19 @@ impl Compiler {
     /// arguments.
     pub fn word(&self, i: usize) -> Option<&str> {
         if i == 0 {
-            return match self.program.to_str() {
-                Some(program) => Some(program),
-                None => Some(""),
-            };
+            return Some(self.program_text());
         }
         match self.args.get(i - 1) {
             Some(arg) => Some(arg.as_str()),
             None => None,
+        }
+    }
+
+    /// The program as text; `""` when it is not UTF-8.
+    fn program_text(&self) -> &str {
+        match self.program.to_str() {
+            Some(program) => program,
+            None => "",
         }
     }
 
@@ -106,8 +110,7 @@ impl Compiler {
         }
         // A program named clang (`clang++`, `clang++-14`) is clang; a `c++`,
         // `g++` or a wrapper may be either, and is asked.
-        if self.args.is_empty() && tool_name(self.word(0).unwrap_or_default()).starts_with("clang")
-        {
+        if self.args.is_empty() && tool_name(self.program_text()).starts_with("clang") {
             self.kind.set(Some(Kind::Clang));
             return Kind::Clang;
         }
@@ -205,14 +208,14 @@ pub fn add_args(command: &mut Command, words: &[String]) {
 
 /// A program's file name, lower-cased, without `.exe`: `cl`, `clang-cl-14`.
 pub fn tool_name(word: &str) -> String {
-    let mut name = match Path::new(word).file_name() {
+    let name = match Path::new(word).file_name() {
         Some(name) => name.to_string_lossy().to_lowercase(),
-        None => String::new(),
+        None => return String::new(),
     };
-    if name.ends_with(".exe") {
-        name.truncate(name.len() - 4);
+    match name.strip_suffix(".exe") {
+        Some(stem) => stem.to_owned(),
+        None => name,
     }
-    name
 }
 
 /// The first that is set (and not blank) of `NAME_<target>`,
@@ -220,24 +223,27 @@ pub fn tool_name(word: &str) -> String {
 /// each of them is watched.
 pub fn tool_var(cargo: &mut String, triple: &str, name: &str) -> Option<(String, String)> {
     let underscored = crate::underscored(triple);
-    let mut names = vec![format!("{name}_{triple}")];
-    if underscored != triple {
-        names.push(format!("{name}_{underscored}"));
-    }
-    names.push(format!("HOST_{name}"));
-    names.push(name.to_owned());
     let mut found = None;
-    for var in names {
-        let _ = writeln!(cargo, "cargo:rerun-if-env-changed={var}");
-        if found.is_none() {
-            if let Ok(value) = env::var(var.as_str()) {
-                if !is_blank(&value) {
-                    found = Some((var, value));
-                }
+    watch(cargo, &mut found, concat(&[name, "_", triple]));
+    if underscored != triple {
+        watch(cargo, &mut found, concat(&[name, "_", &underscored]));
+    }
+    watch(cargo, &mut found, concat(&["HOST_", name]));
+    watch(cargo, &mut found, name.to_owned());
+    found
+}
+
+/// Watches `var`, and takes it and its value for `found` when it is the first set (and not
+/// blank).
+fn watch(cargo: &mut String, found: &mut Option<(String, String)>, var: String) {
+    push_all(cargo, &["cargo:rerun-if-env-changed=", &var, "\n"]);
+    if found.is_none() {
+        if let Ok(value) = env::var(var.as_str()) {
+            if !is_blank(&value) {
+                *found = Some((var, value));
             }
         }
     }
-    found
 }
 
 /// The compiler named by the environment (a program and optional arguments,
@@ -251,18 +257,22 @@ pub fn find_compilers(
 ) -> Result<Vec<Compiler>, String> {
     let mut found = Vec::new();
     if let Some((var, value)) = named {
-        let mut words = split_words(&value);
-        let program = words.remove(0);
-        let Some(path) = find_program(&program) else {
-            return Err(format!(
-                "marrow-derive: the C++ compiler `{program}` named by {var} was not found; \
-                 set {var} to a C++17 compiler"
-            ));
+        let (program, args) = first_word(&value);
+        let Some(path) = find_program(program) else {
+            return Err(concat(&[
+                "marrow-derive: the C++ compiler `",
+                program,
+                "` named by ",
+                &var,
+                " was not found; set ",
+                &var,
+                " to a C++17 compiler",
+            ]));
         };
-        let display = format!("`{value}` (from {var})");
+        let display = concat(&["`", &value, "` (from ", &var, ")"]);
         found.push(Compiler::new(
             path.into_os_string(),
-            words,
+            split_words(args),
             display,
             var,
             target,
@@ -272,7 +282,7 @@ pub fn find_compilers(
     let fallbacks = fallbacks(target);
     for name in fallbacks {
         if let Some(path) = find_program(name) {
-            let display = format!("`{name}`");
+            let display = concat(&["`", name, "`"]);
             found.push(Compiler::new(
                 path.into_os_string(),
                 Vec::new(),
@@ -344,7 +354,7 @@ fn executable(path: PathBuf) -> Option<PathBuf> {
 
 /// The number that starts the word after the first `(...)` of the first line of `version`:
 /// 12 in `g++ (Debian 12.2.0-14) 12.2.0`, 10 in `x86_64-w64-mingw32-g++ (GCC) 10-win32`.
-pub fn major_after_package(version: &[u8]) -> Option<u32> {
+fn major_after_package(version: &[u8]) -> Option<u32> {
     let mut i = 0;
     while i < version.len() && version[i] != b'(' && version[i] != b'\n' {
         i += 1;

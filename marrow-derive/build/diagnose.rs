@@ -1,13 +1,12 @@
 //! Diagnosing a failure: one sentence on why a compiler failed, the first lines of its output,
 //! and what to install or set.
 
-use std::fmt::Write as _;
 use std::fs;
 use std::path::Path;
 
 use crate::compile::Failure;
 use crate::compiler::{tool_name, Compiler};
-use crate::text::{contains, is_blank, join, output_text};
+use crate::text::{concat, contains, displayed, is_blank, join, next_line, output_text, push_all};
 use crate::Target;
 
 /// Compiled only after the engine failed to compile, to tell a compiler
@@ -35,26 +34,32 @@ pub fn diagnose(
         Failure::NotRun(sentence) => return (sentence, String::new()),
     };
     let text = output_text(&output);
-    let shown = join(flags, " ");
+    let flags_shown = join(flags, " ");
     let sentence = if contains(text.as_bytes(), b"cc1plus") {
         // GCC's driver runs cc1plus for C++: without it, `gcc` is a C compiler only.
-        format!(
-            "{} is a C compiler without its C++ front end (it cannot run `cc1plus`); {}",
-            compiler.display,
-            install_advice(target)
-        )
+        concat(&[
+            &compiler.display,
+            " is a C compiler without its C++ front end (it cannot run `cc1plus`); ",
+            &install_advice(target),
+        ])
     } else if compiles_cxx17(compiler, flags, out_dir) {
-        format!(
-            "{} failed to compile the engine with `{shown}` ({})",
-            compiler.display, output.status
-        )
+        concat(&[
+            &compiler.display,
+            " failed to compile the engine with `",
+            &flags_shown,
+            "` (",
+            &displayed(&output.status),
+            ")",
+        ])
     } else {
-        format!(
-            "{} cannot compile C++17 with `{shown}`, and the engine is C++17",
-            compiler.display
-        )
+        concat(&[
+            &compiler.display,
+            " cannot compile C++17 with `",
+            &flags_shown,
+            "`, and the engine is C++17",
+        ])
     };
-    let log_name = format!("{}.log", tool_name(&compiler.program.to_string_lossy()));
+    let log_name = concat(&[&tool_name(&compiler.program.to_string_lossy()), ".log"]);
     let log = out_dir.join(log_name.as_str());
     let _ = fs::write(log.as_path(), text.as_bytes());
     (sentence, excerpt(&text, &log, shown_lines))
@@ -83,7 +88,8 @@ fn excerpt(text: &str, log: &Path, limit: usize) -> String {
     let (mut errors, mut errors_shown) = (String::new(), 0);
     let (mut first, mut first_shown) = (String::new(), 0);
     let mut count = 0;
-    for line in text.lines() {
+    let mut rest = text;
+    while let Some(line) = next_line(&mut rest) {
         if is_blank(line) {
             continue;
         }
@@ -104,7 +110,16 @@ fn excerpt(text: &str, log: &Path, limit: usize) -> String {
         (errors, errors_shown)
     };
     if count > shown {
-        let _ = write!(out, "\n[{count} lines in all: {}]", log.display());
+        push_all(
+            &mut out,
+            &[
+                "\n[",
+                &displayed(&count),
+                " lines in all: ",
+                &log.to_string_lossy(),
+                "]",
+            ],
+        );
     }
     out
 }
@@ -112,7 +127,7 @@ fn excerpt(text: &str, log: &Path, limit: usize) -> String {
 /// Adds a line (not blank) to `lines`, after a line break when it is not the first.
 fn add_line(lines: &mut String, line: &str) {
     if !lines.is_empty() {
-        lines.push('\n');
+        lines.push_str("\n");
     }
     lines.push_str(line);
 }
@@ -120,25 +135,25 @@ fn add_line(lines: &mut String, line: &str) {
 /// The message when no compiler built the engine: the first compiler's
 /// output, a sentence per compiler, the advice last.
 pub fn failure_message(
-    failures: &[(String, String)],
+    first_output: String,
+    sentences: &[String],
     candidates: usize,
     target: &Target,
 ) -> String {
-    let mut message = match failures.first() {
-        Some((_, output)) => output.clone(),
-        None => String::new(),
-    };
-    for (sentence, _) in failures {
+    let mut message = first_output;
+    for sentence in sentences {
         if !message.is_empty() {
-            message.push('\n');
+            message.push_str("\n");
         }
-        let _ = write!(message, "marrow-derive: {sentence}");
+        push_all(&mut message, &["marrow-derive: ", sentence]);
     }
     if candidates > 1 {
-        let _ = write!(
-            message,
-            "\nmarrow-derive: no C++ compiler on PATH built the engine; {}",
-            set_advice(target)
+        push_all(
+            &mut message,
+            &[
+                "\nmarrow-derive: no C++ compiler on PATH built the engine; ",
+                &set_advice(target),
+            ],
         );
     }
     message
@@ -147,13 +162,13 @@ pub fn failure_message(
 /// The message when none of the usual compilers is on PATH.
 pub fn no_compiler(tried: &[&str], target: &Target) -> String {
     let mut message = String::from("marrow-derive: no C++ compiler found (tried ");
-    for (i, name) in tried.iter().enumerate() {
+    for i in 0..tried.len() {
         if i > 0 {
             message.push_str(", ");
         }
-        let _ = write!(message, "`{name}`");
+        push_all(&mut message, &["`", tried[i], "`"]);
     }
-    let _ = write!(message, "); {}", install_advice(target));
+    push_all(&mut message, &["); ", &install_advice(target)]);
     message
 }
 
@@ -170,7 +185,7 @@ fn install_advice(target: &Target) -> String {
         "windows" => "install MinGW-w64's `g++`",
         _ => "install `g++` or `clang++`",
     };
-    format!("{install}, or {}", set_advice(target))
+    concat(&[install, ", or ", &set_advice(target)])
 }
 
 /// The variable that names the compiler: `CXX`, and when cross-compiling the host's own.
@@ -178,8 +193,9 @@ fn set_advice(target: &Target) -> String {
     if target.triple == target.host {
         return "set CXX to a C++17 compiler".to_owned();
     }
-    format!(
-        "set CXX to a C++17 compiler (cross-compiling: HOST_CXX, or CXX_{}, for the host's)",
-        crate::underscored(&target.host)
-    )
+    concat(&[
+        "set CXX to a C++17 compiler (cross-compiling: HOST_CXX, or CXX_",
+        &crate::underscored(&target.host),
+        ", for the host's)",
+    ])
 }

@@ -2,6 +2,7 @@
 //! that would leave an archive rustc cannot load into a proc macro.
 
 use crate::compiler::Compiler;
+use crate::text::{concat, has_item};
 use crate::Target;
 
 /// The engine's flags, one row per setting: the GCC-style flag and the cl-style one (`""` where a
@@ -49,12 +50,11 @@ pub fn unit_flags(
     }
     if compiler.cl_style {
         let features = crate::var_or_empty("CARGO_CFG_TARGET_FEATURE");
-        let mut crt = "/MD";
-        for feature in features.split(',') {
-            if feature == "crt-static" {
-                crt = "/MT";
-            }
-        }
+        let crt = if has_item(&features, "crt-static") {
+            "/MT"
+        } else {
+            "/MD"
+        };
         flags.push(crt.to_owned());
     } else {
         // Windows code is position-independent without it.
@@ -106,12 +106,18 @@ impl Undo {
             let fix = if var == "CXXFLAGS" {
                 "remove it, or set HOST_CXXFLAGS for the engine's compile".to_owned()
             } else {
-                format!("remove it from {var}")
+                concat(&["remove it from ", var])
             };
-            return Err(format!(
-                "marrow-derive: `{flag}` (from {var}) makes {what}, which rustc cannot load into \
-                 a proc macro; {fix}"
-            ));
+            return Err(concat(&[
+                "marrow-derive: `",
+                flag,
+                "` (from ",
+                var,
+                ") makes ",
+                what,
+                ", which rustc cannot load into a proc macro; ",
+                &fix,
+            ]));
         }
         Ok(())
     }

@@ -10,7 +10,7 @@
 use std::env;
 use std::ffi::OsString;
 use std::fs;
-use std::path::PathBuf;
+use std::path::{Path, PathBuf};
 use std::process::{Child, Command, Stdio};
 
 use crate::text::contains;
@@ -80,50 +80,12 @@ impl Probe {
             dir: PathBuf::new(),
             version: rustc_version(),
         };
-        let Some(out_dir) = env::var_os("OUT_DIR") else {
-            return probe;
-        };
-        if !may_accept_features(&probe.version) {
-            return probe;
-        }
-        probe.dir = PathBuf::from(out_dir).join("provide-probe");
-        let file = probe.dir.join("provide.rs");
-        if fs::create_dir_all(probe.dir.as_path()).is_err()
-            || fs::write(file.as_path(), PROGRAM.as_bytes()).is_err()
-        {
-            return probe;
-        }
-        let mut command = rustc_command();
-        for flag in FLAGS {
-            command.arg(*flag);
-        }
-        command.arg(probe.dir.as_os_str());
-        command.arg(file.as_os_str());
-        if let Some(target) = env::var_os("TARGET") {
-            command.arg("--target");
-            command.arg(target.as_os_str());
-        }
-        // Flags such as `-Zallow-features=...` decide whether the feature is usable at all.
-        // They are separated by 0x1f, an ASCII byte, so that every cut is at a character.
-        if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
-            let bytes = flags.as_bytes();
-            let mut start = 0;
-            for i in 0..bytes.len() {
-                if bytes[i] == 0x1f {
-                    if i > start {
-                        command.arg(&flags[start..i]);
-                    }
-                    start = i + 1;
-                }
-            }
-            if flags.len() > start {
-                command.arg(&flags[start..]);
+        if let Some(out_dir) = env::var_os("OUT_DIR") {
+            if may_accept_features(&probe.version) {
+                probe.dir = PathBuf::from(out_dir).join("provide-probe");
+                probe.child = spawn(&probe.dir);
             }
         }
-        command.stdin(Stdio::null());
-        command.stdout(Stdio::null());
-        command.stderr(Stdio::null());
-        probe.child = command.spawn().ok();
         probe
     }
 
@@ -152,6 +114,50 @@ impl Drop for Probe {
     }
 }
 
+/// Writes the probe program into `dir` and starts compiling it there.
+fn spawn(dir: &Path) -> Option<Child> {
+    let file = dir.join("provide.rs");
+    if fs::create_dir_all(dir).is_err() || fs::write(file.as_path(), PROGRAM.as_bytes()).is_err() {
+        return None;
+    }
+    let mut command = rustc_command();
+    for flag in FLAGS {
+        command.arg(*flag);
+    }
+    command.arg(dir.as_os_str());
+    command.arg(file.as_os_str());
+    if let Some(target) = env::var_os("TARGET") {
+        command.arg("--target");
+        command.arg(target.as_os_str());
+    }
+    // Flags such as `-Zallow-features=...` decide whether the feature is usable at all.
+    if let Ok(flags) = env::var("CARGO_ENCODED_RUSTFLAGS") {
+        add_encoded(&mut command, &flags);
+    }
+    command.stdin(Stdio::null());
+    command.stdout(Stdio::null());
+    command.stderr(Stdio::null());
+    command.spawn().ok()
+}
+
+/// Adds the flags of `CARGO_ENCODED_RUSTFLAGS` to `command`. They are separated by 0x1f, an
+/// ASCII byte, so that every cut is at a character.
+fn add_encoded(command: &mut Command, flags: &str) {
+    let bytes = flags.as_bytes();
+    let mut start = 0;
+    for i in 0..bytes.len() {
+        if bytes[i] == 0x1f {
+            if i > start {
+                command.arg(&flags[start..i]);
+            }
+            start = i + 1;
+        }
+    }
+    if flags.len() > start {
+        command.arg(&flags[start..]);
+    }
+}
+
 /// Whether a compiler of this version may accept `#![feature]`: a nightly or dev build, one told
 /// to by RUSTC_BOOTSTRAP, or one whose version is unknown.
 fn may_accept_features(version: &Option<String>) -> bool {
@@ -176,21 +182,17 @@ fn rustc_version() -> Option<String> {
     if !output.status.success() {
         return None;
     }
-    let mut line = output.stdout;
-    for i in 0..line.len() {
-        if line[i] == b'\n' {
-            line.truncate(i);
-            break;
-        }
+    // The first line, without its trailing whitespace.
+    let bytes = output.stdout.as_slice();
+    let mut end = 0;
+    while end < bytes.len() && bytes[end] != b'\n' {
+        end += 1;
     }
-    while let Some(&byte) = line.last() {
-        if !byte.is_ascii_whitespace() {
-            break;
-        }
-        line.pop();
+    while end > 0 && bytes[end - 1].is_ascii_whitespace() {
+        end -= 1;
     }
-    match String::from_utf8(line) {
-        Ok(line) if !line.is_empty() => Some(line),
+    match std::str::from_utf8(&bytes[..end]) {
+        Ok(line) if !line.is_empty() => Some(line.to_owned()),
         _ => None,
     }
 }

@@ -1,7 +1,88 @@
 //! Text helpers as plain loops over one concrete type each: the standard library's pattern
-//! searches and joins are generic, and each use of one is compiled into the build script anew.
+//! searches, joins and formatting macros are generic, and each use of one is compiled into the
+//! build script anew.
 
+use std::fmt::Display;
 use std::process::Output;
+
+/// `parts`, one after the other.
+pub fn concat(parts: &[&str]) -> String {
+    let mut text = String::new();
+    push_all(&mut text, parts);
+    text
+}
+
+/// Adds each of `parts` to `text`.
+pub fn push_all(text: &mut String, parts: &[&str]) {
+    for part in parts {
+        text.push_str(part);
+    }
+}
+
+/// How `value` displays: an error, an exit status, a number.
+pub fn displayed(value: &dyn Display) -> String {
+    value.to_string()
+}
+
+/// The first line of `rest`, and `rest` moved past it; none when `rest` is empty. Lines end at
+/// `\n`, and a `\r` before it is dropped, as `str::lines` has them.
+pub fn next_line<'a>(rest: &mut &'a str) -> Option<&'a str> {
+    let text = *rest;
+    if text.is_empty() {
+        return None;
+    }
+    let bytes = text.as_bytes();
+    let mut end = 0;
+    while end < bytes.len() && bytes[end] != b'\n' {
+        end += 1;
+    }
+    if end == bytes.len() {
+        *rest = "";
+        return Some(text);
+    }
+    *rest = &text[end + 1..];
+    if end > 0 && bytes[end - 1] == b'\r' {
+        end -= 1;
+    }
+    Some(&text[..end])
+}
+
+/// Whether `item` is one of the comma-separated items of `list`.
+pub fn has_item(list: &str, item: &str) -> bool {
+    let bytes = list.as_bytes();
+    let (mut start, mut i) = (0, 0);
+    while i <= bytes.len() {
+        if i == bytes.len() || bytes[i] == b',' {
+            if &list[start..i] == item {
+                return true;
+            }
+            start = i + 1;
+        }
+        i += 1;
+    }
+    false
+}
+
+/// `s` as a count, read as `usize`'s `FromStr` reads it: decimal digits after an optional `+`,
+/// and none when it is anything else or too large.
+pub fn parse_count(s: &str) -> Option<usize> {
+    let digits = if s.starts_with("+") { &s[1..] } else { s };
+    if digits.is_empty() {
+        return None;
+    }
+    let mut n: usize = 0;
+    for b in digits.bytes() {
+        if b < b'0' || b > b'9' {
+            return None;
+        }
+        let digit = (b - b'0') as usize;
+        if n > (usize::MAX - digit) / 10 {
+            return None;
+        }
+        n = n * 10 + digit;
+    }
+    Some(n)
+}
 
 /// Whether `needle` occurs in `haystack`.
 pub fn contains(haystack: &[u8], needle: &[u8]) -> bool {
@@ -47,6 +128,17 @@ pub fn trim(s: &str) -> &str {
     &s[..end]
 }
 
+/// The first word of `s`, and what follows it.
+pub fn first_word(s: &str) -> (&str, &str) {
+    let s = trim_start(s);
+    for (i, c) in s.char_indices() {
+        if c.is_whitespace() {
+            return (&s[..i], &s[i..]);
+        }
+    }
+    (s, "")
+}
+
 /// The words of `s`, split at whitespace.
 pub fn split_words(s: &str) -> Vec<String> {
     let mut words = Vec::new();
@@ -70,11 +162,11 @@ pub fn split_words(s: &str) -> Vec<String> {
 /// `words` with `separator` between each two.
 pub fn join(words: &[String], separator: &str) -> String {
     let mut joined = String::new();
-    for (i, word) in words.iter().enumerate() {
+    for i in 0..words.len() {
         if i > 0 {
             joined.push_str(separator);
         }
-        joined.push_str(word);
+        joined.push_str(&words[i]);
     }
     joined
 }
