@@ -20,15 +20,10 @@ pub struct Compiler {
     pub var: String,
     /// Takes MSVC's `/flag` options rather than GCC's `-flag` ones.
     pub cl_style: bool,
-    kind: Cell<Option<Kind>>,
-}
-
-/// What the compiler's `--version` says it is.
-#[derive(Clone, Copy)]
-enum Kind {
-    Clang,
-    /// GCC, with its major version when the first line gives one.
-    Gcc(Option<u32>),
+    clang: Cell<Option<bool>>,
+    /// The major version read off `--version` when the compiler is not clang; 0 when that
+    /// gives none (or has not been asked).
+    gcc_major: Cell<u32>,
 }
 
 impl Compiler {
@@ -45,7 +40,8 @@ impl Compiler {
             display,
             var,
             cl_style: false,
-            kind: Cell::new(None),
+            clang: Cell::new(None),
+            gcc_major: Cell::new(0),
         };
         // `CXX="sccache cl"` is cl-style too; with the MSVC target, any
         // compiler that is not a `...++` driver is taken for cl.
@@ -73,7 +69,9 @@ impl Compiler {
         }
     }
 
-    /// The program as text; `""` when it is not UTF-8.
+    /// The program as text; `""` when it is not UTF-8. A match, as the module's other
+    /// option handling: `unwrap_or_default` is one more generic to compile.
+    #[allow(clippy::manual_unwrap_or_default)]
     fn program_text(&self) -> &str {
         match self.program.to_str() {
             Some(program) => program,
@@ -91,40 +89,41 @@ impl Compiler {
     /// names clang (as clang, Apple clang and a `c++` or `g++` that is clang
     /// all do).
     pub fn is_clang(&self) -> bool {
-        matches!(self.kind(), Kind::Clang)
-    }
-
-    /// The major version of a compiler that is not clang, read off the first line of its
-    /// `--version` (`g++ (Debian 12.2.0-14) 12.2.0`: the number after the parenthesised
-    /// package name); None when that line gives none.
-    pub fn gcc_major(&self) -> Option<u32> {
-        match self.kind() {
-            Kind::Clang => None,
-            Kind::Gcc(major) => major,
-        }
-    }
-
-    fn kind(&self) -> Kind {
-        if let Some(known) = self.kind.get() {
+        if let Some(known) = self.clang.get() {
             return known;
         }
         // A program named clang (`clang++`, `clang++-14`) is clang; a `c++`,
         // `g++` or a wrapper may be either, and is asked.
         if self.args.is_empty() && tool_name(self.program_text()).starts_with("clang") {
-            self.kind.set(Some(Kind::Clang));
-            return Kind::Clang;
+            self.clang.set(Some(true));
+            return true;
         }
         let mut command = self.command();
         command.arg("--version");
         command.stdin(Stdio::null());
         command.stderr(Stdio::null());
-        let kind = match command.output() {
-            Ok(out) if contains(&out.stdout, b"clang") => Kind::Clang,
-            Ok(out) => Kind::Gcc(major_after_package(&out.stdout)),
-            Err(_) => Kind::Gcc(None),
+        let clang = match command.output() {
+            Ok(out) => {
+                let clang = contains(&out.stdout, b"clang");
+                if !clang {
+                    self.gcc_major.set(major_after_package(&out.stdout));
+                }
+                clang
+            }
+            Err(_) => false,
         };
-        self.kind.set(Some(kind));
-        kind
+        self.clang.set(Some(clang));
+        clang
+    }
+
+    /// The major version of a compiler that is not clang, from the first line of its
+    /// `--version` (`g++ (Debian 12.2.0-14) 12.2.0`: the number after the parenthesised
+    /// package name); 0 when that line gives none.
+    pub fn gcc_major(&self) -> u32 {
+        if self.is_clang() {
+            return 0;
+        }
+        self.gcc_major.get()
     }
 
     /// The command compiling `source` into `object`, found through `include`.
@@ -353,26 +352,24 @@ fn executable(path: PathBuf) -> Option<PathBuf> {
 }
 
 /// The number that starts the word after the first `(...)` of the first line of `version`:
-/// 12 in `g++ (Debian 12.2.0-14) 12.2.0`, 10 in `x86_64-w64-mingw32-g++ (GCC) 10-win32`.
-fn major_after_package(version: &[u8]) -> Option<u32> {
+/// 12 in `g++ (Debian 12.2.0-14) 12.2.0`, 10 in `x86_64-w64-mingw32-g++ (GCC) 10-win32`; 0
+/// when there is none. Four digits at most are read.
+fn major_after_package(version: &[u8]) -> u32 {
     let mut i = 0;
-    while i < version.len() && version[i] != b'(' && version[i] != b'\n' {
-        i += 1;
-    }
     while i < version.len() && version[i] != b')' && version[i] != b'\n' {
         i += 1;
     }
     if i == version.len() || version[i] != b')' {
-        return None;
+        return 0;
     }
     i += 1;
     while i < version.len() && version[i] == b' ' {
         i += 1;
     }
-    let mut major: Option<u32> = None;
-    while i < version.len() && version[i].is_ascii_digit() {
-        let digit = (version[i] - b'0') as u32;
-        major = Some(major.unwrap_or(0).checked_mul(10)?.checked_add(digit)?);
+    let mut major = 0;
+    let end = i + 4;
+    while i < version.len() && i < end && version[i].is_ascii_digit() {
+        major = major * 10 + (version[i] - b'0') as u32;
         i += 1;
     }
     major

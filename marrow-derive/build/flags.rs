@@ -69,10 +69,8 @@ pub fn unit_flags(
         // GCC 11 and later run a mod/ref analysis of every function at -Og, 3.4% of the
         // engine's compile, which the unoptimised code it makes does not use (the derive runs
         // the same instructions without it).
-        if let Some(major) = compiler.gcc_major() {
-            if major >= 11 {
-                flags.push("-fno-ipa-modref".to_owned());
-            }
+        if compiler.gcc_major() >= 11 {
+            flags.push("-fno-ipa-modref".to_owned());
         }
     }
     for flag in extra {
