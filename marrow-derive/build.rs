@@ -280,6 +280,7 @@ fn has_line_break(s: &str) -> bool {
 }
 
 /// The variable's value; empty when it is not set or not UTF-8.
+#[allow(clippy::manual_unwrap_or_default)] // a match: no generic to compile
 fn var_or_empty(name: &str) -> String {
     match env::var(name) {
         Ok(value) => value,

@@ -1,6 +1,10 @@
 //! Diagnosing a failure: one sentence on why a compiler failed, the first lines of its output,
 //! and what to install or set.
 
+// Written for a cheap debug compile, as the other modules: `push(char)` encodes the char as
+// UTF-8, and a range loop needs no iterator.
+#![allow(clippy::single_char_add_str, clippy::needless_range_loop)]
+
 use std::fs;
 use std::path::Path;
 

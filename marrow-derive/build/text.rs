@@ -2,6 +2,9 @@
 //! searches, joins and formatting macros are generic, and each use of one is compiled into the
 //! build script anew.
 
+// The loops and comparisons clippy would turn into those generic helpers stay as written.
+#![allow(clippy::manual_strip, clippy::manual_range_contains, clippy::needless_range_loop)]
+
 use std::fmt::Display;
 use std::process::Output;
 
