@@ -21,9 +21,6 @@ pub struct Compiler {
     /// Takes MSVC's `/flag` options rather than GCC's `-flag` ones.
     pub cl_style: bool,
     clang: Cell<Option<bool>>,
-    /// The major version read off `--version` when the compiler is not clang; 0 when that
-    /// gives none (or has not been asked).
-    gcc_major: Cell<u32>,
 }
 
 impl Compiler {
@@ -41,7 +38,6 @@ impl Compiler {
             var,
             cl_style: false,
             clang: Cell::new(None),
-            gcc_major: Cell::new(0),
         };
         // `CXX="sccache cl"` is cl-style too; with the MSVC target, any
         // compiler that is not a `...++` driver is taken for cl.
@@ -103,27 +99,11 @@ impl Compiler {
         command.stdin(Stdio::null());
         command.stderr(Stdio::null());
         let clang = match command.output() {
-            Ok(out) => {
-                let clang = contains(&out.stdout, b"clang");
-                if !clang {
-                    self.gcc_major.set(major_after_package(&out.stdout));
-                }
-                clang
-            }
+            Ok(out) => contains(&out.stdout, b"clang"),
             Err(_) => false,
         };
         self.clang.set(Some(clang));
         clang
-    }
-
-    /// The major version of a compiler that is not clang, from the first line of its
-    /// `--version` (`g++ (Debian 12.2.0-14) 12.2.0`: the number after the parenthesised
-    /// package name); 0 when that line gives none.
-    pub fn gcc_major(&self) -> u32 {
-        if self.is_clang() {
-            return 0;
-        }
-        self.gcc_major.get()
     }
 
     /// The command compiling `source` into `object`, found through `include`.
@@ -349,28 +329,4 @@ fn executable(path: PathBuf) -> Option<PathBuf> {
     } else {
         None
     }
-}
-
-/// The number that starts the word after the first `(...)` of the first line of `version`:
-/// 12 in `g++ (Debian 12.2.0-14) 12.2.0`, 10 in `x86_64-w64-mingw32-g++ (GCC) 10-win32`; 0
-/// when there is none. Four digits at most are read.
-fn major_after_package(version: &[u8]) -> u32 {
-    let mut i = 0;
-    while i < version.len() && version[i] != b')' && version[i] != b'\n' {
-        i += 1;
-    }
-    if i == version.len() || version[i] != b')' {
-        return 0;
-    }
-    i += 1;
-    while i < version.len() && version[i] == b' ' {
-        i += 1;
-    }
-    let mut major = 0;
-    let end = i + 4;
-    while i < version.len() && i < end && version[i].is_ascii_digit() {
-        major = major * 10 + (version[i] - b'0') as u32;
-        i += 1;
-    }
-    major
 }

@@ -66,12 +66,6 @@ pub fn unit_flags(
             flags.push("-fno-asynchronous-unwind-tables".to_owned());
         }
         flags.push(if compiler.is_clang() { "-O0" } else { "-Og" }.to_owned());
-        // GCC 11 and later run a mod/ref analysis of every function at -Og, 3.4% of the
-        // engine's compile, which the unoptimised code it makes does not use (the derive runs
-        // the same instructions without it).
-        if compiler.gcc_major() >= 11 {
-            flags.push("-fno-ipa-modref".to_owned());
-        }
     }
     for flag in extra {
         flags.push(flag.clone());
