@@ -246,12 +246,13 @@ pub fn compile_all(
     let mut first_error = None;
     let mut wave = 0;
     while wave < units.len() {
-        let end = if wave + jobs < units.len() {
+        // `jobs` comes from cargo's NUM_JOBS and may be any number: compared as what is left.
+        let end = if jobs < units.len() - wave {
             wave + jobs
         } else {
             units.len()
         };
-        let mut running: Vec<io::Result<Child>> = Vec::with_capacity(jobs);
+        let mut running: Vec<io::Result<Child>> = Vec::with_capacity(end - wave);
         for i in wave..end {
             running.push(
                 compiler
