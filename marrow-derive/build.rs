@@ -68,6 +68,8 @@ mod compiler;
 mod diagnose;
 #[path = "build/flags.rs"]
 mod flags;
+#[path = "build/jobserver.rs"]
+mod jobserver;
 #[path = "build/provide_probe.rs"]
 mod provide_probe;
 #[path = "build/text.rs"]
@@ -213,6 +215,16 @@ fn build_with<'a>(
     if let Ok(value) = env::var("NUM_JOBS") {
         if let Some(n) = text::parse_count(&value) {
             jobs = if n > 0 { n } else { 1 };
+        }
+    }
+    // The default two units run side by side on a second job of cargo's, when one is free.
+    // Held until the units are compiled.
+    let mut _second_job = None;
+    if jobs > 1 && env::var_os("MARROW_ENGINE_UNITS").is_none() {
+        match jobserver::try_acquire() {
+            jobserver::Extra::Token(token) => _second_job = Some(token),
+            jobserver::Extra::Busy => jobs = 1,
+            jobserver::Extra::Unknown => {}
         }
     }
     let units = compile::unit_count(sources.units.len(), jobs)?;

@@ -3,7 +3,11 @@
 //! build script anew.
 
 // The loops and comparisons clippy would turn into those generic helpers stay as written.
-#![allow(clippy::manual_strip, clippy::manual_range_contains, clippy::needless_range_loop)]
+#![allow(
+    clippy::manual_strip,
+    clippy::manual_range_contains,
+    clippy::needless_range_loop
+)]
 
 use std::fmt::Display;
 use std::process::Output;
