@@ -4,7 +4,8 @@
 //! Every cold build of every user's project runs this, so it compiles few
 //! translation units: generated files in `OUT_DIR` that each include a share of
 //! the engine's sources. By default the sources go into two units compiled in
-//! parallel (one unity file when cargo allows a single job);
+//! parallel when cargo's jobserver has a second job free (`jobserver`), and
+//! into one unity file when it has none or cargo allows a single job;
 //! `MARROW_ENGINE_UNITS=N` chooses N units, run at most `NUM_JOBS` at a time.
 //! Measured with clang++ -O0 (the units cut as `compile::write_units` says):
 //! one unit 2.16 G instructions, two 2.44 G (+13%: each unit parses the
