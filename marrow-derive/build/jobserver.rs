@@ -14,7 +14,7 @@ use std::env;
 use std::fs::File;
 use std::io::{ErrorKind, Read, Write};
 
-use crate::text::{concat, first_word};
+use crate::text::{concat, first_word, parse_count};
 
 /// What the jobserver said when asked for one more job.
 pub enum Extra {
@@ -91,22 +91,13 @@ fn auth_paths(flags: &str) -> Option<(String, String)> {
         comma += 1;
     }
     let (read, write) = (&value[..comma], value.get(comma + 1..)?);
-    if !is_number(read) || !is_number(write) {
+    if parse_count(read).is_none() || parse_count(write).is_none() {
         return None;
     }
     Some((
         concat(&["/proc/self/fd/", read]),
         concat(&["/proc/self/fd/", write]),
     ))
-}
-
-fn is_number(s: &str) -> bool {
-    for b in s.bytes() {
-        if !b.is_ascii_digit() {
-            return false;
-        }
-    }
-    !s.is_empty()
 }
 
 /// `path` opened again, for reading or for writing, in non-blocking mode.

@@ -250,7 +250,7 @@ impl<'a> Decoder<'a> {
     /// An identifier spelled `text` with `span`: a copy of the input's identifier that `origin`
     /// names when it is spelled so, else a new one.
     fn ident_like(
-        &mut self,
+        &self,
         origin: &Origin,
         text: &[u8],
         span: Span,
