@@ -14,6 +14,7 @@
 #include "lex/template_lexer.hpp"
 #include "output_check.hpp"
 #include "source/lexer.hpp"
+#include "source/token_dump.hpp"
 #include "support/entry_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

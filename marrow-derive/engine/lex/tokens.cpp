@@ -238,8 +238,6 @@ SpanId TokenRange::last_span() const {
   return t.kind == TokenKind::Close ? stream->group_span(end - 1) : t.span;
 }
 
-namespace {
-
 char open_char(Delimiter d) {
   switch (d) {
     case Delimiter::Parenthesis:
@@ -267,8 +265,6 @@ char close_char(Delimiter d) {
   }
   return '\0';
 }
-
-}  // namespace
 
 Text text_form(const TokenStream& s, uint32_t begin, uint32_t end) {
   Text out;
@@ -298,43 +294,6 @@ Text text_form(const TokenStream& s, uint32_t begin, uint32_t end) {
         space = !(t.kind == TokenKind::Punct && (t.flags & JOINT));
         break;
     }
-  }
-  return out;
-}
-
-Text dump(const TokenStream& s) {
-  static constexpr const char* KIND[] = {"ident", "punct", "literal", "open", "close"};
-  Text out;
-  for (uint32_t i = 0; i < s.size(); ++i) {
-    const Token& t = s[i];
-    out += KIND[static_cast<int>(t.kind)];
-    out += ' ';
-    if (t.kind == TokenKind::Open) {
-      char c = open_char(t.delim);
-      if (c) {
-        out += c;
-      } else {
-        out += "<none>";
-      }
-    } else if (t.kind == TokenKind::Close) {
-      char c = close_char(t.delim);
-      if (c) {
-        out += c;
-      } else {
-        out += "</none>";
-      }
-    } else {
-      out += s.text(i);
-    }
-    if (t.flags & JOINT) out += " joint";
-    if (t.flags & RAW) out += " raw";
-    if (t.flags & RESOLVED) {
-      out += " resolved@";
-      out.append_number(t.resolution().v);
-    }
-    out += " @";
-    out.append_number(t.span.v);
-    out += '\n';
   }
   return out;
 }

@@ -209,6 +209,10 @@ struct TokenRange {
   SpanId last_span() const;
 };
 
+// A group's opening and closing character; '\0' for an invisible group.
+char open_char(Delimiter d);
+char close_char(Delimiter d);
+
 // The text form of a token range: its rendering without spans. Tokens are
 // separated by one space, except after a joint punctuation, after an opening
 // delimiter and before a closing one. Keys, bound dedup and type comparisons
@@ -229,8 +233,5 @@ struct Ident {
 inline Ident ident_of(const TokenStream& s, uint32_t i) {
   return Ident{Text(s.text(i)), s[i].span};
 }
-
-// One token per line: kind, spelling, flags and span id. For tests.
-Text dump(const TokenStream& s);
 
 }  // namespace marrow::lex

@@ -12,6 +12,7 @@
 #include "lex/tokens.hpp"
 #include "model/generics.hpp"
 #include "model/span.hpp"
+#include "source/token_dump.hpp"
 #include "support/model_support.hpp"
 #include "support/test_support.hpp"
 

@@ -9,6 +9,7 @@
 #include "parse/cursor.hpp"
 #include "parse/parser.hpp"
 #include "source/lexer.hpp"
+#include "source/token_dump.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {

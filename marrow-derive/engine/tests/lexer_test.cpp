@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "lex/unicode.hpp"
+#include "source/token_dump.hpp"
 
 namespace marrow::lex {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "lex/tokens.hpp"
 #include "source/lexer.hpp"
+#include "source/token_dump.hpp"
 #include "support/text_print.hpp"
 
 namespace marrow::lex {

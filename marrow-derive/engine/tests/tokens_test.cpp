@@ -11,6 +11,7 @@
 #include "entry/wire.hpp"
 #include "lex/quote.hpp"
 #include "source/lexer.hpp"
+#include "source/token_dump.hpp"
 #include "support/text_print.hpp"
 
 namespace marrow::lex {

@@ -12,6 +12,7 @@
 
 #include "entry/lib.hpp"
 #include "lex/tokens.hpp"
+#include "source/token_dump.hpp"
 #include "support/text_print.hpp"
 
 namespace marrow::entry {
