@@ -3,7 +3,7 @@
 use std::ffi::{OsStr, OsString};
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::Command;
+use std::process::{Command, Output};
 
 use crate::compiler::{add_args, find_program, tool_name, Compiler};
 use crate::text::{
@@ -25,28 +25,21 @@ pub fn archive(
     // `ar` adds to an existing archive: start afresh so that no object of an
     // earlier split stays behind.
     let _ = fs::remove_file(lib);
-    let (program, args, display) = match named {
-        Some((var, value)) => {
-            let (program, args) = first_word(&value);
-            (
-                program.to_owned(),
-                split_words(args),
-                concat(&["`", &value, "` (from ", &var, ")"]),
-            )
-        }
+    let own;
+    let (program, args) = match &named {
+        Some((_, value)) => first_word(value),
         None => {
-            let program = if compiler.cl_style {
+            own = if compiler.cl_style {
                 lib_tool(compiler)
             } else {
                 "ar".to_owned()
             };
-            let display = concat(&["`", &program, "`"]);
-            (program, Vec::new(), display)
+            (own.as_str(), "")
         }
     };
-    let name = tool_name(&program);
-    let mut cmd = Command::new(OsStr::new(program.as_str()));
-    add_args(&mut cmd, &args);
+    let name = tool_name(program);
+    let mut cmd = Command::new(OsStr::new(program));
+    add_args(&mut cmd, &split_words(args));
     if name == "lib" || name.starts_with("llvm-lib") {
         let mut out = OsString::from("/OUT:");
         out.push(lib);
@@ -59,21 +52,29 @@ pub fn archive(
     for object in objects {
         cmd.arg(object.as_os_str());
     }
-    let output = match cmd.output() {
-        Ok(output) => output,
-        Err(e) => {
-            return Err(concat(&[
-                "marrow-derive: cannot run ",
-                &display,
-                " to archive the engine: ",
-                &displayed(&e),
-            ]))
-        }
-    };
-    if output.status.success() {
-        return Ok(());
+    match cmd.output() {
+        Ok(output) if output.status.success() => Ok(()),
+        Ok(output) => Err(failed(&output, &display(&named, program))),
+        Err(e) => Err(concat(&[
+            "marrow-derive: cannot run ",
+            &display(&named, program),
+            " to archive the engine: ",
+            &displayed(&e),
+        ])),
     }
-    let text = output_text(&output);
+}
+
+/// How to name the archiver in messages, and the variable it came from.
+fn display(named: &Option<(String, String)>, program: &str) -> String {
+    match named {
+        Some((var, value)) => concat(&["`", value, "` (from ", var, ")"]),
+        None => concat(&["`", program, "`"]),
+    }
+}
+
+/// The message on an archiver that failed: the first lines of its output, then one sentence.
+fn failed(output: &Output, display: &str) -> String {
+    let text = output_text(output);
     let mut message = String::new();
     let mut rest = text.as_str();
     for _ in 0..SHOWN_LINES {
@@ -86,13 +87,13 @@ pub fn archive(
         &mut message,
         &[
             "marrow-derive: ",
-            &display,
+            display,
             " failed to archive the engine (",
             &displayed(&output.status),
             ")",
         ],
     );
-    Err(trim_start(&message).to_owned())
+    trim_start(&message).to_owned()
 }
 
 /// `llvm-lib` for `clang-cl` (`llvm-lib-14` for `clang-cl-14`, from the same
