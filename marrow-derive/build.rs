@@ -57,8 +57,13 @@
 //! pays before the engine can start: one type for each kind of value
 //! (`&str` or `&OsStr` for command arguments, `String` for owned text),
 //! plain loops rather than closures, iterator chains and the generic
-//! pattern searches and parsers, and the text module's `concat` rather than
-//! the formatting macros (each of which expands into code of its own).
+//! pattern searches and parsers, `let ... else` rather than `?` (which
+//! compiles a conversion of its own for each type it meets), and the text
+//! module's `concat` rather than the formatting macros (each of which expands
+//! into code of its own).
+
+// The early returns clippy would turn into `?` stay as written.
+#![allow(clippy::question_mark)]
 
 #[path = "build/archive.rs"]
 mod archive;

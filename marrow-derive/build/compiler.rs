@@ -296,7 +296,9 @@ pub fn find_program(name: &str) -> Option<PathBuf> {
     if components.next().is_some() && components.next().is_some() {
         return executable(as_path.to_path_buf());
     }
-    let path = env::var_os("PATH")?;
+    let Some(path) = env::var_os("PATH") else {
+        return None;
+    };
     for dir in env::split_paths(path.as_os_str()) {
         if let Some(found) = executable(dir.join(name)) {
             return Some(found);
@@ -308,7 +310,9 @@ pub fn find_program(name: &str) -> Option<PathBuf> {
 #[cfg(unix)]
 fn executable(path: PathBuf) -> Option<PathBuf> {
     use std::os::unix::fs::PermissionsExt;
-    let meta = fs::metadata(path.as_path()).ok()?;
+    let Ok(meta) = fs::metadata(path.as_path()) else {
+        return None;
+    };
     if meta.is_file() && meta.permissions().mode() & 0o111 != 0 {
         Some(path)
     } else {

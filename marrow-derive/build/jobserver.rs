@@ -90,7 +90,10 @@ fn auth_paths(flags: &str) -> Option<(String, String)> {
     while comma < bytes.len() && bytes[comma] != b',' {
         comma += 1;
     }
-    let (read, write) = (&value[..comma], value.get(comma + 1..)?);
+    let Some(write) = value.get(comma + 1..) else {
+        return None;
+    };
+    let read = &value[..comma];
     if parse_count(read).is_none() || parse_count(write).is_none() {
         return None;
     }

@@ -178,7 +178,9 @@ fn rustc_version() -> Option<String> {
     command.arg("-V");
     command.stdin(Stdio::null());
     command.stderr(Stdio::null());
-    let output = command.output().ok()?;
+    let Ok(output) = command.output() else {
+        return None;
+    };
     if !output.status.success() {
         return None;
     }
