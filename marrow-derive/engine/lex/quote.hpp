@@ -34,13 +34,31 @@ class Template {
  public:
   explicit Template(Str source);
 
+  // Where a fill stopped at a hole (Template::fill_to).
+  struct Split {
+    uint32_t hole;   // the hole's token index in the template, NO_TOKEN before any
+    uint32_t start;  // where the hole's tokens begin in the output
+  };
+
   TokenStream fill(std::initializer_list<Hole> holes, SpanId span = CALL_SITE) const {
     TokenStream out;
-    fill_into(out, holes, span);
+    fill_to(out, Str(), holes, span);
     return out;
   }
-  void fill_into(TokenStream& out, std::initializer_list<Hole> holes,
-                 SpanId span = CALL_SITE) const;
+  // Writes the template, or with `from` the rest of it after the hole where
+  // fill_to() stopped.
+  void fill_into(TokenStream& out, std::initializer_list<Hole> holes, SpanId span = CALL_SITE,
+                 Split from = Split{NO_TOKEN, 0}) const {
+    fill_to(out, Str(), holes, span, from);
+  }
+  // Writes the template (after `from`, as above) up to the hole `name`, and
+  // stops there: the caller appends that hole's tokens to `out` itself rather
+  // than building them apart to be copied in, and then goes on with
+  // fill_into(), or fill_to() a later hole, from what this returns. Each step
+  // takes the holes of its own part and the same span; the output is the one
+  // a single fill would give with those tokens in the hole.
+  Split fill_to(TokenStream& out, Str name, std::initializer_list<Hole> holes,
+                SpanId span = CALL_SITE, Split from = Split{NO_TOKEN, 0}) const;
 
   // The hole names in order of appearance (for tests).
   uint32_t hole_count() const { return static_cast<uint32_t>(holes_.size()); }
