@@ -246,30 +246,25 @@ TokenStream provide_item(const EnumContext& cx) {
 
 // ---- display impl ----
 
-void display_arm(const EnumContext& cx, const model::Variant& variant,
-                 model::InferredBounds& display_bounds, TokenStream& arms) {
-  attr::PlaceholderTraits pairs;
-  TokenStream statement;
+void display_arm(const EnumContext& cx, const model::Variant& variant, TokenStream& arms) {
+  const Template::Split at = cx.t.DISPLAY_ARM.fill_to(arms, "display_statement",
+                                                      {
+                                                          {"enum_name", cx.enum_name()},
+                                                          {"variant_name", variant_name_tokens(variant)},
+                                                          {"fields_pattern", fields_pat(variant.fields)},
+                                                      });
   if (variant.display) {
-    pairs = variant.display->placeholder_traits;
-    statement = variant.display->to_token_stream();
+    variant.display->to_tokens(arms);
   } else {
-    // Validation leaves only transparent variants, with one field, here.
-    assert(variant.helper_attrs.transparent && variant.fields.size() == 1);
-    pairs.push_back({0, attr::Trait::Display});
     TokenStream binding;
     variant.fields[0].selector.binding().to_tokens(binding);
-    statement = cx.t.TRANSPARENT_DISPLAY.fill({{"binding", binding}});
+    cx.t.TRANSPARENT_DISPLAY.fill_into(arms, {{"binding", binding}});
   }
-  insert_display_bounds(pairs, variant.fields, display_bounds);
-  cx.t.DISPLAY_ARM.fill_into(arms, {
-                                       {"enum_name", cx.enum_name()},
-                                       {"variant_name", variant_name_tokens(variant)},
-                                       {"fields_pattern", fields_pat(variant.fields)},
-                                       {"display_statement", statement},
-                                   });
+  cx.t.DISPLAY_ARM.fill_into(arms, {}, CALL_SITE, at);
 }
 
+// The arms are written straight into the impl: its where-clause, which comes
+// first, takes the bounds they ask for from a pass of their own.
 void write_display_impl(const EnumContext& cx, TokenStream& out) {
   if (!model::has_display(cx.input)) return;
   bool needs_as_display = false;
@@ -282,18 +277,29 @@ void write_display_impl(const EnumContext& cx, TokenStream& out) {
   TokenStream void_deref;
   if (cx.input.variants.empty()) void_deref = cx.t.VOID_DEREF.fill({});
 
+  // The bounds of each arm's placeholders, or the Display of a transparent
+  // variant's one field (validation leaves only transparent variants, with
+  // one field, without a display).
   model::InferredBounds display_bounds;
-  TokenStream arms;
   for (const model::Variant& variant : cx.input.variants) {
-    display_arm(cx, variant, display_bounds, arms);
+    if (variant.display) {
+      insert_display_bounds(variant.display->placeholder_traits, variant.fields, display_bounds);
+      continue;
+    }
+    assert(variant.helper_attrs.transparent && variant.fields.size() == 1);
+    const model::Field& only = variant.fields[0];
+    if (only.mentions_type_param) display_bounds.insert(*only.field_type, attr::Trait::Display);
   }
-  TokenStream body = cx.t.DISPLAY_BODY.fill({
-      {"as_display_import", import},
-      {"void_deref", void_deref},
-      {"display_arms", arms},
-  });
-  display_impl(cx.header, display_bounds.augment_where_clause(*cx.input.generic_params),
-               TokenStream(), body, out);
+  const Template::Split impl = open_display_impl(
+      cx.header, display_bounds.augment_where_clause(*cx.input.generic_params), TokenStream(), out);
+  const Template::Split body = cx.t.DISPLAY_BODY.fill_to(out, "display_arms",
+                                                         {
+                                                             {"as_display_import", import},
+                                                             {"void_deref", void_deref},
+                                                         });
+  for (const model::Variant& variant : cx.input.variants) display_arm(cx, variant, out);
+  cx.t.DISPLAY_BODY.fill_into(out, {}, CALL_SITE, body);
+  close_display_impl(impl, out);
 }
 
 // ---- From impls ----

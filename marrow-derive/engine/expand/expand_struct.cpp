@@ -141,30 +141,37 @@ TokenStream provide_item(const StructContext& cx) {
 
 // ---- display impl ----
 
+// The body is written straight into the impl: its where-clause, which comes
+// first, takes the bounds the body asks for beforehand.
 void write_display_impl(const StructContext& cx, TokenStream& out) {
   const attr::Attrs& attrs = cx.input.helper_attrs;
-  attr::PlaceholderTraits pairs;
-  TokenStream body;
+  model::InferredBounds display_bounds;
   if (attrs.transparent) {
-    pairs.push_back({0, attr::Trait::Display});
-    body = cx.t.TRANSPARENT_DISPLAY.fill({{"member", member_tokens(cx.input.fields[0])}});
+    const model::Field& only = cx.input.fields[0];
+    if (only.mentions_type_param) display_bounds.insert(*only.field_type, attr::Trait::Display);
   } else if (cx.input.display) {
-    const model::DisplayFormat& display = *cx.input.display;
-    pairs = display.placeholder_traits;
-    TokenStream import;
-    use_as_display(display.uses_as_display, import);
-    body = cx.t.DISPLAY_BODY.fill({
-        {"as_display_import", import},
-        {"fields_pattern", fields_pat(cx.input.fields)},
-        {"display_statement", display.to_token_stream()},
-    });
+    insert_display_bounds(cx.input.display->placeholder_traits, cx.input.fields, display_bounds);
   } else {
     return;
   }
-  model::InferredBounds display_bounds;
-  insert_display_bounds(pairs, cx.input.fields, display_bounds);
-  display_impl(cx.header, display_bounds.augment_where_clause(*cx.input.generic_params),
-               cx.t.FMT_ATTRIBUTES.fill({}), body, out);
+  const Template::Split impl =
+      open_display_impl(cx.header, display_bounds.augment_where_clause(*cx.input.generic_params),
+                        cx.t.FMT_ATTRIBUTES.fill({}), out);
+  if (attrs.transparent) {
+    cx.t.TRANSPARENT_DISPLAY.fill_into(out, {{"member", member_tokens(cx.input.fields[0])}});
+  } else {
+    const model::DisplayFormat& display = *cx.input.display;
+    TokenStream import;
+    use_as_display(display.uses_as_display, import);
+    const Template::Split body = cx.t.DISPLAY_BODY.fill_to(out, "display_statement",
+                                                           {
+                                                               {"as_display_import", import},
+                                                               {"fields_pattern", fields_pat(cx.input.fields)},
+                                                           });
+    display.to_tokens(out);
+    cx.t.DISPLAY_BODY.fill_into(out, {}, CALL_SITE, body);
+  }
+  close_display_impl(impl, out);
 }
 
 // ---- From impl ----

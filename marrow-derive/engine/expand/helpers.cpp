@@ -155,17 +155,20 @@ void error_impl(const ImplHeader& header, const parse::GenericParams& generics,
   error_impl(header, error_bounds.augment_where_clause(generics), items, out);
 }
 
-void display_impl(const ImplHeader& header, const TokenStream& where_clause,
-                  const TokenStream& fmt_attributes, const TokenStream& body, TokenStream& out) {
-  HelperTemplates::instance().DISPLAY_IMPL.fill_into(out,
-                                                     {
-                                                         {"impl_generics", header.impl_generics},
-                                                         {"name", header.name},
-                                                         {"type_generics", header.type_generics},
-                                                         {"where_clause", where_clause},
-                                                         {"fmt_attributes", fmt_attributes},
-                                                         {"body", body},
-                                                     });
+Template::Split open_display_impl(const ImplHeader& header, const TokenStream& where_clause,
+                                  const TokenStream& fmt_attributes, TokenStream& out) {
+  return HelperTemplates::instance().DISPLAY_IMPL.fill_to(out, "body",
+                                                          {
+                                                              {"impl_generics", header.impl_generics},
+                                                              {"name", header.name},
+                                                              {"type_generics", header.type_generics},
+                                                              {"where_clause", where_clause},
+                                                              {"fmt_attributes", fmt_attributes},
+                                                          });
+}
+
+void close_display_impl(Template::Split at, TokenStream& out) {
+  HelperTemplates::instance().DISPLAY_IMPL.fill_into(out, {}, CALL_SITE, at);
 }
 
 void from_impl(const ImplHeader& header, const TokenStream& from_type, const TokenStream& from_fn,

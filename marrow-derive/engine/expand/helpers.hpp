@@ -13,6 +13,7 @@
 #include "attr/attr.hpp"
 #include "base/vec.hpp"
 #include "check/valid.hpp"
+#include "lex/quote.hpp"
 #include "lex/tokens.hpp"
 #include "model/ast.hpp"
 #include "model/generics.hpp"
@@ -55,9 +56,12 @@ void error_impl(const ImplHeader& header, const parse::GenericParams& generics,
 //   impl<..> ::core::fmt::Display for Name<..> where_clause {
 //       fmt_attributes fn fmt(&self, __formatter: ..) -> ::core::fmt::Result { body }
 //   }
-void display_impl(const ImplHeader& header, const lex::TokenStream& where_clause,
-                  const lex::TokenStream& fmt_attributes, const lex::TokenStream& body,
-                  lex::TokenStream& out);
+// written in two steps: the caller appends the body to `out` between them.
+lex::Template::Split open_display_impl(const ImplHeader& header,
+                                       const lex::TokenStream& where_clause,
+                                       const lex::TokenStream& fmt_attributes,
+                                       lex::TokenStream& out);
+void close_display_impl(lex::Template::Split at, lex::TokenStream& out);
 //   impl<..> ::core::convert::From<from_type> for Name<..> user_where_clause {
 //       #[allow(deprecated)] from_fn
 //   }
