@@ -198,7 +198,7 @@ TokenStream fallback(const parse::TypeDefinition& input, ExpansionError error,
     const lex::Template::Split at =
         open_display_impl(header, header.user_where_clause, TokenStream(), out);
     t.UNREACHABLE.fill_into(out, {});
-    close_display_impl(at, out);
+    at.finish(out);
   }
   standby_from_impls(input, header, out);
   return out;

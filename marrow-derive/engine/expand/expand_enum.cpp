@@ -130,9 +130,8 @@ TokenStream variant_name_tokens(const model::Variant& variant) {
 // ---- source method ----
 
 void transparent_source_arm(const EnumContext& cx, const model::Variant& variant,
-                            model::InferredBounds& error_bounds, TokenStream& arms) {
+                            TokenStream& arms) {
   const model::Field& only = variant.fields[0];
-  insert_transparent_bound(cx.header, only, error_bounds);
   const SpanId span = variant.helper_attrs.transparent.span;
   TokenStream source = cx.t.TRANSPARENT_SOURCE.fill(
       {{"error_trait", error_trait_path(cx.header.toolchain, span)}}, span);
@@ -145,9 +144,7 @@ void transparent_source_arm(const EnumContext& cx, const model::Variant& variant
 }
 
 void field_source_arm(const EnumContext& cx, const model::Variant& variant,
-                      const model::Field& source, model::InferredBounds& error_bounds,
-                      TokenStream& arms) {
-  insert_source_bound(cx.header, source, error_bounds);
+                      const model::Field& source, TokenStream& arms) {
   TokenStream access =
       cx.t.SOURCE_ACCESS.fill({{"source", cx.source_binding}, {"option_step", option_step(source)}},
                               model::source_span(source));
@@ -159,22 +156,37 @@ void field_source_arm(const EnumContext& cx, const model::Variant& variant,
                                         });
 }
 
-TokenStream source_item(const EnumContext& cx, model::InferredBounds& error_bounds) {
-  if (!model::has_source(cx.input)) return TokenStream();
-  TokenStream arms;
+// The bounds the source arms ask for, in their order. A pass of its own: the
+// error impl's where-clause comes before the arms, which are written straight
+// into the impl.
+void insert_source_bounds(const EnumContext& cx, model::InferredBounds& error_bounds) {
   for (const model::Variant& variant : cx.input.variants) {
     if (variant.helper_attrs.transparent) {
-      transparent_source_arm(cx, variant, error_bounds, arms);
+      insert_transparent_bound(cx.header, variant.fields[0], error_bounds);
     } else if (const model::Field* source = model::source_field(variant)) {
-      field_source_arm(cx, variant, *source, error_bounds, arms);
-    } else {
-      cx.t.NO_SOURCE_ARM.fill_into(arms, {
-                                             {"enum_name", cx.enum_name()},
-                                             {"variant_name", variant_name_tokens(variant)},
-                                         });
+      insert_source_bound(cx.header, *source, error_bounds);
     }
   }
-  return source_method(cx.header, cx.t.MATCH_SELF.fill({{"arms", arms}}));
+}
+
+void write_source_method(const EnumContext& cx, TokenStream& out) {
+  if (!model::has_source(cx.input)) return;
+  const Template::Split method = open_source_method(cx.header, out);
+  const Template::Split arms = cx.t.MATCH_SELF.fill_to(out, "arms", {});
+  for (const model::Variant& variant : cx.input.variants) {
+    if (variant.helper_attrs.transparent) {
+      transparent_source_arm(cx, variant, out);
+    } else if (const model::Field* source = model::source_field(variant)) {
+      field_source_arm(cx, variant, *source, out);
+    } else {
+      cx.t.NO_SOURCE_ARM.fill_into(out, {
+                                            {"enum_name", cx.enum_name()},
+                                            {"variant_name", variant_name_tokens(variant)},
+                                        });
+    }
+  }
+  arms.finish(out);
+  method.finish(out);
 }
 
 // ---- provide method ----
@@ -260,7 +272,7 @@ void display_arm(const EnumContext& cx, const model::Variant& variant, TokenStre
     variant.fields[0].selector.binding().to_tokens(binding);
     cx.t.TRANSPARENT_DISPLAY.fill_into(arms, {{"binding", binding}});
   }
-  cx.t.DISPLAY_ARM.fill_into(arms, {}, CALL_SITE, at);
+  at.finish(arms);
 }
 
 // The arms are written straight into the impl: its where-clause, which comes
@@ -298,8 +310,8 @@ void write_display_impl(const EnumContext& cx, TokenStream& out) {
                                                              {"void_deref", void_deref},
                                                          });
   for (const model::Variant& variant : cx.input.variants) display_arm(cx, variant, out);
-  cx.t.DISPLAY_BODY.fill_into(out, {}, CALL_SITE, body);
-  close_display_impl(impl, out);
+  body.finish(out);
+  impl.finish(out);
 }
 
 // ---- From impls ----
@@ -324,10 +336,12 @@ TokenStream impl_enum(model::Enum&& input, check::Toolchain toolchain) {
   const model::Enum e = MARROW_MOVE(input);
   const EnumContext cx(e, toolchain);
   model::InferredBounds error_bounds;
-  TokenStream items = source_item(cx, error_bounds);
-  items.append(provide_item(cx));
+  insert_source_bounds(cx, error_bounds);
   TokenStream out;
-  error_impl(cx.header, *e.generic_params, error_bounds, items, out);
+  const Template::Split items = open_error_impl(cx.header, *e.generic_params, error_bounds, out);
+  write_source_method(cx, out);
+  out.append(provide_item(cx));
+  items.finish(out);
   write_display_impl(cx, out);
   write_from_impls(cx, out);
   return out;

@@ -149,10 +149,18 @@ void error_impl(const ImplHeader& header, const TokenStream& where_clause, const
                                                         });
 }
 
-void error_impl(const ImplHeader& header, const parse::GenericParams& generics,
-                model::InferredBounds& error_bounds, const TokenStream& items, TokenStream& out) {
+Template::Split open_error_impl(const ImplHeader& header, const parse::GenericParams& generics,
+                                model::InferredBounds& error_bounds, TokenStream& out) {
   insert_self_bounds(generics, error_bounds);
-  error_impl(header, error_bounds.augment_where_clause(generics), items, out);
+  return HelperTemplates::instance().ERROR_IMPL.fill_to(
+      out, "items",
+      {
+          {"impl_generics", header.impl_generics},
+          {"error_trait", header.error_trait},
+          {"name", header.name},
+          {"type_generics", header.type_generics},
+          {"where_clause", error_bounds.augment_where_clause(generics)},
+      });
 }
 
 Template::Split open_display_impl(const ImplHeader& header, const TokenStream& where_clause,
@@ -165,10 +173,6 @@ Template::Split open_display_impl(const ImplHeader& header, const TokenStream& w
                                                               {"where_clause", where_clause},
                                                               {"fmt_attributes", fmt_attributes},
                                                           });
-}
-
-void close_display_impl(Template::Split at, TokenStream& out) {
-  HelperTemplates::instance().DISPLAY_IMPL.fill_into(out, {}, CALL_SITE, at);
 }
 
 void from_impl(const ImplHeader& header, const TokenStream& from_type, const TokenStream& from_fn,
@@ -195,9 +199,9 @@ TokenStream from_fn(const TokenStream& from_type, const TokenStream& constructor
 
 // ---- methods of the Error impl ----
 
-TokenStream source_method(const ImplHeader& header, const TokenStream& body) {
-  return HelperTemplates::instance().SOURCE_METHOD.fill(
-      {{"error_trait", header.error_trait}, {"body", body}});
+Template::Split open_source_method(const ImplHeader& header, TokenStream& out) {
+  return HelperTemplates::instance().SOURCE_METHOD.fill_to(out, "body",
+                                                           {{"error_trait", header.error_trait}});
 }
 
 TokenStream provide_method(const TokenStream& request, const TokenStream& body) {

@@ -45,13 +45,24 @@ Template::Template(Str source) {
   holes_ = MARROW_MOVE(holes);
 }
 
+void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, SpanId span) const {
+  fill_part(out, Str(), holes.begin(), holes.size(), resolved_at_call_site(span), nullptr);
+}
+
 Template::Split Template::fill_to(TokenStream& out, Str name, std::initializer_list<Hole> holes,
-                                  SpanId span, Split from) const {
-  span = resolved_at_call_site(span);
-  const Hole* given = holes.begin();
-  const size_t count = holes.size();
-  const bool resumed = from.hole != NO_TOKEN;
-  const uint32_t first = resumed ? from.hole + 1 : 0;
+                                  SpanId span) const {
+  assert(!name.empty());
+  return fill_part(out, name, holes.begin(), holes.size(), resolved_at_call_site(span), nullptr);
+}
+
+void Template::Split::finish(TokenStream& out, std::initializer_list<Hole> holes) const {
+  owner->fill_part(out, Str(), holes.begin(), holes.size(), span, this);
+}
+
+Template::Split Template::fill_part(TokenStream& out, Str stop, const Hole* given, size_t count,
+                                    SpanId span, const Split* after) const {
+  if (after != nullptr && after->hole >= tokens_.size()) return *after;  // nothing left
+  const uint32_t first = after != nullptr ? after->hole + 1 : 0;
 #ifndef NDEBUG
   // Every given hole must be in this part of the template; a name the
   // template lacks is a typo.
@@ -60,17 +71,17 @@ Template::Split Template::fill_to(TokenStream& out, Str name, std::initializer_l
     bool stopped = false;
     for (uint32_t h : holes_) {
       if (h < first || stopped) continue;
-      stopped = tokens_.text(h) == name;
+      stopped = tokens_.text(h) == stop;
       used = used || (!stopped && tokens_.text(h) == given[k].name);
     }
     assert(used && "a filled hole is not in the template");
   }
 #endif
-  const bool stops = !name.empty();
+  const bool stops = !stop.empty();
   uint32_t pos = first;
   // The hole whose tokens were just written, from `start` on.
-  uint32_t h = from.hole;
-  uint32_t start = from.start;
+  uint32_t h = after != nullptr ? after->hole : NO_TOKEN;
+  uint32_t start = after != nullptr ? after->start : 0;
   for (uint32_t next = 0;; ++next) {
     if (h != NO_TOKEN) {
       const bool filled = out.size() > start;
@@ -89,15 +100,16 @@ Template::Split Template::fill_to(TokenStream& out, Str name, std::initializer_l
     out.append_run(tokens_, pos, h, span);
     pos = h + 1;
     const Str hole_name = tokens_.text(h);
-    if (stops && hole_name == name) return Split{h, out.size()};
+    if (stops && hole_name == stop) return Split{this, h, out.size(), span};
     size_t k = find_given_hole(given, count, hole_name);
     assert(k < count && "a hole of the template is not filled");
     start = out.size();
     if (k < count) out.append(*given[k].stream, given[k].begin, given[k].end);
   }
-  assert(name.empty() && "a split hole is not in the template");
+  assert(!stops && "a split hole is not in the template");
   out.append_run(tokens_, pos, tokens_.size(), span);
-  return Split{NO_TOKEN, 0};
+  // No hole to resume after: finish() writes nothing more.
+  return Split{this, tokens_.size(), out.size(), span};
 }
 
 }  // namespace marrow::lex

@@ -34,39 +34,47 @@ class Template {
  public:
   explicit Template(Str source);
 
-  // Where a fill stopped at a hole (Template::fill_to).
+  // Where fill_to() stopped: at a hole of `owner`, filling with `span`.
   struct Split {
-    uint32_t hole;   // the hole's token index in the template, NO_TOKEN before any
+    const Template* owner;
+    uint32_t hole;   // the hole's token index in the template
     uint32_t start;  // where the hole's tokens begin in the output
+    SpanId span;
+
+    // Writes the rest of the template, after the tokens the caller appended
+    // for the hole, with the holes of that part.
+    void finish(TokenStream& out, std::initializer_list<Hole> holes = {}) const;
   };
 
   TokenStream fill(std::initializer_list<Hole> holes, SpanId span = CALL_SITE) const {
     TokenStream out;
-    fill_to(out, Str(), holes, span);
+    fill_into(out, holes, span);
     return out;
   }
-  // Writes the template, or with `from` the rest of it after the hole where
-  // fill_to() stopped.
-  void fill_into(TokenStream& out, std::initializer_list<Hole> holes, SpanId span = CALL_SITE,
-                 Split from = Split{NO_TOKEN, 0}) const {
-    fill_to(out, Str(), holes, span, from);
-  }
-  // Writes the template (after `from`, as above) up to the hole `name`, and
+  void fill_into(TokenStream& out, std::initializer_list<Hole> holes,
+                 SpanId span = CALL_SITE) const;
+  // Writes the template up to the hole `name`, with the holes before it, and
   // stops there: the caller appends that hole's tokens to `out` itself rather
-  // than building them apart to be copied in, and then goes on with
-  // fill_into(), or fill_to() a later hole, from what this returns. Each step
-  // takes the holes of its own part and the same span; the output is the one
-  // a single fill would give with those tokens in the hole.
+  // than building them apart to be copied in, then writes the rest with
+  // Split::finish. The output is the one fill_into() would give with those
+  // tokens in the hole.
   Split fill_to(TokenStream& out, Str name, std::initializer_list<Hole> holes,
-                SpanId span = CALL_SITE, Split from = Split{NO_TOKEN, 0}) const;
+                SpanId span = CALL_SITE) const;
 
   // The hole names in order of appearance (for tests).
   uint32_t hole_count() const { return static_cast<uint32_t>(holes_.size()); }
   Str hole_name(uint32_t i) const { return tokens_.text(holes_[i]); }
 
  private:
+  // Writes the template up to the hole `stop` (to its end when `stop` is
+  // empty), the holes filled from `given`; after the hole where `after`
+  // stopped when it is given, the spacing at that hole first.
+  Split fill_part(TokenStream& out, Str stop, const Hole* given, size_t count, SpanId span,
+                  const Split* after) const;
+
   TokenStream tokens_;   // holes are kept as an identifier flagged in `holes_`
   Vec<uint32_t> holes_;  // token indices of hole identifiers
 };
+
 
 }  // namespace marrow::lex

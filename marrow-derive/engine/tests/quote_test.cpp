@@ -144,9 +144,9 @@ TEST(Template, FillIntoAppends) {
   EXPECT_EQ(lex::text_form(out), testing::text_of_rust("a, a,"));
 }
 
-// Filling in steps around holes whose tokens the caller appends itself
-// (fill_to, then fill_into or fill_to from where it stopped) gives what one
-// fill gives: the same tokens, spacing, spans and matched groups.
+// Filling in two steps around a hole whose tokens the caller appends itself
+// (fill_to, then Split::finish) gives what one fill gives: the same tokens,
+// spacing, spans and matched groups.
 TEST(Template, FillInStepsEqualsOneFill) {
   struct Case {
     const char* text;
@@ -175,29 +175,27 @@ TEST(Template, FillInStepsEqualsOneFill) {
       TokenStream out;
       const Template::Split at = t.fill_to(out, name, {}, span);
       out.append(src->tokens, c.begin, c.end);
-      t.fill_into(out, {}, span, at);
+      at.finish(out);
       EXPECT_TRUE(out.balanced());
       EXPECT_EQ(lex::dump(out), lex::dump(one));
     }
   }
 
-  // Other holes before, between and after two steps.
+  // Other holes before and after the split one.
   auto src = lex_source("T U v w");
-  const Template t("impl<#g> X for #name { fn f() { #first } fn g(&#second) {} } #tail");
+  const Template t("impl<#g> X for #name { fn f() { #body } fn g(&#second) {} } #tail");
   const TokenStream one = t.fill({
       {"g", range_of(*src, 0, 1)},
       {"name", range_of(*src, 1, 2)},
-      {"first", range_of(*src, 2, 3)},
+      {"body", range_of(*src, 2, 3)},
       {"second", range_of(*src, 3, 4)},
       {"tail", range_of(*src, 0, 2)},
   });
   TokenStream out;
-  const Template::Split first =
-      t.fill_to(out, "first", {{"g", range_of(*src, 0, 1)}, {"name", range_of(*src, 1, 2)}});
+  const Template::Split body =
+      t.fill_to(out, "body", {{"g", range_of(*src, 0, 1)}, {"name", range_of(*src, 1, 2)}});
   out.append(src->tokens, 2, 3);
-  const Template::Split second = t.fill_to(out, "second", {}, CALL_SITE, first);
-  out.append(src->tokens, 3, 4);
-  t.fill_into(out, {{"tail", range_of(*src, 0, 2)}}, CALL_SITE, second);
+  body.finish(out, {{"second", range_of(*src, 3, 4)}, {"tail", range_of(*src, 0, 2)}});
   EXPECT_TRUE(out.balanced());
   EXPECT_EQ(lex::dump(out), lex::dump(one));
 }
@@ -224,7 +222,7 @@ TEST(TemplateDeathTest, UnknownSplitHole) {
 #else
   TokenStream x;
   x.push_ident("x", CALL_SITE);
-  t.fill_to(out, "nmae", {{"name", x}});
+  t.fill_to(out, "nmae", {{"name", x}}).finish(out);
   EXPECT_EQ(lex::text_form(out), testing::text_of_rust("let x = 1;"));
 #endif
 }
