@@ -90,17 +90,6 @@ const HelperTemplates& HelperTemplates::instance() {
   return templates;
 }
 
-// `a, b` or `_0, _1`: each field's binding name, comma-separated, no trailing
-// comma.
-TokenStream binding_list(const Vec<model::Field>& fields) {
-  TokenStream out;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out.push_punct(',', false, CALL_SITE);
-    fields[i].selector.binding().to_tokens(out);
-  }
-  return out;
-}
-
 TokenStream backtrace_initializer(const model::Field* backtrace_field) {
   if (backtrace_field == nullptr) return TokenStream();
   const HelperTemplates& t = HelperTemplates::instance();
@@ -218,7 +207,16 @@ TokenStream fields_pat(const Vec<model::Field>& fields) {
   const HelperTemplates& t = HelperTemplates::instance();
   const bool positional = !fields.empty() && !fields.front().selector.is_named();
   const Template& pattern = positional ? t.POSITIONAL_PATTERN : t.NAMED_PATTERN;
-  return pattern.fill({{"bindings", binding_list(fields)}});
+  TokenStream out;
+  const Template::Split bindings = pattern.fill_to(out, "bindings", {});
+  // `a, b` or `_0, _1`: each field's binding name, comma-separated, no
+  // trailing comma.
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out.push_punct(',', false, CALL_SITE);
+    fields[i].selector.binding().to_tokens(out);
+  }
+  bindings.finish(out);
+  return out;
 }
 
 TokenStream from_initializer(const model::Field& from_field, const model::Field* backtrace_field) {
