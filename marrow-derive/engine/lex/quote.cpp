@@ -45,22 +45,15 @@ Template::Template(Str source) {
   holes_ = MARROW_MOVE(holes);
 }
 
-void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, SpanId span) const {
-  fill_part(out, Str(), holes.begin(), holes.size(), resolved_at_call_site(span), nullptr);
-}
-
-Template::Split Template::fill_to(TokenStream& out, Str name, std::initializer_list<Hole> holes,
-                                  SpanId span) const {
-  assert(!name.empty());
-  return fill_part(out, name, holes.begin(), holes.size(), resolved_at_call_site(span), nullptr);
-}
-
 void Template::Split::finish(TokenStream& out, std::initializer_list<Hole> holes) const {
-  owner->fill_part(out, Str(), holes.begin(), holes.size(), span, this);
+  owner->fill_to(out, Str(), holes, span, this);
 }
 
-Template::Split Template::fill_part(TokenStream& out, Str stop, const Hole* given, size_t count,
-                                    SpanId span, const Split* after) const {
+Template::Split Template::fill_to(TokenStream& out, Str stop, std::initializer_list<Hole> holes,
+                                  SpanId span, const Split* after) const {
+  span = resolved_at_call_site(span);
+  const Hole* given = holes.begin();
+  const size_t count = holes.size();
   if (after != nullptr && after->hole >= tokens_.size()) return *after;  // nothing left
   const uint32_t first = after != nullptr ? after->hole + 1 : 0;
 #ifndef NDEBUG

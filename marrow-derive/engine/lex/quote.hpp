@@ -48,30 +48,27 @@ class Template {
 
   TokenStream fill(std::initializer_list<Hole> holes, SpanId span = CALL_SITE) const {
     TokenStream out;
-    fill_into(out, holes, span);
+    fill_to(out, Str(), holes, span);
     return out;
   }
   void fill_into(TokenStream& out, std::initializer_list<Hole> holes,
-                 SpanId span = CALL_SITE) const;
-  // Writes the template up to the hole `name`, with the holes before it, and
+                 SpanId span = CALL_SITE) const {
+    fill_to(out, Str(), holes, span);
+  }
+  // Writes the template up to the hole `stop`, with the holes before it, and
   // stops there: the caller appends that hole's tokens to `out` itself rather
   // than building them apart to be copied in, then writes the rest with
   // Split::finish. The output is the one fill_into() would give with those
-  // tokens in the hole.
-  Split fill_to(TokenStream& out, Str name, std::initializer_list<Hole> holes,
-                SpanId span = CALL_SITE) const;
+  // tokens in the hole. An empty `stop` writes to the end; `after`, when
+  // given, resumes after the hole where it stopped (as Split::finish does).
+  Split fill_to(TokenStream& out, Str stop, std::initializer_list<Hole> holes,
+                SpanId span = CALL_SITE, const Split* after = nullptr) const;
 
   // The hole names in order of appearance (for tests).
   uint32_t hole_count() const { return static_cast<uint32_t>(holes_.size()); }
   Str hole_name(uint32_t i) const { return tokens_.text(holes_[i]); }
 
  private:
-  // Writes the template up to the hole `stop` (to its end when `stop` is
-  // empty), the holes filled from `given`; after the hole where `after`
-  // stopped when it is given, the spacing at that hole first.
-  Split fill_part(TokenStream& out, Str stop, const Hole* given, size_t count, SpanId span,
-                  const Split* after) const;
-
   TokenStream tokens_;   // holes are kept as an identifier flagged in `holes_`
   Vec<uint32_t> holes_;  // token indices of hole identifiers
 };
