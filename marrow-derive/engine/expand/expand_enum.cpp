@@ -259,12 +259,13 @@ TokenStream provide_item(const EnumContext& cx) {
 // ---- display impl ----
 
 void display_arm(const EnumContext& cx, const model::Variant& variant, TokenStream& arms) {
-  const Template::Split at = cx.t.DISPLAY_ARM.fill_to(arms, "display_statement",
-                                                      {
-                                                          {"enum_name", cx.enum_name()},
-                                                          {"variant_name", variant_name_tokens(variant)},
-                                                          {"fields_pattern", fields_pat(variant.fields)},
-                                                      });
+  const Template::Split at =
+      cx.t.DISPLAY_ARM.fill_to(arms, "display_statement",
+                               {
+                                   {"enum_name", cx.enum_name()},
+                                   {"variant_name", variant_name_tokens(variant)},
+                                   {"fields_pattern", fields_pat(variant.fields)},
+                               });
   if (variant.display) {
     variant.display->to_tokens(arms);
   } else {

@@ -165,11 +165,12 @@ void write_display_impl(const StructContext& cx, TokenStream& out) {
     const model::DisplayFormat& display = *cx.input.display;
     TokenStream import;
     use_as_display(display.uses_as_display, import);
-    const Template::Split body = cx.t.DISPLAY_BODY.fill_to(out, "display_statement",
-                                                           {
-                                                               {"as_display_import", import},
-                                                               {"fields_pattern", fields_pat(cx.input.fields)},
-                                                           });
+    const Template::Split body =
+        cx.t.DISPLAY_BODY.fill_to(out, "display_statement",
+                                  {
+                                      {"as_display_import", import},
+                                      {"fields_pattern", fields_pat(cx.input.fields)},
+                                  });
     display.to_tokens(out);
     body.finish(out);
   }

@@ -154,14 +154,15 @@ Template::Split open_error_impl(const ImplHeader& header, const parse::GenericPa
 
 Template::Split open_display_impl(const ImplHeader& header, const TokenStream& where_clause,
                                   const TokenStream& fmt_attributes, TokenStream& out) {
-  return HelperTemplates::instance().DISPLAY_IMPL.fill_to(out, "body",
-                                                          {
-                                                              {"impl_generics", header.impl_generics},
-                                                              {"name", header.name},
-                                                              {"type_generics", header.type_generics},
-                                                              {"where_clause", where_clause},
-                                                              {"fmt_attributes", fmt_attributes},
-                                                          });
+  return HelperTemplates::instance().DISPLAY_IMPL.fill_to(
+      out, "body",
+      {
+          {"impl_generics", header.impl_generics},
+          {"name", header.name},
+          {"type_generics", header.type_generics},
+          {"where_clause", where_clause},
+          {"fmt_attributes", fmt_attributes},
+      });
 }
 
 void from_impl(const ImplHeader& header, const TokenStream& from_type, const TokenStream& from_fn,

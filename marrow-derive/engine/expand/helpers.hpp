@@ -51,8 +51,7 @@ void error_impl(const ImplHeader& header, const lex::TokenStream& where_clause,
 // appends to `out` and closes with lex::finish: its where-clause holds the
 // bounds its methods ask for, then `Self: Debug + Display` when the type
 // declares a type parameter.
-lex::Template::Split open_error_impl(const ImplHeader& header,
-                                     const parse::GenericParams& generics,
+lex::Template::Split open_error_impl(const ImplHeader& header, const parse::GenericParams& generics,
                                      model::InferredBounds& error_bounds, lex::TokenStream& out);
 //   impl<..> ::core::fmt::Display for Name<..> where_clause {
 //       fmt_attributes fn fmt(&self, __formatter: ..) -> ::core::fmt::Result { body }

@@ -73,5 +73,4 @@ class Template {
   Vec<uint32_t> holes_;  // token indices of hole identifiers
 };
 
-
 }  // namespace marrow::lex
