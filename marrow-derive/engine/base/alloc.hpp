@@ -16,7 +16,7 @@
 // - Reported, status 1 with "out of memory": the decoder's token stream,
 //   reserved at once for the whole input (TokenStream::try_reserve: the token
 //   vector and the spelling arena); the buffer of the output records, sized
-//   once for the whole output (encode's Text::try_resize); and the reply
+//   once for the whole output (encode's Text::try_extend); and the reply
 //   buffer itself (malloc in the entry), whose failure leaves the reply null,
 //   which the bridge reads as out of memory.
 // - The end of the process: every other request. The decoded stream growing

@@ -167,6 +167,14 @@ bool Text::try_resize(size_t size) {
   return true;
 }
 
+char* Text::try_extend(size_t count) {
+  if (count > SIZE_MAX - 1 - size_ || !try_reserve(size_ + count)) return nullptr;
+  char* const at = data_ + size_;
+  size_ += count;
+  data_[size_] = '\0';
+  return at;
+}
+
 Text operator+(Str a, Str b) {
   Text out;
   out.reserve(a.size() + b.size());

@@ -96,6 +96,10 @@ class Text {
   // the memory cannot be had.
   bool try_reserve(size_t capacity);
   bool try_resize(size_t size);
+  // Lengthens by `count` bytes left unwritten, for the caller to fill in
+  // (and shorten to what it wrote): where they begin, or null with the text
+  // unchanged when the memory cannot be had.
+  char* try_extend(size_t count);
 
  private:
   // Moves to a buffer of at least `need` bytes (and the NUL), keeping the

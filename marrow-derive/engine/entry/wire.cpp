@@ -247,10 +247,9 @@ Result<TokenStream> decode(const uint8_t* data, size_t len) {
 }
 
 bool encode(const TokenStream& tokens, Text& out) {
-  const size_t start = out.size();
-  if (!out.try_resize(start + encoded_size_bound(tokens))) return false;
-  char* const first = &out[0];
-  char* p = first + start;
+  char* p = out.try_extend(encoded_size_bound(tokens));
+  if (p == nullptr) return false;
+  char* const first = out.data();
   const char* const text = tokens.text_data();
   for (uint32_t i = 0, n = tokens.size(); i < n; ++i) {
     const lex::Token& t = tokens[i];

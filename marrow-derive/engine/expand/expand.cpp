@@ -195,7 +195,10 @@ TokenStream fallback(const parse::TypeDefinition& input, ExpansionError error,
   });
   error_impl(header, error_where, TokenStream(), out);
   if (stand_by_display) {
-    display_impl(header, header.user_where_clause, TokenStream(), t.UNREACHABLE.fill({}), out);
+    const lex::Template::Split at =
+        open_display_impl(header, header.user_where_clause, TokenStream(), out);
+    t.UNREACHABLE.fill_into(out, {});
+    at.finish(out);
   }
   standby_from_impls(input, header, out);
   return out;

@@ -130,9 +130,8 @@ TokenStream variant_name_tokens(const model::Variant& variant) {
 // ---- source method ----
 
 void transparent_source_arm(const EnumContext& cx, const model::Variant& variant,
-                            model::InferredBounds& error_bounds, TokenStream& arms) {
+                            TokenStream& arms) {
   const model::Field& only = variant.fields[0];
-  insert_transparent_bound(cx.header, only, error_bounds);
   const SpanId span = variant.helper_attrs.transparent.span;
   TokenStream source = cx.t.TRANSPARENT_SOURCE.fill(
       {{"error_trait", error_trait_path(cx.header.toolchain, span)}}, span);
@@ -145,9 +144,7 @@ void transparent_source_arm(const EnumContext& cx, const model::Variant& variant
 }
 
 void field_source_arm(const EnumContext& cx, const model::Variant& variant,
-                      const model::Field& source, model::InferredBounds& error_bounds,
-                      TokenStream& arms) {
-  insert_source_bound(cx.header, source, error_bounds);
+                      const model::Field& source, TokenStream& arms) {
   TokenStream access =
       cx.t.SOURCE_ACCESS.fill({{"source", cx.source_binding}, {"option_step", option_step(source)}},
                               model::source_span(source));
@@ -159,22 +156,37 @@ void field_source_arm(const EnumContext& cx, const model::Variant& variant,
                                         });
 }
 
-TokenStream source_item(const EnumContext& cx, model::InferredBounds& error_bounds) {
-  if (!model::has_source(cx.input)) return TokenStream();
-  TokenStream arms;
+// The bounds the source arms ask for, in their order. A pass of its own: the
+// error impl's where-clause comes before the arms, which are written straight
+// into the impl.
+void insert_source_bounds(const EnumContext& cx, model::InferredBounds& error_bounds) {
   for (const model::Variant& variant : cx.input.variants) {
     if (variant.helper_attrs.transparent) {
-      transparent_source_arm(cx, variant, error_bounds, arms);
+      insert_transparent_bound(cx.header, variant.fields[0], error_bounds);
     } else if (const model::Field* source = model::source_field(variant)) {
-      field_source_arm(cx, variant, *source, error_bounds, arms);
-    } else {
-      cx.t.NO_SOURCE_ARM.fill_into(arms, {
-                                             {"enum_name", cx.enum_name()},
-                                             {"variant_name", variant_name_tokens(variant)},
-                                         });
+      insert_source_bound(cx.header, *source, error_bounds);
     }
   }
-  return source_method(cx.header, cx.t.MATCH_SELF.fill({{"arms", arms}}));
+}
+
+void write_source_method(const EnumContext& cx, TokenStream& out) {
+  if (!model::has_source(cx.input)) return;
+  const Template::Split method = open_source_method(cx.header, out);
+  const Template::Split arms = cx.t.MATCH_SELF.fill_to(out, "arms", {});
+  for (const model::Variant& variant : cx.input.variants) {
+    if (variant.helper_attrs.transparent) {
+      transparent_source_arm(cx, variant, out);
+    } else if (const model::Field* source = model::source_field(variant)) {
+      field_source_arm(cx, variant, *source, out);
+    } else {
+      cx.t.NO_SOURCE_ARM.fill_into(out, {
+                                            {"enum_name", cx.enum_name()},
+                                            {"variant_name", variant_name_tokens(variant)},
+                                        });
+    }
+  }
+  arms.finish(out);
+  method.finish(out);
 }
 
 // ---- provide method ----
@@ -246,30 +258,26 @@ TokenStream provide_item(const EnumContext& cx) {
 
 // ---- display impl ----
 
-void display_arm(const EnumContext& cx, const model::Variant& variant,
-                 model::InferredBounds& display_bounds, TokenStream& arms) {
-  attr::PlaceholderTraits pairs;
-  TokenStream statement;
+void display_arm(const EnumContext& cx, const model::Variant& variant, TokenStream& arms) {
+  const Template::Split at =
+      cx.t.DISPLAY_ARM.fill_to(arms, "display_statement",
+                               {
+                                   {"enum_name", cx.enum_name()},
+                                   {"variant_name", variant_name_tokens(variant)},
+                                   {"fields_pattern", fields_pat(variant.fields)},
+                               });
   if (variant.display) {
-    pairs = variant.display->placeholder_traits;
-    statement = variant.display->to_token_stream();
+    variant.display->to_tokens(arms);
   } else {
-    // Validation leaves only transparent variants, with one field, here.
-    assert(variant.helper_attrs.transparent && variant.fields.size() == 1);
-    pairs.push_back({0, attr::Trait::Display});
     TokenStream binding;
     variant.fields[0].selector.binding().to_tokens(binding);
-    statement = cx.t.TRANSPARENT_DISPLAY.fill({{"binding", binding}});
+    cx.t.TRANSPARENT_DISPLAY.fill_into(arms, {{"binding", binding}});
   }
-  insert_display_bounds(pairs, variant.fields, display_bounds);
-  cx.t.DISPLAY_ARM.fill_into(arms, {
-                                       {"enum_name", cx.enum_name()},
-                                       {"variant_name", variant_name_tokens(variant)},
-                                       {"fields_pattern", fields_pat(variant.fields)},
-                                       {"display_statement", statement},
-                                   });
+  at.finish(arms);
 }
 
+// The arms are written straight into the impl: its where-clause, which comes
+// first, takes the bounds they ask for from a pass of their own.
 void write_display_impl(const EnumContext& cx, TokenStream& out) {
   if (!model::has_display(cx.input)) return;
   bool needs_as_display = false;
@@ -282,18 +290,29 @@ void write_display_impl(const EnumContext& cx, TokenStream& out) {
   TokenStream void_deref;
   if (cx.input.variants.empty()) void_deref = cx.t.VOID_DEREF.fill({});
 
+  // The bounds of each arm's placeholders, or the Display of a transparent
+  // variant's one field (validation leaves only transparent variants, with
+  // one field, without a display).
   model::InferredBounds display_bounds;
-  TokenStream arms;
   for (const model::Variant& variant : cx.input.variants) {
-    display_arm(cx, variant, display_bounds, arms);
+    if (variant.display) {
+      insert_display_bounds(variant.display->placeholder_traits, variant.fields, display_bounds);
+      continue;
+    }
+    assert(variant.helper_attrs.transparent && variant.fields.size() == 1);
+    const model::Field& only = variant.fields[0];
+    if (only.mentions_type_param) display_bounds.insert(*only.field_type, attr::Trait::Display);
   }
-  TokenStream body = cx.t.DISPLAY_BODY.fill({
-      {"as_display_import", import},
-      {"void_deref", void_deref},
-      {"display_arms", arms},
-  });
-  display_impl(cx.header, display_bounds.augment_where_clause(*cx.input.generic_params),
-               TokenStream(), body, out);
+  const Template::Split impl = open_display_impl(
+      cx.header, display_bounds.augment_where_clause(*cx.input.generic_params), TokenStream(), out);
+  const Template::Split body = cx.t.DISPLAY_BODY.fill_to(out, "display_arms",
+                                                         {
+                                                             {"as_display_import", import},
+                                                             {"void_deref", void_deref},
+                                                         });
+  for (const model::Variant& variant : cx.input.variants) display_arm(cx, variant, out);
+  body.finish(out);
+  impl.finish(out);
 }
 
 // ---- From impls ----
@@ -318,10 +337,12 @@ TokenStream impl_enum(model::Enum&& input, check::Toolchain toolchain) {
   const model::Enum e = MARROW_MOVE(input);
   const EnumContext cx(e, toolchain);
   model::InferredBounds error_bounds;
-  TokenStream items = source_item(cx, error_bounds);
-  items.append(provide_item(cx));
+  insert_source_bounds(cx, error_bounds);
   TokenStream out;
-  error_impl(cx.header, *e.generic_params, error_bounds, items, out);
+  const Template::Split items = open_error_impl(cx.header, *e.generic_params, error_bounds, out);
+  write_source_method(cx, out);
+  out.append(provide_item(cx));
+  items.finish(out);
   write_display_impl(cx, out);
   write_from_impls(cx, out);
   return out;

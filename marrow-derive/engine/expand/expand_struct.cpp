@@ -77,32 +77,34 @@ struct StructContext {
 
 // ---- error impl ----
 
-TokenStream transparent_source(const StructContext& cx, model::InferredBounds& error_bounds) {
-  const model::Field& only = cx.input.fields[0];
-  insert_transparent_bound(cx.header, only, error_bounds);
-  const SpanId span = cx.input.helper_attrs.transparent.span;
-  return cx.t.TRANSPARENT_SOURCE.fill({{"error_trait", error_trait_path(cx.header.toolchain, span)},
-                                       {"member", member_tokens(only)}},
-                                      span);
-}
-
-TokenStream field_source(const StructContext& cx, const model::Field& source,
-                         model::InferredBounds& error_bounds) {
-  insert_source_bound(cx.header, source, error_bounds);
-  TokenStream access = cx.t.SOURCE_ACCESS.fill(
-      {{"member", member_tokens(source)}, {"option_step", option_step(source)}},
-      model::source_span(source));
-  return cx.t.SOME_SOURCE.fill({{"source_access", access}});
-}
-
-TokenStream source_item(const StructContext& cx, model::InferredBounds& error_bounds) {
+// The bound the source method asks for. Taken before the method is written:
+// the error impl's where-clause comes first.
+void insert_source_bounds(const StructContext& cx, model::InferredBounds& error_bounds) {
   if (cx.input.helper_attrs.transparent) {
-    return source_method(cx.header, transparent_source(cx, error_bounds));
+    insert_transparent_bound(cx.header, cx.input.fields[0], error_bounds);
+  } else if (const model::Field* source = model::source_field(cx.input)) {
+    insert_source_bound(cx.header, *source, error_bounds);
   }
-  if (const model::Field* source = model::source_field(cx.input)) {
-    return source_method(cx.header, field_source(cx, *source, error_bounds));
+}
+
+void write_source_method(const StructContext& cx, TokenStream& out) {
+  const bool transparent = static_cast<bool>(cx.input.helper_attrs.transparent);
+  const model::Field* source = transparent ? nullptr : model::source_field(cx.input);
+  if (!transparent && source == nullptr) return;
+  const Template::Split method = open_source_method(cx.header, out);
+  if (transparent) {
+    const SpanId span = cx.input.helper_attrs.transparent.span;
+    cx.t.TRANSPARENT_SOURCE.fill_into(out,
+                                      {{"error_trait", error_trait_path(cx.header.toolchain, span)},
+                                       {"member", member_tokens(cx.input.fields[0])}},
+                                      span);
+  } else {
+    TokenStream access = cx.t.SOURCE_ACCESS.fill(
+        {{"member", member_tokens(*source)}, {"option_step", option_step(*source)}},
+        model::source_span(*source));
+    cx.t.SOME_SOURCE.fill_into(out, {{"source_access", access}});
   }
-  return TokenStream();
+  method.finish(out);
 }
 
 TokenStream backtrace_statement(const StructContext& cx, const model::Field& backtrace) {
@@ -141,30 +143,38 @@ TokenStream provide_item(const StructContext& cx) {
 
 // ---- display impl ----
 
+// The body is written straight into the impl: its where-clause, which comes
+// first, takes the bounds the body asks for beforehand.
 void write_display_impl(const StructContext& cx, TokenStream& out) {
   const attr::Attrs& attrs = cx.input.helper_attrs;
-  attr::PlaceholderTraits pairs;
-  TokenStream body;
+  model::InferredBounds display_bounds;
   if (attrs.transparent) {
-    pairs.push_back({0, attr::Trait::Display});
-    body = cx.t.TRANSPARENT_DISPLAY.fill({{"member", member_tokens(cx.input.fields[0])}});
+    const model::Field& only = cx.input.fields[0];
+    if (only.mentions_type_param) display_bounds.insert(*only.field_type, attr::Trait::Display);
   } else if (cx.input.display) {
-    const model::DisplayFormat& display = *cx.input.display;
-    pairs = display.placeholder_traits;
-    TokenStream import;
-    use_as_display(display.uses_as_display, import);
-    body = cx.t.DISPLAY_BODY.fill({
-        {"as_display_import", import},
-        {"fields_pattern", fields_pat(cx.input.fields)},
-        {"display_statement", display.to_token_stream()},
-    });
+    insert_display_bounds(cx.input.display->placeholder_traits, cx.input.fields, display_bounds);
   } else {
     return;
   }
-  model::InferredBounds display_bounds;
-  insert_display_bounds(pairs, cx.input.fields, display_bounds);
-  display_impl(cx.header, display_bounds.augment_where_clause(*cx.input.generic_params),
-               cx.t.FMT_ATTRIBUTES.fill({}), body, out);
+  const Template::Split impl =
+      open_display_impl(cx.header, display_bounds.augment_where_clause(*cx.input.generic_params),
+                        cx.t.FMT_ATTRIBUTES.fill({}), out);
+  if (attrs.transparent) {
+    cx.t.TRANSPARENT_DISPLAY.fill_into(out, {{"member", member_tokens(cx.input.fields[0])}});
+  } else {
+    const model::DisplayFormat& display = *cx.input.display;
+    TokenStream import;
+    use_as_display(display.uses_as_display, import);
+    const Template::Split body =
+        cx.t.DISPLAY_BODY.fill_to(out, "display_statement",
+                                  {
+                                      {"as_display_import", import},
+                                      {"fields_pattern", fields_pat(cx.input.fields)},
+                                  });
+    display.to_tokens(out);
+    body.finish(out);
+  }
+  impl.finish(out);
 }
 
 // ---- From impl ----
@@ -183,10 +193,12 @@ TokenStream impl_struct(model::Struct&& input, check::Toolchain toolchain) {
   const model::Struct s = MARROW_MOVE(input);
   const StructContext cx(s, toolchain);
   model::InferredBounds error_bounds;
-  TokenStream items = source_item(cx, error_bounds);
-  items.append(provide_item(cx));
+  insert_source_bounds(cx, error_bounds);
   TokenStream out;
-  error_impl(cx.header, *s.generic_params, error_bounds, items, out);
+  const Template::Split items = open_error_impl(cx.header, *s.generic_params, error_bounds, out);
+  write_source_method(cx, out);
+  out.append(provide_item(cx));
+  items.finish(out);
   write_display_impl(cx, out);
   write_from_impl(cx, out);
   return out;

@@ -90,17 +90,6 @@ const HelperTemplates& HelperTemplates::instance() {
   return templates;
 }
 
-// `a, b` or `_0, _1`: each field's binding name, comma-separated, no trailing
-// comma.
-TokenStream binding_list(const Vec<model::Field>& fields) {
-  TokenStream out;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out.push_punct(',', false, CALL_SITE);
-    fields[i].selector.binding().to_tokens(out);
-  }
-  return out;
-}
-
 TokenStream backtrace_initializer(const model::Field* backtrace_field) {
   if (backtrace_field == nullptr) return TokenStream();
   const HelperTemplates& t = HelperTemplates::instance();
@@ -149,23 +138,31 @@ void error_impl(const ImplHeader& header, const TokenStream& where_clause, const
                                                         });
 }
 
-void error_impl(const ImplHeader& header, const parse::GenericParams& generics,
-                model::InferredBounds& error_bounds, const TokenStream& items, TokenStream& out) {
+Template::Split open_error_impl(const ImplHeader& header, const parse::GenericParams& generics,
+                                model::InferredBounds& error_bounds, TokenStream& out) {
   insert_self_bounds(generics, error_bounds);
-  error_impl(header, error_bounds.augment_where_clause(generics), items, out);
+  return HelperTemplates::instance().ERROR_IMPL.fill_to(
+      out, "items",
+      {
+          {"impl_generics", header.impl_generics},
+          {"error_trait", header.error_trait},
+          {"name", header.name},
+          {"type_generics", header.type_generics},
+          {"where_clause", error_bounds.augment_where_clause(generics)},
+      });
 }
 
-void display_impl(const ImplHeader& header, const TokenStream& where_clause,
-                  const TokenStream& fmt_attributes, const TokenStream& body, TokenStream& out) {
-  HelperTemplates::instance().DISPLAY_IMPL.fill_into(out,
-                                                     {
-                                                         {"impl_generics", header.impl_generics},
-                                                         {"name", header.name},
-                                                         {"type_generics", header.type_generics},
-                                                         {"where_clause", where_clause},
-                                                         {"fmt_attributes", fmt_attributes},
-                                                         {"body", body},
-                                                     });
+Template::Split open_display_impl(const ImplHeader& header, const TokenStream& where_clause,
+                                  const TokenStream& fmt_attributes, TokenStream& out) {
+  return HelperTemplates::instance().DISPLAY_IMPL.fill_to(
+      out, "body",
+      {
+          {"impl_generics", header.impl_generics},
+          {"name", header.name},
+          {"type_generics", header.type_generics},
+          {"where_clause", where_clause},
+          {"fmt_attributes", fmt_attributes},
+      });
 }
 
 void from_impl(const ImplHeader& header, const TokenStream& from_type, const TokenStream& from_fn,
@@ -192,9 +189,9 @@ TokenStream from_fn(const TokenStream& from_type, const TokenStream& constructor
 
 // ---- methods of the Error impl ----
 
-TokenStream source_method(const ImplHeader& header, const TokenStream& body) {
-  return HelperTemplates::instance().SOURCE_METHOD.fill(
-      {{"error_trait", header.error_trait}, {"body", body}});
+Template::Split open_source_method(const ImplHeader& header, TokenStream& out) {
+  return HelperTemplates::instance().SOURCE_METHOD.fill_to(out, "body",
+                                                           {{"error_trait", header.error_trait}});
 }
 
 TokenStream provide_method(const TokenStream& request, const TokenStream& body) {
@@ -211,7 +208,16 @@ TokenStream fields_pat(const Vec<model::Field>& fields) {
   const HelperTemplates& t = HelperTemplates::instance();
   const bool positional = !fields.empty() && !fields.front().selector.is_named();
   const Template& pattern = positional ? t.POSITIONAL_PATTERN : t.NAMED_PATTERN;
-  return pattern.fill({{"bindings", binding_list(fields)}});
+  TokenStream out;
+  const Template::Split bindings = pattern.fill_to(out, "bindings", {});
+  // `a, b` or `_0, _1`: each field's binding name, comma-separated, no
+  // trailing comma.
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out.push_punct(',', false, CALL_SITE);
+    fields[i].selector.binding().to_tokens(out);
+  }
+  bindings.finish(out);
+  return out;
 }
 
 TokenStream from_initializer(const model::Field& from_field, const model::Field* backtrace_field) {

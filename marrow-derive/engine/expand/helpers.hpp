@@ -13,6 +13,7 @@
 #include "attr/attr.hpp"
 #include "base/vec.hpp"
 #include "check/valid.hpp"
+#include "lex/quote.hpp"
 #include "lex/tokens.hpp"
 #include "model/ast.hpp"
 #include "model/generics.hpp"
@@ -46,18 +47,21 @@ lex::TokenStream error_trait_path(check::Toolchain toolchain, SpanId span = CALL
 //   impl<..> <error trait> for Name<..> where_clause { items }
 void error_impl(const ImplHeader& header, const lex::TokenStream& where_clause,
                 const lex::TokenStream& items, lex::TokenStream& out);
-// The Error impl of a successful expansion: its where-clause holds the bounds
-// its methods recorded, then `Self: Debug + Display` when the type declares a
-// type parameter.
-void error_impl(const ImplHeader& header, const parse::GenericParams& generics,
-                model::InferredBounds& error_bounds, const lex::TokenStream& items,
-                lex::TokenStream& out);
+// The Error impl of a successful expansion, up to its items, which the caller
+// appends to `out` and closes with lex::finish: its where-clause holds the
+// bounds its methods ask for, then `Self: Debug + Display` when the type
+// declares a type parameter.
+lex::Template::Split open_error_impl(const ImplHeader& header, const parse::GenericParams& generics,
+                                     model::InferredBounds& error_bounds, lex::TokenStream& out);
 //   impl<..> ::core::fmt::Display for Name<..> where_clause {
 //       fmt_attributes fn fmt(&self, __formatter: ..) -> ::core::fmt::Result { body }
 //   }
-void display_impl(const ImplHeader& header, const lex::TokenStream& where_clause,
-                  const lex::TokenStream& fmt_attributes, const lex::TokenStream& body,
-                  lex::TokenStream& out);
+// up to the body, which the caller appends to `out` and closes with
+// lex::finish.
+lex::Template::Split open_display_impl(const ImplHeader& header,
+                                       const lex::TokenStream& where_clause,
+                                       const lex::TokenStream& fmt_attributes,
+                                       lex::TokenStream& out);
 //   impl<..> ::core::convert::From<from_type> for Name<..> user_where_clause {
 //       #[allow(deprecated)] from_fn
 //   }
@@ -69,8 +73,10 @@ lex::TokenStream from_fn(const lex::TokenStream& from_type, const lex::TokenStre
 
 // ---- methods of the Error impl ----
 
-// `fn source(&self) -> ..Option<&(dyn <error trait> + 'static)> { use ..AsDynError as _; body }`.
-lex::TokenStream source_method(const ImplHeader& header, const lex::TokenStream& body);
+// `fn source(&self) -> ..Option<&(dyn <error trait> + 'static)> { use ..AsDynError as _; body }`
+// up to the body, which the caller appends to `out` and closes with
+// lex::finish.
+lex::Template::Split open_source_method(const ImplHeader& header, lex::TokenStream& out);
 // `fn provide<'_request>(&'_request self, request: ..) { body }`.
 lex::TokenStream provide_method(const lex::TokenStream& request, const lex::TokenStream& body);
 // The identifier `request` with the call-site span.

@@ -377,8 +377,24 @@ Text make_string_literal(Str value) {
   Text out;
   out.reserve(value.size() + 2);
   out += '"';
-  for (size_t i = 0; i < value.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(value[i]);
+  const char* const d = value.data();
+  const size_t n = value.size();
+  for (size_t i = 0; i < n; ++i) {
+    // A run of bytes written as they are whatever follows them (no quote,
+    // backslash or control, no 0xC2, the lead byte of the C1 controls) goes
+    // in with one append: a message is mostly such bytes. The test is written
+    // out here, not called, as it runs for every byte.
+    size_t run = i;
+    for (; run < n; ++run) {
+      const unsigned char b = static_cast<unsigned char>(d[run]);
+      if (b < 0x20 || b == '"' || b == '\\' || b == 0x7F || b == 0xC2) break;
+    }
+    if (run > i) {
+      out.append(d + i, run - i);
+      i = run;
+      if (i == n) break;
+    }
+    const unsigned char c = static_cast<unsigned char>(d[i]);
     switch (c) {
       case '"':
         out += "\\\"";
@@ -403,11 +419,10 @@ Text make_string_literal(Str value) {
     }
     if (is_other_control(c)) {
       append_unicode_escape(out, c);
-    } else if (c == 0xC2 && i + 1 < value.size() &&
-               static_cast<unsigned char>(value[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(value[i + 1]) <= 0x9F) {
+    } else if (c == 0xC2 && i + 1 < n && static_cast<unsigned char>(d[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(d[i + 1]) <= 0x9F) {
       // U+0080..U+009F, the C1 controls.
-      append_unicode_escape(out, static_cast<unsigned char>(value[++i]));
+      append_unicode_escape(out, static_cast<unsigned char>(d[++i]));
     } else {
       out += static_cast<char>(c);
     }

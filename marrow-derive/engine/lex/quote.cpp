@@ -45,38 +45,64 @@ Template::Template(Str source) {
   holes_ = MARROW_MOVE(holes);
 }
 
-void Template::fill_into(TokenStream& out, std::initializer_list<Hole> holes, SpanId span) const {
+void Template::Split::finish(TokenStream& out, std::initializer_list<Hole> holes) const {
+  owner->fill_to(out, Str(), holes, span, this);
+}
+
+Template::Split Template::fill_to(TokenStream& out, Str stop, std::initializer_list<Hole> holes,
+                                  SpanId span, const Split* after) const {
   span = resolved_at_call_site(span);
   const Hole* given = holes.begin();
   const size_t count = holes.size();
+  if (after != nullptr && after->hole >= tokens_.size()) return *after;  // nothing left
+  const uint32_t first = after != nullptr ? after->hole + 1 : 0;
 #ifndef NDEBUG
-  // Every given hole must be used; a name the template lacks is a typo.
+  // Every given hole must be in this part of the template; a name the
+  // template lacks is a typo.
   for (size_t k = 0; k < count; ++k) {
     bool used = false;
-    for (uint32_t h : holes_) used = used || tokens_.text(h) == given[k].name;
+    bool stopped = false;
+    for (uint32_t h : holes_) {
+      if (h < first || stopped) continue;
+      stopped = tokens_.text(h) == stop;
+      used = used || (!stopped && tokens_.text(h) == given[k].name);
+    }
     assert(used && "a filled hole is not in the template");
   }
 #endif
-  uint32_t pos = 0;
-  for (uint32_t h : holes_) {
+  const bool stops = !stop.empty();
+  uint32_t pos = first;
+  // The hole whose tokens were just written, from `start` on.
+  uint32_t h = after != nullptr ? after->hole : NO_TOKEN;
+  uint32_t start = after != nullptr ? after->start : 0;
+  for (uint32_t next = 0;; ++next) {
+    if (h != NO_TOKEN) {
+      const bool filled = out.size() > start;
+      const bool glued_after = tokens_.is_joint(h);
+      // A written punctuation right before the hole was joined to its `#`.
+      if (h > 0 && same(tokens_[h - 1].kind, TokenKind::Punct) && tokens_.is_joint(h - 1)) {
+        out.set_joint(start - 1, filled ? joins_onto(out, start) : glued_after);
+      }
+      if (filled && same(out[out.size() - 1].kind, TokenKind::Punct)) {
+        out.set_last_joint(glued_after);
+      }
+    }
+    while (next < holes_.size() && holes_[next] < first) ++next;
+    if (next == holes_.size()) break;
+    h = holes_[next];
     out.append_run(tokens_, pos, h, span);
     pos = h + 1;
-    size_t k = find_given_hole(given, count, tokens_.text(h));
+    const Str hole_name = tokens_.text(h);
+    if (stops && hole_name == stop) return Split{this, h, out.size(), span};
+    size_t k = find_given_hole(given, count, hole_name);
     assert(k < count && "a hole of the template is not filled");
-    const bool filled = k < count && given[k].begin < given[k].end;
-    const bool glued_after = tokens_.is_joint(h);
-    // A written punctuation right before the hole was joined to its `#`.
-    const bool glued_before =
-        h > 0 && same(tokens_[h - 1].kind, TokenKind::Punct) && tokens_.is_joint(h - 1);
-    if (glued_before) {
-      out.set_last_joint(filled ? joins_onto(*given[k].stream, given[k].begin) : glued_after);
-    }
-    if (!filled) continue;
-    const Hole& hole = given[k];
-    out.append(*hole.stream, hole.begin, hole.end);
-    if (same(out[out.size() - 1].kind, TokenKind::Punct)) out.set_last_joint(glued_after);
+    start = out.size();
+    if (k < count) out.append(*given[k].stream, given[k].begin, given[k].end);
   }
+  assert(!stops && "a split hole is not in the template");
   out.append_run(tokens_, pos, tokens_.size(), span);
+  // No hole to resume after: finish() writes nothing more.
+  return Split{this, tokens_.size(), out.size(), span};
 }
 
 }  // namespace marrow::lex

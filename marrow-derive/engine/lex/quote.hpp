@@ -34,13 +34,35 @@ class Template {
  public:
   explicit Template(Str source);
 
+  // Where fill_to() stopped: at a hole of `owner`, filling with `span`.
+  struct Split {
+    const Template* owner;
+    uint32_t hole;   // the hole's token index in the template
+    uint32_t start;  // where the hole's tokens begin in the output
+    SpanId span;
+
+    // Writes the rest of the template, after the tokens the caller appended
+    // for the hole, with the holes of that part.
+    void finish(TokenStream& out, std::initializer_list<Hole> holes = {}) const;
+  };
+
   TokenStream fill(std::initializer_list<Hole> holes, SpanId span = CALL_SITE) const {
     TokenStream out;
-    fill_into(out, holes, span);
+    fill_to(out, Str(), holes, span);
     return out;
   }
   void fill_into(TokenStream& out, std::initializer_list<Hole> holes,
-                 SpanId span = CALL_SITE) const;
+                 SpanId span = CALL_SITE) const {
+    fill_to(out, Str(), holes, span);
+  }
+  // Writes the template up to the hole `stop`, with the holes before it, and
+  // stops there: the caller appends that hole's tokens to `out` itself rather
+  // than building them apart to be copied in, then writes the rest with
+  // Split::finish. The output is the one fill_into() would give with those
+  // tokens in the hole. An empty `stop` writes to the end; `after`, when
+  // given, resumes after the hole where it stopped (as Split::finish does).
+  Split fill_to(TokenStream& out, Str stop, std::initializer_list<Hole> holes,
+                SpanId span = CALL_SITE, const Split* after = nullptr) const;
 
   // The hole names in order of appearance (for tests).
   uint32_t hole_count() const { return static_cast<uint32_t>(holes_.size()); }

@@ -217,6 +217,11 @@ void TokenStream::set_last_joint(bool joint) {
   t.flags = joint ? (t.flags | JOINT) : (t.flags & ~JOINT);
 }
 
+void TokenStream::set_joint(uint32_t i, bool joint) {
+  Token& t = tokens_[i];
+  t.flags = joint ? (t.flags | JOINT) : (t.flags & ~JOINT);
+}
+
 void TokenStream::reserve(uint32_t tokens, uint32_t text_bytes) {
   tokens_.reserve(tokens);
   arena_.reserve(text_bytes);

@@ -159,6 +159,8 @@ class TokenStream {
   void append_run(const TokenStream& src, uint32_t begin, uint32_t end, SpanId span);
   // Marks the last token (a Punct) as joined, or not, to what follows.
   void set_last_joint(bool joint);
+  // The same for the Punct at `i`.
+  void set_joint(uint32_t i, bool joint);
 
   // True when every open() has been closed.
   bool balanced() const { return open_stack_.empty(); }

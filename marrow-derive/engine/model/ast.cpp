@@ -35,7 +35,7 @@ SpanId positional_span_of(const attr::Attrs& attrs, SpanId fallback) {
 // inherits the enum's transparent marker.
 void hand_down(const attr::Attrs& enum_attrs, Variant& variant) {
   attr::Attrs& attrs = variant.helper_attrs;
-  if (!attrs.display) attrs.display = enum_attrs.display;
+  if (!attrs.display && enum_attrs.display) attrs.display = enum_attrs.display;
   if (attrs.display) {
     variant.display = expand_shorthand(attrs.display, variant.fields);
   } else if (!attrs.transparent) {

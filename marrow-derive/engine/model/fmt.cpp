@@ -314,9 +314,8 @@ FmtArguments fallback_explicit_named_args(TokenCursor& input) {
 }
 
 DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& fields) {
-  DisplayFormat out{display.format, display.args, display.needs_write_macro, false, {}};
   Rewrite w;
-  {
+  if (!display.args.empty()) {
     parse::TokenCursor input(display.args, 0, display.args.size());
     w.named = explicit_named_args(input).named;
   }
@@ -328,7 +327,7 @@ DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& f
   resolve_member_refs(w.bindings, display.member_refs, index);
   w.traits_by_field.assign(fields.size(), 0);
   Str rest = display.format.value;
-  if (!out.needs_write_macro) out.needs_write_macro = rest.find('}') != Str::NPOS;
+  bool needs_write_macro = display.needs_write_macro || rest.find('}') != Str::NPOS;
 
   for (;;) {
     size_t open = rest.find('{');
@@ -336,7 +335,7 @@ DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& f
       w.out.append(rest);
       break;
     }
-    out.needs_write_macro = true;
+    needs_write_macro = true;
     w.out.append(rest.substr(0, open + 1));
     rest.remove_prefix(open + 1);
     if (!rest.empty() && rest[0] == '{') {
@@ -345,15 +344,15 @@ DisplayFormat expand_shorthand(const attr::Display& display, const Vec<Field>& f
       continue;
     }
     // Abandoned: the formatting macro reports the text as written.
-    if (rest.empty()) return out;
-    if (!rewrite_placeholder(w, rest, index)) return out;
+    if (rest.empty() || !rewrite_placeholder(w, rest, index)) {
+      return DisplayFormat{display.format, display.args, true, false, {}};
+    }
   }
 
-  out.format = parse::StringLit{w.out, lex::make_string_literal(w.out), display.format.span};
-  out.args = MARROW_MOVE(w.bindings);
-  out.uses_as_display = w.as_display;
-  out.placeholder_traits = placeholder_pairs(w.traits_by_field);
-  return out;
+  Text literal = lex::make_string_literal(w.out);
+  return DisplayFormat{parse::StringLit{MARROW_MOVE(w.out), MARROW_MOVE(literal), w.span},
+                       MARROW_MOVE(w.bindings), needs_write_macro, w.as_display,
+                       placeholder_pairs(w.traits_by_field)};
 }
 
 void DisplayFormat::to_tokens(lex::TokenStream& out) const {

@@ -136,6 +136,8 @@ TEST(AllocationFailure, ACheckedRequestReportsItAndChangesNothing) {
     EXPECT_FALSE(small.try_resize(5000));
     EXPECT_FALSE(big.try_resize(1000));  // 1000 bytes and the NUL
     EXPECT_FALSE(big.try_resize(SIZE_MAX - 1));
+    EXPECT_EQ(small.try_extend(5000), nullptr);
+    EXPECT_EQ(big.try_extend(SIZE_MAX - 50), nullptr);  // more than size_t holds
   }
   // Byte counts that do not fit in size_t fail without a limit.
   EXPECT_FALSE(plain.try_reserve(SIZE_MAX / sizeof(uint64_t) + 2));

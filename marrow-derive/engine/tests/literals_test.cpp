@@ -116,6 +116,11 @@ TEST(Literals, MakeStringLiteral) {
       {"\n\t\r\0"sv, R"("\n\t\r\0")"},
       {"\x01\x1F\x7F", R"("\u{1}\u{1f}\u{7f}")"},
       {"\xC2\x85", R"("\u{85}")"},  // a C1 control
+      // Plain runs before, between and after escapes; 0xC2 that leads a
+      // character other than a C1 control is written as it is.
+      {"say \"hi\" now", R"("say \"hi\" now")"},
+      {"x\xC2\x85y\xC2\xA9", "\"x\\u{85}y\xC2\xA9\""},
+      {"\xC2\xA9 2024\tend", R"("© 2024\tend")"},
       {"é字😀'{}", R"("é字😀'{}")"},
   };
   for (const auto& c : CASES) {

@@ -144,6 +144,62 @@ TEST(Template, FillIntoAppends) {
   EXPECT_EQ(lex::text_form(out), testing::text_of_rust("a, a,"));
 }
 
+// Filling in two steps around a hole whose tokens the caller appends itself
+// (fill_to, then Split::finish) gives what one fill gives: the same tokens,
+// spacing, spans and matched groups.
+TEST(Template, FillInStepsEqualsOneFill) {
+  struct Case {
+    const char* text;
+    const char* fill;  // lexed, and its tokens [begin, end) go in the first hole
+    uint32_t begin, end;
+  };
+  const Case cases[] = {
+      {"&#x", "&y", 0, 2},
+      {"&#x", "y", 0, 1},
+      {"From<#ty>", "Vec<u8>", 0, 4},
+      {"From<#ty>", "'a", 0, 2},
+      {"From<#ty> for", "Option<Vec<u8>>", 2, 6},
+      {"x #step.y", ".as_ref()?", 0, 5},
+      {"x<#empty>", "", 0, 0},
+      {"a::#empty b", "", 0, 0},
+      // Inside groups the template opens before the hole and closes after it.
+      {"impl X { fn f() { #body } }", "a; [b]", 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto src = lex_source(c.fill);
+    const Template t(c.text);
+    const Str name = t.hole_name(0);
+    for (SpanId span : {CALL_SITE, SpanId{7}}) {
+      const TokenStream one = t.fill({{name, range_of(*src, c.begin, c.end)}}, span);
+      TokenStream out;
+      const Template::Split at = t.fill_to(out, name, {}, span);
+      out.append(src->tokens, c.begin, c.end);
+      at.finish(out);
+      EXPECT_TRUE(out.balanced());
+      EXPECT_EQ(lex::dump(out), lex::dump(one));
+    }
+  }
+
+  // Other holes before and after the split one.
+  auto src = lex_source("T U v w");
+  const Template t("impl<#g> X for #name { fn f() { #body } fn g(&#second) {} } #tail");
+  const TokenStream one = t.fill({
+      {"g", range_of(*src, 0, 1)},
+      {"name", range_of(*src, 1, 2)},
+      {"body", range_of(*src, 2, 3)},
+      {"second", range_of(*src, 3, 4)},
+      {"tail", range_of(*src, 0, 2)},
+  });
+  TokenStream out;
+  const Template::Split body =
+      t.fill_to(out, "body", {{"g", range_of(*src, 0, 1)}, {"name", range_of(*src, 1, 2)}});
+  out.append(src->tokens, 2, 3);
+  body.finish(out, {{"second", range_of(*src, 3, 4)}, {"tail", range_of(*src, 0, 2)}});
+  EXPECT_TRUE(out.balanced());
+  EXPECT_EQ(lex::dump(out), lex::dump(one));
+}
+
 // A hole that is never filled and a name that the template lacks are bugs in
 // the calling code: debug builds stop on them, release builds leave the hole
 // empty and ignore the name.
@@ -155,6 +211,19 @@ TEST(TemplateDeathTest, UnfilledHole) {
   EXPECT_DEATH(t.fill({{"name", x}}), "not filled");
 #else
   EXPECT_EQ(lex::text_form(t.fill({{"name", x}})), testing::text_of_rust("let x = ;"));
+#endif
+}
+
+TEST(TemplateDeathTest, UnknownSplitHole) {
+  const Template t("let #name = 1;");
+  TokenStream out;
+#ifndef NDEBUG
+  EXPECT_DEATH(t.fill_to(out, "nmae", {{"name", out}}), "split hole is not in the template");
+#else
+  TokenStream x;
+  x.push_ident("x", CALL_SITE);
+  t.fill_to(out, "nmae", {{"name", x}}).finish(out);
+  EXPECT_EQ(lex::text_form(out), testing::text_of_rust("let x = 1;"));
 #endif
 }
 

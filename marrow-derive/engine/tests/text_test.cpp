@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -242,6 +243,10 @@ TEST(Text, ResizeReserveAndClear) {
   EXPECT_EQ(t.substr(996), "xxx---");
   EXPECT_TRUE(t.try_resize(5));
   expect_holds(t, "xxxxx", "try_resize");
+  char* extended = t.try_extend(3);
+  ASSERT_EQ(extended, t.data() + 5);
+  std::memcpy(extended, "abc", 3);
+  expect_holds(t, "xxxxxabc", "try_extend");
 }
 
 TEST(Text, AppendsNumbersInAnyBase) {
