@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lex/tokens.hpp"
+#include "source/token_dump.hpp"
 #include "support/test_support.hpp"
 
 namespace marrow {
