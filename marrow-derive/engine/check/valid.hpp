@@ -11,8 +11,11 @@
 
 namespace marrow::check {
 
-// What the engine knows of the compiler that builds the expansion.
-struct Toolchain {
+// What the engine knows of the compiler that builds the expansion. Four
+// bytes rather than three: clang's -O0 fast instruction selector cannot load,
+// store or pass a 3-byte value, and hands every block that does to the slow
+// one (21 M instructions of a one-unit compile).
+struct alignas(4) Toolchain {
   // `std::error::Request` exists (nightly): a backtrace can be provided.
   bool provide = true;
   // The runtime crate has its `std` feature: a backtrace can be offered.
