@@ -56,7 +56,11 @@ fn next_line_splits_as_str_lines() {
 #[test]
 fn parse_count_reads_as_usize_from_str() {
     for text in TEXTS {
-        assert_eq!(text::parse_count(text), text.parse::<usize>().ok(), "{text:?}");
+        assert_eq!(
+            text::parse_count(text),
+            text.parse::<usize>().ok(),
+            "{text:?}"
+        );
     }
 }
 
