@@ -129,20 +129,25 @@ impl<'a> Decoder<'a> {
                 // second does: the engine refers so to a binding made with another span (a
                 // field's name), keeping the location that errors point at. Most often it
                 // spells the binding's own name, whose copy it then is.
-                let (origin, span, fields) = match fields {
-                    [a0, a1, a2, a3, rest @ ..] if *kind == RESOLVED_IDENT => {
-                        let at = *a0 as usize
-                            | (*a1 as usize) << 8
-                            | (*a2 as usize) << 16
-                            | (*a3 as usize) << 24;
-                        if at >= spans.len() {
-                            return self.failed(SPAN_OUT_OF_RANGE, record);
-                        }
-                        let resolution = &spans[at];
-                        (&resolution.origin, span.resolved_at(resolution.span), rest)
+                let mut origin = &entry.origin;
+                let mut span = span;
+                let mut fields = fields;
+                if *kind == RESOLVED_IDENT {
+                    let [a0, a1, a2, a3, rest @ ..] = fields else {
+                        return self.failed(TRUNCATED, record);
+                    };
+                    let at = *a0 as usize
+                        | (*a1 as usize) << 8
+                        | (*a2 as usize) << 16
+                        | (*a3 as usize) << 24;
+                    if at >= spans.len() {
+                        return self.failed(SPAN_OUT_OF_RANGE, record);
                     }
-                    _ => (&entry.origin, span, fields),
-                };
+                    let resolution = &spans[at];
+                    origin = &resolution.origin;
+                    span = span.resolved_at(resolution.span);
+                    fields = rest;
+                }
                 let [n0, n1, n2, n3, rest @ ..] = fields else {
                     return self.failed(TRUNCATED, record);
                 };
