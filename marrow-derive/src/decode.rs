@@ -85,11 +85,11 @@ struct OpenGroup {
 
 impl<'a> Decoder<'a> {
     /// The next tree of the group being read, or `None` at its close (at the end of the output
-    /// at depth 0) or at a malformed record, kept in `failure`. The usual records (punctuation,
-    /// an identifier or a literal, a group's close) are read here whole, a slice pattern each:
-    /// read field by field, each field is a call and a `Result` handed up in an unoptimised
-    /// build. Their fields are judged in the order written, and a record too short for its
-    /// pattern by `short_fault`.
+    /// at depth 0) or at a malformed record, kept in `failure`. A token's record is read here
+    /// with slice patterns over `rest`, one for the span id and one for each field after it,
+    /// and its span entry looked up once: a reader per field would cost a call and a `Result`
+    /// handed up per field in an unoptimised build. Each field is judged as it comes, so a
+    /// malformed record is blamed on its first short or bad field.
     fn next_tree(&mut self) -> Option<TokenTree> {
         let record = self.rest;
         let spans = self.spans;
