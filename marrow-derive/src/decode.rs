@@ -14,6 +14,7 @@ use crate::shape::{self, IdentScan};
 use crate::wire::{self, CALL_SITE_RESOLUTION, CLOSE, IDENT, LITERAL, OPEN, PUNCT, RESOLVED_IDENT};
 
 const TRUNCATED: &str = "truncated record";
+const SPAN_OUT_OF_RANGE: &str = "span id out of range";
 
 /// Groups nested deeper than this are read through an explicit stack; those above it by a nested
 /// `TokenStream::from_iter` each, which costs native stack per level.
@@ -84,38 +85,120 @@ struct OpenGroup {
 
 impl<'a> Decoder<'a> {
     /// The next tree of the group being read, or `None` at its close (at the end of the output
-    /// at depth 0) or at a malformed record, kept in `failure`.
+    /// at depth 0) or at a malformed record, kept in `failure`. A token's record is read here
+    /// with slice patterns over `rest`, one for the span id and one for each field after it,
+    /// and its span entry looked up once: a reader per field would cost a call and a `Result`
+    /// handed up per field in an unoptimised build. Each field is judged as it comes, so a
+    /// malformed record is blamed on its first short or bad field.
     fn next_tree(&mut self) -> Option<TokenTree> {
-        let Some((kind, record_at)) = self.kind() else {
-            if self.depth > 0 {
-                self.fail("unclosed group", self.len);
+        let record = self.rest;
+        let spans = self.spans;
+        let made = match record {
+            // Span id, then a character and a spacing flag, or (after a resolved identifier's
+            // second span id) the text's length and the text.
+            [kind @ (PUNCT | IDENT | LITERAL | RESOLVED_IDENT), i0, i1, i2, i3, fields @ ..] => {
+                let id = *i0 as u32 | (*i1 as u32) << 8 | (*i2 as u32) << 16 | (*i3 as u32) << 24;
+                let index = (id & !CALL_SITE_RESOLUTION) as usize;
+                if index >= spans.len() {
+                    return self.failed(SPAN_OUT_OF_RANGE, record);
+                }
+                let entry = &spans[index];
+                let span = if id & CALL_SITE_RESOLUTION == 0 {
+                    entry.span
+                } else {
+                    at_call_site(entry)
+                };
+                if *kind == PUNCT {
+                    let [c, joint, rest @ ..] = fields else {
+                        return self.failed(TRUNCATED, record);
+                    };
+                    if !shape::PUNCT_BYTES[*c as usize] {
+                        return self.failed("bad punctuation character", record);
+                    }
+                    let spacing = match joint {
+                        0 => Spacing::Alone,
+                        1 => Spacing::Joint,
+                        _ => return self.failed("bad spacing flag", record),
+                    };
+                    let mut punct = Punct::new(*c as char, spacing);
+                    punct.set_span(span);
+                    self.rest = rest;
+                    return Some(TokenTree::Punct(punct));
+                }
+                // A resolved identifier is located at the first span and resolves names as the
+                // second does: the engine refers so to a binding made with another span (a
+                // field's name), keeping the location that errors point at. Most often it
+                // spells the binding's own name, whose copy it then is.
+                let mut origin = &entry.origin;
+                let mut span = span;
+                let mut fields = fields;
+                if *kind == RESOLVED_IDENT {
+                    let [a0, a1, a2, a3, rest @ ..] = fields else {
+                        return self.failed(TRUNCATED, record);
+                    };
+                    let at = *a0 as usize
+                        | (*a1 as usize) << 8
+                        | (*a2 as usize) << 16
+                        | (*a3 as usize) << 24;
+                    if at >= spans.len() {
+                        return self.failed(SPAN_OUT_OF_RANGE, record);
+                    }
+                    let resolution = &spans[at];
+                    origin = &resolution.origin;
+                    span = span.resolved_at(resolution.span);
+                    fields = rest;
+                }
+                let [n0, n1, n2, n3, rest @ ..] = fields else {
+                    return self.failed(TRUNCATED, record);
+                };
+                let len = *n0 as usize
+                    | (*n1 as usize) << 8
+                    | (*n2 as usize) << 16
+                    | (*n3 as usize) << 24;
+                if len > rest.len() {
+                    return self.failed(TRUNCATED, record);
+                }
+                // Two range indexes: fewer calls than `split_at` in an unoptimised build, whose
+                // checks of the raw parts it makes are calls too.
+                self.rest = &rest[len..];
+                let text = &rest[..len];
+                if *kind == LITERAL {
+                    self.literal_like(origin, text, span)
+                } else {
+                    self.ident_like(origin, text, span)
+                }
             }
-            return None;
-        };
-        let made = match kind {
-            OPEN => return self.group(record_at),
-            CLOSE if self.depth > 0 => return None,
-            CLOSE => Err("unbalanced group close"),
-            _ => self.token(kind),
+            [CLOSE, rest @ ..] if self.depth > 0 => {
+                self.rest = rest;
+                return None;
+            }
+            [OPEN, rest @ ..] => {
+                self.rest = rest;
+                return self.group(self.len - record.len());
+            }
+            [kind, ..] => match *kind {
+                // Too short for a span id.
+                PUNCT | IDENT | LITERAL | RESOLVED_IDENT => Err(TRUNCATED),
+                CLOSE => Err("unbalanced group close"),
+                _ => Err("unknown record kind"),
+            },
+            [] => {
+                if self.depth > 0 {
+                    self.fail("unclosed group", self.len);
+                }
+                return None;
+            }
         };
         match made {
             Ok(tree) => Some(tree),
-            Err(what) => {
-                self.fail(what, record_at);
-                None
-            }
+            Err(what) => self.failed(what, record),
         }
     }
 
-    /// The kind byte of the next record and where the record starts, or `None` at the end.
-    fn kind(&mut self) -> Option<(u8, usize)> {
-        let rest = self.rest;
-        let [kind, rest @ ..] = rest else {
-            return None;
-        };
-        let record_at = self.len - self.rest.len();
-        self.rest = rest;
-        Some((*kind, record_at))
+    /// `None` for a tree whose record, from its kind byte, is malformed as `what` says.
+    fn failed(&mut self, what: &str, record: &[u8]) -> Option<TokenTree> {
+        self.fail(what, self.len - record.len());
+        None
     }
 
     fn fail(&mut self, what: &str, at: usize) {
@@ -148,103 +231,47 @@ impl<'a> Decoder<'a> {
     /// The trees of a group opened `MAX_NESTED` levels deep, up to its close, with an explicit
     /// stack of the groups open inside it and their streams so far: nesting as deep as the
     /// input's takes no native stack. Each tree is a compiler call of its own, which is
-    /// affordable for groups nested this deep.
+    /// affordable for groups nested this deep. The groups' records are read here, every other
+    /// record by `next_tree`.
     fn deep_stream(&mut self) -> TokenStream {
         let mut own = TokenStream::new();
         let mut open: Vec<(OpenGroup, TokenStream)> = Vec::new();
         loop {
-            let Some((kind, record_at)) = self.kind() else {
-                self.fail("unclosed group", self.len);
-                return TokenStream::new();
-            };
-            let made = match kind {
-                OPEN => match self.open_record() {
-                    Ok(inner) => {
-                        open.push((inner, TokenStream::new()));
-                        continue;
+            let record = self.rest;
+            let tree = match record {
+                [OPEN, rest @ ..] => {
+                    self.rest = rest;
+                    match self.open_record() {
+                        Ok(inner) => {
+                            open.push((inner, TokenStream::new()));
+                            continue;
+                        }
+                        Err(what) => {
+                            self.failed(what, record);
+                            break;
+                        }
                     }
-                    Err(what) => Err(what),
+                }
+                [CLOSE, rest @ ..] => {
+                    self.rest = rest;
+                    match open.pop() {
+                        None => return own,
+                        Some((inner, stream)) => TokenTree::Group(new_group(inner, stream)),
+                    }
+                }
+                // At depth > 0 the end of the output is a failure too.
+                _ => match self.next_tree() {
+                    Some(tree) => tree,
+                    None => break,
                 },
-                CLOSE => match open.pop() {
-                    None => return own,
-                    Some((inner, stream)) => Ok(TokenTree::Group(new_group(inner, stream))),
-                },
-                _ => self.token(kind),
             };
-            match made {
-                Ok(tree) => {
-                    let stream = match open.last_mut() {
-                        Some((_, stream)) => stream,
-                        None => &mut own,
-                    };
-                    stream.extend(Some(tree));
-                }
-                Err(what) => {
-                    self.fail(what, record_at);
-                    return TokenStream::new();
-                }
-            }
+            let stream = match open.last_mut() {
+                Some((_, stream)) => stream,
+                None => &mut own,
+            };
+            stream.extend(Some(tree));
         }
-    }
-
-    /// The rest of a token's record of kind `kind`.
-    fn token(&mut self, kind: u8) -> Result<TokenTree, &'static str> {
-        match kind {
-            PUNCT => self.punct_record(),
-            IDENT => self.ident_record(),
-            RESOLVED_IDENT => self.resolved_ident_record(),
-            LITERAL => self.literal_record(),
-            _ => Err("unknown record kind"),
-        }
-    }
-
-    /// The rest of a punctuation record: span id, character, spacing flag.
-    fn punct_record(&mut self) -> Result<TokenTree, &'static str> {
-        let span = check!(self.span());
-        let rest = self.rest;
-        let [c, joint, rest @ ..] = rest else {
-            return Err(TRUNCATED);
-        };
-        self.rest = rest;
-        let (c, joint) = (*c, *joint);
-        if !shape::PUNCT_BYTES[c as usize] {
-            return Err("bad punctuation character");
-        }
-        let spacing = match joint {
-            0 => Spacing::Alone,
-            1 => Spacing::Joint,
-            _ => return Err("bad spacing flag"),
-        };
-        let mut punct = Punct::new(c as char, spacing);
-        punct.set_span(span);
-        Ok(TokenTree::Punct(punct))
-    }
-
-    /// The rest of an identifier record: span id, text. A copy of the input's identifier when
-    /// the engine kept its span and text.
-    fn ident_record(&mut self) -> Result<TokenTree, &'static str> {
-        let id = check!(self.u32());
-        let span = check!(self.span_of(id));
-        let text = check!(self.text());
-        self.ident_like(self.origin(id), text, span)
-    }
-
-    /// The rest of a resolved identifier record: span id, resolution span id, text. The
-    /// identifier is located at the first span and resolves names as the second does: the
-    /// engine refers so to a binding made with another span (a field's name), keeping the
-    /// location that errors point at. Most often it spells the binding's own name, whose copy
-    /// it then is.
-    fn resolved_ident_record(&mut self) -> Result<TokenTree, &'static str> {
-        let id = check!(self.u32());
-        let located = check!(self.span_of(id));
-        let at = check!(self.u32());
-        if at as usize >= self.spans.len() {
-            return Err("span id out of range");
-        }
-        let resolution = &self.spans[at as usize];
-        let span = located.resolved_at(resolution.span);
-        let text = check!(self.text());
-        self.ident_like(&resolution.origin, text, span)
+        TokenStream::new()
     }
 
     /// An identifier spelled `text` with `span`: a copy of the input's identifier that `origin`
@@ -268,13 +295,15 @@ impl<'a> Decoder<'a> {
         }
     }
 
-    /// The rest of a literal record: span id, text. A copy of the input's literal when the
-    /// engine kept its span and text.
-    fn literal_record(&mut self) -> Result<TokenTree, &'static str> {
-        let id = check!(self.u32());
-        let span = check!(self.span_of(id));
-        let text = check!(self.text());
-        let copy = match self.origin(id) {
+    /// A literal spelled `text` with `span`: a copy of the input's literal that `origin` names
+    /// when it is spelled so, else a new one.
+    fn literal_like(
+        &self,
+        origin: &Origin,
+        text: &[u8],
+        span: Span,
+    ) -> Result<TokenTree, &'static str> {
+        let copy = match origin {
             Origin::Literal(seen, at) if self.kept(at, text) => Some(seen.clone()),
             _ => None,
         };
@@ -291,67 +320,28 @@ impl<'a> Decoder<'a> {
 
     /// The rest of a group's opening record: delimiter code, span id.
     fn open_record(&mut self) -> Result<OpenGroup, &'static str> {
-        let rest = self.rest;
-        let [code, rest @ ..] = rest else {
+        let [code, fields @ ..] = self.rest else {
             return Err(TRUNCATED);
         };
-        self.rest = rest;
         let Some(delimiter) = wire::delimiter_of(*code) else {
             return Err("bad delimiter");
         };
-        let span = check!(self.span());
-        Ok(OpenGroup { delimiter, span })
-    }
-
-    /// A little-endian u32, with casts and shifts alone: `u32::from_le_bytes` and `From` are
-    /// calls in an unoptimised build.
-    fn u32(&mut self) -> Result<u32, &'static str> {
-        let rest = self.rest;
-        let [b0, b1, b2, b3, rest @ ..] = rest else {
+        let [i0, i1, i2, i3, rest @ ..] = fields else {
             return Err(TRUNCATED);
         };
-        self.rest = rest;
-        Ok(*b0 as u32 | (*b1 as u32) << 8 | (*b2 as u32) << 16 | (*b3 as u32) << 24)
-    }
-
-    fn span(&mut self) -> Result<Span, &'static str> {
-        let id = check!(self.u32());
-        self.span_of(id)
-    }
-
-    fn span_of(&self, id: u32) -> Result<Span, &'static str> {
+        let id = *i0 as u32 | (*i1 as u32) << 8 | (*i2 as u32) << 16 | (*i3 as u32) << 24;
         let index = (id & !CALL_SITE_RESOLUTION) as usize;
         if index >= self.spans.len() {
-            return Err("span id out of range");
+            return Err(SPAN_OUT_OF_RANGE);
         }
         let entry = &self.spans[index];
-        if id & CALL_SITE_RESOLUTION == 0 {
-            return Ok(entry.span);
-        }
-        // Located at the user's code, resolving names as the call site does.
-        if let Some(made) = entry.at_call_site.get() {
-            return Ok(made);
-        }
-        let made = Span::call_site().located_at(entry.span);
-        entry.at_call_site.set(Some(made));
-        Ok(made)
-    }
-
-    fn text(&mut self) -> Result<&'a [u8], &'static str> {
-        let len = check!(self.u32()) as usize;
-        let rest = self.rest;
-        if rest.len() < len {
-            return Err(TRUNCATED);
-        }
-        // Two range indexes: fewer calls than `split_at` in an unoptimised build, whose checks
-        // of the raw parts it makes are calls too.
-        self.rest = &rest[len..];
-        Ok(&rest[..len])
-    }
-
-    /// Whose span a span id is, for an id that `span_of` accepted.
-    fn origin(&self, id: u32) -> &'a Origin {
-        &self.spans[(id & !CALL_SITE_RESOLUTION) as usize].origin
+        let span = if id & CALL_SITE_RESOLUTION == 0 {
+            entry.span
+        } else {
+            at_call_site(entry)
+        };
+        self.rest = rest;
+        Ok(OpenGroup { delimiter, span })
     }
 
     /// Whether the engine kept the text of an input token whose span it handed back: then
@@ -391,6 +381,17 @@ fn ident(text: &[u8], span: Span) -> Result<TokenTree, &'static str> {
             }
         }
     }
+}
+
+/// A span located at the entry's span (the user's code) that resolves names as the call site
+/// does.
+fn at_call_site(entry: &SpanEntry) -> Span {
+    if let Some(made) = entry.at_call_site.get() {
+        return made;
+    }
+    let made = Span::call_site().located_at(entry.span);
+    entry.at_call_site.set(Some(made));
+    made
 }
 
 fn new_group(open: OpenGroup, stream: TokenStream) -> Group {
