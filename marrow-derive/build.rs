@@ -57,13 +57,25 @@
 //! pays before the engine can start: one type for each kind of value
 //! (`&str` or `&OsStr` for command arguments, `String` for owned text),
 //! plain loops rather than closures, iterator chains and the generic
-//! pattern searches and parsers, `let ... else` rather than `?` (which
-//! compiles a conversion of its own for each type it meets), and the text
-//! module's `concat` rather than the formatting macros (each of which expands
-//! into code of its own).
+//! pattern searches and parsers, `check!` and `let ... else` rather than `?`
+//! (which compiles a conversion of its own for each type it meets), and the
+//! text module's `concat` rather than the formatting macros (each of which
+//! expands into code of its own).
 
 // The early returns clippy would turn into `?` stay as written.
 #![allow(clippy::question_mark)]
+
+/// `?` for the script's `Result<_, String>`s: a plain match, which compiles no `Try` and
+/// `FromResidual` of its own for each type it is used with. Defined before the modules, which
+/// use it too.
+macro_rules! check {
+    ($e:expr) => {
+        match $e {
+            Ok(value) => value,
+            Err(e) => return Err(e),
+        }
+    };
+}
 
 #[path = "build/archive.rs"]
 mod archive;
@@ -83,7 +95,6 @@ mod provide_probe;
 mod text;
 
 use std::env;
-use std::ffi::OsString;
 use std::path::{Path, PathBuf};
 use std::process;
 
@@ -130,8 +141,8 @@ fn underscored(triple: &str) -> String {
 
 /// Builds the engine; returns the lines for cargo.
 fn build() -> Result<String, String> {
-    let crate_dir = PathBuf::from(var_os("CARGO_MANIFEST_DIR")?);
-    let out_dir = PathBuf::from(var_os("OUT_DIR")?);
+    let crate_dir = check!(path_var("CARGO_MANIFEST_DIR"));
+    let out_dir = check!(path_var("OUT_DIR"));
     // Runs beside the engine's compilation, which takes far longer; waited
     // for (and its files removed) on every path, when it is dropped.
     let mut provide_probe = provide_probe::Probe::start();
@@ -142,8 +153,8 @@ fn build() -> Result<String, String> {
         os: var_or_empty("CARGO_CFG_TARGET_OS"),
         msvc: var_or_empty("CARGO_CFG_TARGET_ENV") == "msvc",
     };
-    let out = instruction_path(&out_dir)?;
-    let sources = compile::engine_files(&engine_dir)?;
+    let out = check!(instruction_path(&out_dir));
+    let sources = check!(compile::engine_files(&engine_dir));
     let mut cargo = String::new();
     // The engine's own files only, relative to the crate (cargo reads them
     // so): a directory would make cargo rescan engine/tests, tools, fuzz and
@@ -160,8 +171,8 @@ fn build() -> Result<String, String> {
     };
     let named_ar = compiler::tool_var(&mut cargo, &target.triple, "AR");
 
-    let candidates = compiler::find_compilers(named, &target)?;
-    let (compiler, objects) = build_with(
+    let candidates = check!(compiler::find_compilers(named, &target));
+    let (compiler, objects) = check!(build_with(
         &candidates,
         &target,
         &extra_flags,
@@ -170,13 +181,18 @@ fn build() -> Result<String, String> {
         &out_dir,
         &sources,
         &mut cargo,
-    )?;
+    ));
     let lib_name = if target.msvc {
         "marrow_engine.lib"
     } else {
         "libmarrow_engine.a"
     };
-    archive::archive(named_ar, compiler, &out_dir.join(lib_name), &objects)?;
+    check!(archive::archive(
+        named_ar,
+        compiler,
+        &out_dir.join(lib_name),
+        &objects
+    ));
     let rustc_version = provide_probe.version.take();
     let provide = provide_probe.finish();
     cargo.push_str(provide_probe::cargo_lines(provide));
@@ -234,15 +250,20 @@ fn build_with<'a>(
             jobserver::Extra::Unknown => {}
         }
     }
-    let units = compile::unit_count(sources.units.len(), jobs)?;
-    let unit_files = compile::write_units(out_dir, engine_dir, &sources.units, units)?;
+    let units = check!(compile::unit_count(sources.units.len(), jobs));
+    let unit_files = check!(compile::write_units(
+        out_dir,
+        engine_dir,
+        &sources.units,
+        units
+    ));
     // A sentence on each compiler that failed, and an excerpt of the first one's output: only
     // the first is shown, shorter when sentences on the other compilers follow.
     let mut sentences: Vec<String> = Vec::new();
     let mut first_output = String::new();
     let shown_lines = if candidates.len() > 1 { 2 } else { SHOWN_LINES };
     for compiler in candidates {
-        let flags = flags::unit_flags(compiler, target, extra_flags, extra_var)?;
+        let flags = check!(flags::unit_flags(compiler, target, extra_flags, extra_var));
         match compile::compile_all(compiler, &flags, engine_dir, &unit_files, jobs) {
             Ok(objects) => {
                 for sentence in &sentences {
@@ -307,9 +328,10 @@ fn var_or_empty(name: &str) -> String {
     }
 }
 
-fn var_os(name: &str) -> Result<OsString, String> {
+/// The folder a variable names.
+fn path_var(name: &str) -> Result<PathBuf, String> {
     match env::var_os(name) {
-        Some(value) => Ok(value),
+        Some(value) => Ok(PathBuf::from(value)),
         None => Err(concat(&[
             "marrow-derive: ",
             name,

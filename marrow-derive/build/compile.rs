@@ -69,7 +69,7 @@ pub fn engine_files(engine_dir: &Path) -> Result<Sources, String> {
     }
     watched.push("sources.txt".to_owned());
     for dir in &dirs {
-        headers_of(engine_dir, dir, &mut watched)?;
+        check!(headers_of(engine_dir, dir, &mut watched));
     }
     sort(&mut watched);
     Ok(Sources { units, watched })

@@ -36,10 +36,10 @@ pub fn unit_flags(
         whole_program: false,
     };
     for flag in &compiler.args {
-        undo.read(flag, compiler.cl_style, &compiler.var)?;
+        check!(undo.read(flag, compiler.cl_style, &compiler.var));
     }
     for flag in extra {
-        undo.read(flag, compiler.cl_style, extra_var)?;
+        check!(undo.read(flag, compiler.cl_style, extra_var));
     }
     let mut flags = Vec::with_capacity(FLAGS.len() + extra.len() + 4);
     for (gnu, cl) in FLAGS {
