@@ -14,6 +14,14 @@ use crate::shape::{self, IdentScan};
 use crate::wire::{self, CALL_SITE_RESOLUTION, CLOSE, IDENT, LITERAL, OPEN, PUNCT, RESOLVED_IDENT};
 
 const TRUNCATED: &str = "truncated record";
+
+/// The little-endian u32 of four bytes matched in a record, with casts and shifts alone:
+/// `u32::from_le_bytes` and a reader function are calls in an unoptimised build.
+macro_rules! le_u32 {
+    ($b0:expr, $b1:expr, $b2:expr, $b3:expr) => {
+        *$b0 as u32 | (*$b1 as u32) << 8 | (*$b2 as u32) << 16 | (*$b3 as u32) << 24
+    };
+}
 const SPAN_OUT_OF_RANGE: &str = "span id out of range";
 
 /// Groups nested deeper than this are read through an explicit stack; those above it by a nested
@@ -97,7 +105,7 @@ impl<'a> Decoder<'a> {
             // Span id, then a character and a spacing flag, or (after a resolved identifier's
             // second span id) the text's length and the text.
             [kind @ (PUNCT | IDENT | LITERAL | RESOLVED_IDENT), i0, i1, i2, i3, fields @ ..] => {
-                let id = *i0 as u32 | (*i1 as u32) << 8 | (*i2 as u32) << 16 | (*i3 as u32) << 24;
+                let id = le_u32!(i0, i1, i2, i3);
                 let index = (id & !CALL_SITE_RESOLUTION) as usize;
                 if index >= spans.len() {
                     return self.failed(SPAN_OUT_OF_RANGE, record);
@@ -136,10 +144,7 @@ impl<'a> Decoder<'a> {
                     let [a0, a1, a2, a3, rest @ ..] = fields else {
                         return self.failed(TRUNCATED, record);
                     };
-                    let at = *a0 as usize
-                        | (*a1 as usize) << 8
-                        | (*a2 as usize) << 16
-                        | (*a3 as usize) << 24;
+                    let at = le_u32!(a0, a1, a2, a3) as usize;
                     if at >= spans.len() {
                         return self.failed(SPAN_OUT_OF_RANGE, record);
                     }
@@ -151,10 +156,7 @@ impl<'a> Decoder<'a> {
                 let [n0, n1, n2, n3, rest @ ..] = fields else {
                     return self.failed(TRUNCATED, record);
                 };
-                let len = *n0 as usize
-                    | (*n1 as usize) << 8
-                    | (*n2 as usize) << 16
-                    | (*n3 as usize) << 24;
+                let len = le_u32!(n0, n1, n2, n3) as usize;
                 if len > rest.len() {
                     return self.failed(TRUNCATED, record);
                 }
@@ -329,7 +331,7 @@ impl<'a> Decoder<'a> {
         let [i0, i1, i2, i3, rest @ ..] = fields else {
             return Err(TRUNCATED);
         };
-        let id = *i0 as u32 | (*i1 as u32) << 8 | (*i2 as u32) << 16 | (*i3 as u32) << 24;
+        let id = le_u32!(i0, i1, i2, i3);
         let index = (id & !CALL_SITE_RESOLUTION) as usize;
         if index >= self.spans.len() {
             return Err(SPAN_OUT_OF_RANGE);
