@@ -70,7 +70,6 @@ struct DisplayFormat {
   // `::core::write!(__formatter, "...", args)` or
   // `__formatter.write_str("...")`.
   void to_tokens(lex::TokenStream& out) const;
-  lex::TokenStream to_token_stream() const;
 };
 
 struct Variant {

@@ -367,10 +367,4 @@ void DisplayFormat::to_tokens(lex::TokenStream& out) const {
   }
 }
 
-lex::TokenStream DisplayFormat::to_token_stream() const {
-  TokenStream out;
-  to_tokens(out);
-  return out;
-}
-
 }  // namespace marrow::model

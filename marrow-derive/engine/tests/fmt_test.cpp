@@ -431,7 +431,8 @@ TEST(DisplayFormat, RendersWriteMacroWithArguments) {
   // No field is named: the rewrite gives the format and arguments as written.
   const model::DisplayFormat d = model::expand_shorthand(attrs->display, {});
 
-  lex::TokenStream out = d.to_token_stream();
+  lex::TokenStream out;
+  d.to_tokens(out);
   EXPECT_EQ(lex::text_form(out),
             text_of_rust(R"(::core::write!(__formatter, "code {code}", code = code))"));
   // Written tokens have the call site; the literal and the arguments keep
@@ -460,7 +461,8 @@ TEST(DisplayFormat, RendersWriteStrWithoutArguments) {
   model::DisplayFormat d;
   d.format = parse::StringLit{"a", "\"a\"", SpanId{9}};
   d.needs_write_macro = false;
-  lex::TokenStream out = d.to_token_stream();
+  lex::TokenStream out;
+  d.to_tokens(out);
   EXPECT_EQ(lex::text_form(out), text_of_rust(R"(__formatter.write_str("a"))"));
   // __formatter . write_str ( "a" )
   ASSERT_EQ(out.size(), 6u);
