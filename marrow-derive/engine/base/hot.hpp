@@ -8,6 +8,8 @@
 // expanded 1.4% slower at -O0, when they lost the mark).
 #pragma once
 
+#include <new>
+
 #if defined(__GNUC__) || defined(__clang__)
 #define MARROW_HOT __attribute__((always_inline)) inline
 #else
@@ -43,8 +45,10 @@ template <class E>
 MARROW_HOT constexpr bool same(E a, E b) {
   return static_cast<unsigned>(a) == static_cast<unsigned>(b);
 }
+// Made in place: `to = value` inside this template would be weighed against
+// the built-in candidates once per enumeration it is instantiated for.
 template <class E>
 MARROW_HOT void set(E& to, E value) {
-  to = value;
+  ::new (static_cast<void*>(&to)) E(value);
 }
 }  // namespace marrow
