@@ -4,7 +4,7 @@
 // formatting traits as paths.
 #include "attr/attr.hpp"
 
-#include <cstddef>
+#include <stddef.h>
 
 #include "attr/diagnostics.hpp"
 #include "base/maybe.hpp"

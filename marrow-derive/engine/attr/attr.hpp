@@ -3,7 +3,7 @@
 // rendering. The formatting traits are in traits.hpp.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "attr/traits.hpp"
 #include "base/maybe.hpp"

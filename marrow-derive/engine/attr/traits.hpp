@@ -2,7 +2,7 @@
 // orders placeholder pairs and inferred bounds), and their paths.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "base/str.hpp"
 #include "lex/tokens.hpp"

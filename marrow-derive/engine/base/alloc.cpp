@@ -1,8 +1,10 @@
 #include "base/alloc.hpp"
 
-#include <cstdint>
-#include <cstdlib>
+#include <stdint.h>
+
 #include <new>
+
+#include "base/libc.hpp"
 
 // The engine is C++17. It needs little of the standard library, so a compiler
 // in an older mode accepts most of it with warnings (which the build turns
@@ -32,6 +34,6 @@ void* allocate(size_t count, size_t elem) {
 
 void release(void* data) { ::operator delete(data); }
 
-void out_of_memory() { std::abort(); }
+void out_of_memory() { MARROW_ABORT(); }
 
 }  // namespace marrow::alloc

@@ -27,7 +27,7 @@
 // replace it with one that refuses some requests (tests/alloc_failure_test).
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
 
 namespace marrow::alloc {
 

@@ -3,7 +3,7 @@
 // standard array's header costs each unit more than the tables themselves.
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
 
 namespace marrow {
 

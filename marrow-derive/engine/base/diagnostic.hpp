@@ -3,8 +3,8 @@
 // so rewording a message changes no behaviour.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 namespace marrow {
 

@@ -2,7 +2,7 @@
 // table, never a file position. Only the bridge turns one into a real span.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace marrow {
 

@@ -8,10 +8,10 @@
 // never read outside the view; NPOS means "not found" and "to the end".
 #pragma once
 
-#include <cstddef>
-#include <cstring>
+#include <stddef.h>
 
 #include "base/hot.hpp"
+#include "base/libc.hpp"
 
 namespace marrow {
 
@@ -61,7 +61,7 @@ class Str {
   // The first position at or after `from` holding `c` (or starting `s`), or NPOS.
   size_t find(char c, size_t from = 0) const {
     if (from >= size_) return NPOS;
-    const void* at = std::memchr(data_ + from, static_cast<unsigned char>(c), size_ - from);
+    const void* at = MARROW_MEMCHR(data_ + from, static_cast<unsigned char>(c), size_ - from);
     return at == nullptr ? NPOS : static_cast<size_t>(static_cast<const char*>(at) - data_);
   }
   size_t find(Str s, size_t from = 0) const;
@@ -72,12 +72,12 @@ class Str {
   bool contains(char c) const { return find(c) != NPOS; }
 
   bool starts_with(Str s) const {
-    return s.size_ <= size_ && (s.size_ == 0 || std::memcmp(data_, s.data_, s.size_) == 0);
+    return s.size_ <= size_ && (s.size_ == 0 || MARROW_MEMCMP(data_, s.data_, s.size_) == 0);
   }
   bool starts_with(char c) const { return size_ != 0 && data_[0] == c; }
   bool ends_with(Str s) const {
     return s.size_ <= size_ &&
-           (s.size_ == 0 || std::memcmp(data_ + size_ - s.size_, s.data_, s.size_) == 0);
+           (s.size_ == 0 || MARROW_MEMCMP(data_ + size_ - s.size_, s.data_, s.size_) == 0);
   }
 
   // Negative, zero or positive as this view sorts before, with or after `s`,
@@ -102,7 +102,8 @@ class Str {
 // Free functions in the namespace rather than hidden friends, so that a Text,
 // a literal or a standard string on either side converts to Str.
 inline bool operator==(Str a, Str b) {
-  return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), a.size()) == 0);
+  return a.size() == b.size() &&
+         (a.size() == 0 || MARROW_MEMCMP(a.data(), b.data(), a.size()) == 0);
 }
 inline bool operator!=(Str a, Str b) { return !(a == b); }
 inline bool operator<(Str a, Str b) { return a.compare(b) < 0; }

@@ -1,6 +1,7 @@
 #include "base/text.hpp"
 
 #include "base/alloc.hpp"
+#include "base/libc.hpp"
 
 namespace marrow {
 
@@ -10,7 +11,7 @@ size_t Str::find(Str s, size_t from) const {
   const size_t last = size_ - s.size_;
   for (size_t at = find(s.data_[0], from); at != NPOS && at <= last;
        at = find(s.data_[0], at + 1)) {
-    if (std::memcmp(data_ + at, s.data_, s.size_) == 0) return at;
+    if (MARROW_MEMCMP(data_ + at, s.data_, s.size_) == 0) return at;
   }
   return NPOS;
 }
@@ -31,7 +32,7 @@ size_t Str::find_first_not_of(char c, size_t from) const {
 
 int Str::compare(Str s) const {
   const size_t common = size_ < s.size_ ? size_ : s.size_;
-  const int bytes = common == 0 ? 0 : std::memcmp(data_, s.data_, common);
+  const int bytes = common == 0 ? 0 : MARROW_MEMCMP(data_, s.data_, common);
   if (bytes != 0) return bytes;
   return size_ < s.size_ ? -1 : size_ > s.size_ ? 1 : 0;
 }
@@ -49,7 +50,7 @@ Text& Text::operator=(Str text) {
     Text copy(text);
     return *this = static_cast<Text&&>(copy);
   }
-  if (text.size() != 0) std::memmove(data_, text.data(), text.size());
+  if (text.size() != 0) MARROW_MEMMOVE(data_, text.data(), text.size());
   size_ = text.size();
   data_[size_] = '\0';
   return *this;
@@ -68,7 +69,7 @@ void Text::release() { alloc::release(data_); }
 void Text::take(Text& o) noexcept {
   if (o.data_ == o.small_) {
     data_ = small_;
-    std::memcpy(small_, o.small_, o.size_ + 1);
+    MARROW_MEMCPY(small_, o.small_, o.size_ + 1);
   } else {
     data_ = o.data_;
     capacity_ = o.capacity_;
@@ -96,7 +97,7 @@ bool Text::regrow(size_t need, bool may_fail) {
     if (may_fail) return false;
     alloc::out_of_memory();
   }
-  std::memcpy(fresh, data_, size_ + 1);
+  MARROW_MEMCPY(fresh, data_, size_ + 1);
   if (data_ != small_) release();
   data_ = fresh;
   capacity_ = capacity;
@@ -113,8 +114,8 @@ Text& Text::append_growing(const char* data, size_t size) {
   if (capacity < need) capacity = need;
   if (need == SIZE_MAX) alloc::out_of_memory();
   char* fresh = static_cast<char*>(alloc::allocate(capacity + 1, 1));
-  std::memcpy(fresh, data_, size_);
-  std::memcpy(fresh + size_, data, size);
+  MARROW_MEMCPY(fresh, data_, size_);
+  MARROW_MEMCPY(fresh + size_, data, size);
   fresh[need] = '\0';
   if (data_ != small_) release();
   data_ = fresh;
@@ -128,7 +129,7 @@ Text& Text::append(size_t count, char c) {
     if (count > SIZE_MAX - size_) alloc::out_of_memory();
     regrow(size_ + count, false);
   }
-  std::memset(data_ + size_, c, count);
+  MARROW_MEMSET(data_ + size_, c, count);
   size_ += count;
   data_[size_] = '\0';
   return *this;

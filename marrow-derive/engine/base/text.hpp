@@ -11,11 +11,11 @@
 // for buffers sized by the input or the output.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "base/hot.hpp"
+#include "base/libc.hpp"
 #include "base/str.hpp"
 
 namespace marrow {
@@ -63,7 +63,7 @@ class Text {
   // Appends `size` bytes, which may lie inside this text.
   Text& append(const char* data, size_t size) {
     if (size <= capacity() - size_) {
-      if (size != 0) std::memmove(data_ + size_, data, size);
+      if (size != 0) MARROW_MEMMOVE(data_ + size_, data, size);
       size_ += size;
       data_[size_] = '\0';
       return *this;

@@ -6,7 +6,7 @@
 // container.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "base/text.hpp"
 #include "base/vec.hpp"

@@ -1,5 +1,7 @@
 #include "base/vec.hpp"
 
+#include "base/libc.hpp"
+
 namespace marrow {
 
 size_t VecStorage::next_capacity(size_t capacity, size_t need) {
@@ -11,7 +13,7 @@ void* VecStorage::try_grow_bytes(void* data, size_t size, size_t& capacity, size
                                  size_t elem) {
   void* fresh = alloc::try_allocate(need, elem);
   if (fresh == nullptr) return nullptr;
-  if (size != 0) std::memcpy(fresh, data, size * elem);
+  if (size != 0) MARROW_MEMCPY(fresh, data, size * elem);
   alloc::release(data);
   capacity = need;
   return fresh;

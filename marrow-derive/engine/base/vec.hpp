@@ -6,27 +6,15 @@
 // at -O0 and most of the engine's compile time went into them.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
+#include <stddef.h>
+#include <stdint.h>
+
 #include <initializer_list>
 #include <new>
 
 #include "base/alloc.hpp"
 #include "base/hot.hpp"
-
-namespace marrow {
-
-// The untyped half of Vec, compiled once in vec.cpp for every element type.
-struct VecStorage {
-  // Grows a buffer of trivially copyable elements to hold at least `need`
-  // elements of `elem` bytes: one function for every such element type. Ends
-  // the process when the memory cannot be had (base/alloc.hpp).
-  static void* grow_bytes(void* data, size_t size, size_t& capacity, size_t need, size_t elem);
-  // The same to exactly `need` elements, or null with the buffer unchanged.
-  static void* try_grow_bytes(void* data, size_t size, size_t& capacity, size_t need, size_t elem);
-  static size_t next_capacity(size_t capacity, size_t need);
-};
+#include "base/libc.hpp"
 
 // The compilers' own tests of a type: the standard's trait templates behind
 // them cost a dozen class instantiations per element type.
@@ -41,6 +29,19 @@ struct VecStorage {
 #define MARROW_TRIVIALLY_COPYABLE(T) std::is_trivially_copyable_v<T>
 #define MARROW_TRIVIALLY_DESTRUCTIBLE(T) std::is_trivially_destructible_v<T>
 #endif
+
+namespace marrow {
+
+// The untyped half of Vec, compiled once in vec.cpp for every element type.
+struct VecStorage {
+  // Grows a buffer of trivially copyable elements to hold at least `need`
+  // elements of `elem` bytes: one function for every such element type. Ends
+  // the process when the memory cannot be had (base/alloc.hpp).
+  static void* grow_bytes(void* data, size_t size, size_t& capacity, size_t need, size_t elem);
+  // The same to exactly `need` elements, or null with the buffer unchanged.
+  static void* try_grow_bytes(void* data, size_t size, size_t& capacity, size_t need, size_t elem);
+  static size_t next_capacity(size_t capacity, size_t need);
+};
 
 template <class T>
 class Vec {
@@ -61,7 +62,7 @@ class Vec {
   Vec(const Vec& o) : Vec() {
     reserve(o.size_);
     if constexpr (TRIVIAL) {
-      if (o.size_ != 0) std::memcpy(static_cast<void*>(data_), o.data_, o.size_ * sizeof(T));
+      if (o.size_ != 0) MARROW_MEMCPY(static_cast<void*>(data_), o.data_, o.size_ * sizeof(T));
       size_ = o.size_;
     } else {
       for (const T& item : o) push_back(item);
@@ -166,7 +167,7 @@ class Vec {
     reserve(size_ + static_cast<size_t>(last - first));
     if constexpr (TRIVIAL) {
       if (first != last)
-        std::memcpy(static_cast<void*>(data_ + size_), first, (last - first) * sizeof(T));
+        MARROW_MEMCPY(static_cast<void*>(data_ + size_), first, (last - first) * sizeof(T));
       size_ += static_cast<size_t>(last - first);
     } else {
       for (; first != last; ++first) push_back(*first);

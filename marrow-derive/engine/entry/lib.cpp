@@ -1,8 +1,6 @@
 #include "entry/lib.hpp"
 
-#include <cstdlib>
-#include <cstring>
-
+#include "base/libc.hpp"
 #include "base/text.hpp"
 #include "entry/diagnostics.hpp"
 #include "entry/wire.hpp"
@@ -35,13 +33,13 @@ namespace {
 // `*out` is null: the bridge reads a null failure buffer as out of memory.
 int hand_over(int status, Str bytes, uint8_t** out, size_t* out_len) {
   // malloc(0) may return null; one spare byte keeps a success distinguishable.
-  auto* buffer = static_cast<uint8_t*>(std::malloc(bytes.size() + 1));
+  auto* buffer = static_cast<uint8_t*>(MARROW_MALLOC(bytes.size() + 1));
   if (buffer == nullptr) {
     *out = nullptr;
     *out_len = 0;
     return 1;
   }
-  if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
+  if (!bytes.empty()) MARROW_MEMCPY(buffer, bytes.data(), bytes.size());
   *out = buffer;
   *out_len = bytes.size();
   return status;
@@ -79,4 +77,4 @@ extern "C" int marrow_derive_error(const uint8_t* input, size_t input_len, uint8
   return marrow::entry::run(input, input_len, out, out_len);
 }
 
-extern "C" void marrow_free(uint8_t* buffer) { std::free(buffer); }
+extern "C" void marrow_free(uint8_t* buffer) { MARROW_FREE(buffer); }

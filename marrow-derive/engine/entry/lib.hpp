@@ -1,8 +1,8 @@
 // The engine entry: a derive's input tokens in, its output tokens out.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "base/maybe.hpp"
 #include "base/text.hpp"

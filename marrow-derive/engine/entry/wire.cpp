@@ -1,8 +1,7 @@
 #include "entry/wire.hpp"
 
-#include <cstring>
-
 #include "base/hot.hpp"
+#include "base/libc.hpp"
 #include "base/text.hpp"
 #include "entry/diagnostics.hpp"
 #include "lex/char_class.hpp"
@@ -176,7 +175,7 @@ static_assert(TEXT_RECORD <= RESOLVED_IDENT_RECORD && PUNCT_RECORD <= RESOLVED_I
 // Little-endian: on such a host one four-byte store.
 MARROW_HOT char* put_u32(char* p, uint32_t v) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::memcpy(p, &v, 4);
+  MARROW_MEMCPY(p, &v, 4);
 #else
   p[0] = static_cast<char>(v & 0xff);
   p[1] = static_cast<char>((v >> 8) & 0xff);
@@ -192,7 +191,7 @@ MARROW_HOT char* put_text(char* p, RecordKind kind, SpanId span, const char* tex
   *p++ = static_cast<char>(kind);
   p = put_u32(p, span.v);
   p = put_u32(p, len);
-  if (len != 0) std::memcpy(p, text, len);
+  if (len != 0) MARROW_MEMCPY(p, text, len);
   return p + len;
 }
 
@@ -202,7 +201,7 @@ char* put_resolved_ident(char* p, SpanId span, SpanId resolution, const char* te
   p = put_u32(p, span.v);
   p = put_u32(p, resolution.v);
   p = put_u32(p, len);
-  if (len != 0) std::memcpy(p, text, len);
+  if (len != 0) MARROW_MEMCPY(p, text, len);
   return p + len;
 }
 

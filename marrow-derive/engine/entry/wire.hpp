@@ -25,8 +25,8 @@
 // bounds.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "base/text.hpp"
 #include "lex/error.hpp"

@@ -4,7 +4,8 @@
 // read text through these.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
+
 #include <initializer_list>
 
 #include "base/array.hpp"

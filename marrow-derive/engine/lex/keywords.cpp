@@ -2,7 +2,7 @@
 // lookup is one hash, one probe most of the time and one comparison.
 #include "lex/keywords.hpp"
 
-#include <cstddef>
+#include <stddef.h>
 
 namespace marrow::lex {
 

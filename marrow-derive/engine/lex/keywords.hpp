@@ -3,7 +3,7 @@
 // and which cannot be written as raw identifiers.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "base/str.hpp"
 

@@ -2,7 +2,7 @@
 // literals, integer literals as field indexes, and new string literals.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "base/diagnostic.hpp"
 #include "base/maybe.hpp"

@@ -12,7 +12,8 @@
 // a bug in the template, caught by its unit test.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
+
 #include <initializer_list>
 
 #include "base/str.hpp"

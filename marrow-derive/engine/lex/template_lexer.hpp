@@ -7,7 +7,7 @@
 // text and fail.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "base/result.hpp"
 #include "base/str.hpp"

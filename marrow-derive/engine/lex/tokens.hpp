@@ -6,8 +6,9 @@
 // it carries a SpanId, an index into the bridge's span table (0 = call site).
 #pragma once
 
+#include <stdint.h>
+
 #include <cassert>
-#include <cstdint>
 
 #include "base/hot.hpp"
 #include "base/span_id.hpp"

@@ -1,6 +1,6 @@
 #include "lex/unicode.hpp"
 
-#include <cstddef>
+#include <stddef.h>
 
 namespace marrow::lex {
 namespace {

@@ -3,7 +3,7 @@
 // and XID_Continue come from the tables that gen_unicode_tables.py writes.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace marrow::lex {
 

@@ -7,7 +7,7 @@
 // validation (check/valid.hpp) are free functions over them.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "attr/attr.hpp"
 #include "base/maybe.hpp"

@@ -5,8 +5,8 @@
 // local variable under which the display implementation binds the field.
 #include "model/fmt.hpp"
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "attr/attr.hpp"
 #include "base/maybe.hpp"

@@ -2,7 +2,7 @@
 // predicates inferred for generated implementations.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "attr/traits.hpp"
 #include "base/text.hpp"

@@ -8,7 +8,7 @@
 // reads "unexpected end of input, " followed by the message.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "base/diagnostic.hpp"
 #include "base/text.hpp"

@@ -5,7 +5,7 @@
 // with the same message the type parser gives.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "lex/error.hpp"
 #include "parse/cursor.hpp"

@@ -6,7 +6,7 @@
 // input cannot overflow the stack.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "lex/error.hpp"
 #include "lex/tokens.hpp"

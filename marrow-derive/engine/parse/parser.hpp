@@ -7,7 +7,7 @@
 // Backtrace, does it hold a non-static lifetime), nothing more.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "base/box.hpp"
 #include "base/text.hpp"

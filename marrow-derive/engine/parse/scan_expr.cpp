@@ -6,8 +6,8 @@
 // block of a condition rather than a struct literal.
 #include "parse/scan_expr.hpp"
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "base/str.hpp"
 #include "base/vec.hpp"
