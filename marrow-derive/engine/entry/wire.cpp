@@ -16,7 +16,7 @@ using lex::TokenStream;
 
 // A Punct record's character: a one-character punctuation token of the
 // character-class table, or the `'` of a lifetime.
-constexpr bool is_punct_char(uint8_t c) {
+bool is_punct_char(uint8_t c) {
   return lex::is_char(static_cast<char>(c), lex::CHAR_PUNCT) || c == '\'';
 }
 // That these are PUNCT_CHARS is checked by the wire tests: evaluated here as a

@@ -6,8 +6,6 @@
 
 #include <stdint.h>
 
-#include <initializer_list>
-
 #include "base/array.hpp"
 #include "base/str.hpp"
 
@@ -22,24 +20,13 @@ constexpr uint8_t CHAR_PUNCT = 32;    // a one-character punctuation token (not 
 constexpr uint8_t CHAR_DELIM = 64;    // ( ) [ ] { }
 constexpr uint8_t CHAR_NON_ASCII = 128;
 
-constexpr Array<uint8_t, 256> make_char_classes() {
-  Array<uint8_t, 256> t{};
-  for (char c : {' ', '\t', '\n', '\r', '\v', '\f'}) t[static_cast<unsigned char>(c)] = CHAR_SPACE;
-  for (int c = 'a'; c <= 'z'; ++c) t[c] = CHAR_ID_START | CHAR_ID_CONT;
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = CHAR_ID_START | CHAR_ID_CONT;
-  for (int c = 'a'; c <= 'f'; ++c) t[c] |= CHAR_HEX;
-  for (int c = 'A'; c <= 'F'; ++c) t[c] |= CHAR_HEX;
-  for (int c = '0'; c <= '9'; ++c) t[c] = CHAR_ID_CONT | CHAR_DIGIT | CHAR_HEX;
-  t['_'] = CHAR_ID_START | CHAR_ID_CONT;
-  for (char c : Str("=<>!~+-*/%^&|@.,;:#$?")) t[static_cast<unsigned char>(c)] = CHAR_PUNCT;
-  for (char c : Str("()[]{}")) t[static_cast<unsigned char>(c)] = CHAR_DELIM;
-  for (int c = 0x80; c < 256; ++c) t[c] = CHAR_NON_ASCII;
-  return t;
-}
-inline constexpr Array<uint8_t, 256> CHAR_CLASSES = make_char_classes();
+// The classes of every byte, built at compile time in char_class.cpp: built
+// here, the table cost every unit that reads it 8 M instructions of clang++
+// -O0's constant evaluation.
+extern const Array<uint8_t, 256> CHAR_CLASSES;
 
-constexpr uint8_t char_class(char c) { return CHAR_CLASSES[static_cast<unsigned char>(c)]; }
-constexpr bool is_char(char c, uint8_t classes) { return (char_class(c) & classes) != 0; }
+inline uint8_t char_class(char c) { return CHAR_CLASSES[static_cast<unsigned char>(c)]; }
+inline bool is_char(char c, uint8_t classes) { return (char_class(c) & classes) != 0; }
 
 // The value of a digit of any base up to 16 (0-9, a-f, A-F); -1 for any
 // other character.

@@ -25,41 +25,10 @@ struct Keyword {
   uint8_t flags;
 };
 
-// The three kinds of rows below: a reserved word, a path-segment keyword, a
-// keyword of the 2018 edition on.
-inline constexpr uint8_t KW_WORD = KW_RESERVED;
-inline constexpr uint8_t KW_SEGMENT = KW_RESERVED | KW_PATH_SEGMENT | KW_NOT_RAW;
-inline constexpr uint8_t KW_2018 = KW_RESERVED | KW_EDITION_2018;
-
-// In byte order.
-inline constexpr Keyword KEYWORDS[] = {
-    {"Self", KW_SEGMENT},  {"_", KW_RESERVED | KW_NOT_RAW},
-    {"abstract", KW_WORD}, {"as", KW_WORD},
-    {"async", KW_2018},    {"await", KW_2018},
-    {"become", KW_WORD},   {"box", KW_WORD},
-    {"break", KW_WORD},    {"const", KW_WORD},
-    {"continue", KW_WORD}, {"crate", KW_SEGMENT},
-    {"do", KW_WORD},       {"dyn", KW_2018},
-    {"else", KW_WORD},     {"enum", KW_WORD},
-    {"extern", KW_WORD},   {"false", KW_WORD},
-    {"final", KW_WORD},    {"fn", KW_WORD},
-    {"for", KW_WORD},      {"if", KW_WORD},
-    {"impl", KW_WORD},     {"in", KW_WORD},
-    {"let", KW_WORD},      {"loop", KW_WORD},
-    {"macro", KW_WORD},    {"match", KW_WORD},
-    {"mod", KW_WORD},      {"move", KW_WORD},
-    {"mut", KW_WORD},      {"override", KW_WORD},
-    {"priv", KW_WORD},     {"pub", KW_WORD},
-    {"ref", KW_WORD},      {"return", KW_WORD},
-    {"self", KW_SEGMENT},  {"static", KW_WORD},
-    {"struct", KW_WORD},   {"super", KW_SEGMENT},
-    {"trait", KW_WORD},    {"true", KW_WORD},
-    {"try", KW_2018},      {"type", KW_WORD},
-    {"typeof", KW_WORD},   {"unsafe", KW_WORD},
-    {"unsized", KW_WORD},  {"use", KW_WORD},
-    {"virtual", KW_WORD},  {"where", KW_WORD},
-    {"while", KW_WORD},    {"yield", KW_WORD},
-};
+// Every keyword, in byte order (keywords.cpp: each unit that included the
+// table would evaluate its 52 rows).
+inline constexpr size_t KEYWORD_COUNT = 52;
+extern const Keyword KEYWORDS[KEYWORD_COUNT];
 
 // The flags of `word` (exact text, so `r#if` has none); 0 for a non-keyword.
 uint8_t keyword_flags(Str word);
