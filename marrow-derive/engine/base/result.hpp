@@ -8,23 +8,31 @@
 #include "base/diagnostic.hpp"
 #include "base/hot.hpp"
 #include "base/span_id.hpp"
-#include "base/text.hpp"
+#include "base/str.hpp"
 
 namespace marrow {
 
+// Trivially destructible, and so is a Status: a function that returns one
+// leaves no cleanup behind at each early return (which clang -O0 compiles as a
+// switch, each a block for its slow instruction selector), and a successful
+// step ends its Status without a call.
 struct ExpansionError {
   SpanId start;
   SpanId end;
   ErrorKind kind;
-  // The diagnostic's text, followed by its detail if it has one.
-  Text message;
+  // The diagnostic's text, followed by its detail if it has one. A message
+  // without a detail is the diagnostic's own text (a string literal); one
+  // with a detail lives in the thread's current MessageStore
+  // (base/message_store.hpp), as long as that store does.
+  Str message;
 };
 
 inline ExpansionError error_at(SpanId span, Diagnostic d) {
-  return ExpansionError{span, span, d.kind, Text(d.text, d.len)};
+  return ExpansionError{span, span, d.kind, Str(d.text, d.len)};
 }
 // A diagnostic whose text has a `{}` hole, with `detail` in the hole:
-// "expected {}" and "`>`" give "expected `>`".
+// "expected {}" and "`>`" give "expected `>`". The message is kept in the
+// current MessageStore; `detail` may be another error's message.
 ExpansionError error_at(SpanId span, Diagnostic d, Str detail);
 
 // The value lives in a union beside a flag rather than in a std::optional: a
@@ -39,14 +47,12 @@ class [[nodiscard]] Result {
   Result(T value) : ok_(true) {
     ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(value));
   }  // NOLINT: implicit by design
-  Result(ExpansionError e) : ok_(false) {
-    ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(e));
-  }  // NOLINT: implicit by design
+  Result(ExpansionError e) : ok_(false), error_(e) {}  // NOLINT: implicit by design
   Result(Result&& o) : ok_(o.ok_) {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_));
     } else {
-      ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(o.error_));
+      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
     }
   }
   Result(const Result& o) : ok_(o.ok_) {
@@ -62,7 +68,7 @@ class [[nodiscard]] Result {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_));
     } else {
-      ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(o.error_));
+      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
     }
     return *this;
   }
@@ -76,16 +82,12 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &value_; }
   T take() { return MARROW_MOVE(value_); }
   // Only of a failed Result.
-  const ExpansionError& error() const& { return error_; }
-  ExpansionError error() && { return MARROW_MOVE(error_); }
+  const ExpansionError& error() const { return error_; }
 
  private:
+  // The error needs no ending.
   void destroy() {
-    if (ok_) {
-      value_.~T();
-    } else {
-      error_.~ExpansionError();
-    }
+    if (ok_) value_.~T();
   }
 
   bool ok_;
@@ -99,41 +101,28 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() : failed_(false) {}
-  Result(ExpansionError e) : failed_(true) {
-    ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(e));
-  }  // NOLINT: implicit by design
-  Result(Result&& o) : failed_(o.failed_) {
-    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(o.error_));
-  }
-  Result(const Result& o) : failed_(o.failed_) {
-    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
-  }
-  Result& operator=(Result o) {
-    destroy();
-    failed_ = o.failed_;
-    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(o.error_));
-    return *this;
-  }
-  ~Result() { destroy(); }
+  Result(ExpansionError e) : failed_(true), error_(e) {}  // NOLINT: implicit by design
 
   explicit operator bool() const { return !failed_; }
   bool ok() const { return !failed_; }
   // Only of a failed Status.
-  const ExpansionError& error() const& { return error_; }
-  ExpansionError error() && { return MARROW_MOVE(error_); }
+  const ExpansionError& error() const { return error_; }
 
  private:
-  void destroy() {
-    if (failed_) error_.~ExpansionError();
-  }
-
   bool failed_;
+  // Left unconstructed on success, which writes only the flag.
   union {
     ExpansionError error_;
   };
 };
 
 using Status = Result<void>;
+
+#if defined(__clang__)
+static_assert(__is_trivially_destructible(Status), "a Status leaves nothing to clean up");
+#elif defined(__GNUC__)
+static_assert(__has_trivial_destructor(Status), "a Status leaves nothing to clean up");
+#endif
 
 }  // namespace marrow
 
