@@ -63,7 +63,7 @@ class [[nodiscard]] Result {
     }
   }
   Result& operator=(Result o) {
-    destroy();
+    if (ok_) value_.~T();
     ok_ = o.ok_;
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_));
@@ -72,7 +72,9 @@ class [[nodiscard]] Result {
     }
     return *this;
   }
-  ~Result() { destroy(); }
+  ~Result() {
+    if (ok_) value_.~T();
+  }
 
   explicit operator bool() const { return ok_; }
   bool ok() const { return ok_; }
@@ -85,11 +87,6 @@ class [[nodiscard]] Result {
   const ExpansionError& error() const { return error_; }
 
  private:
-  // The error needs no ending.
-  void destroy() {
-    if (ok_) value_.~T();
-  }
-
   bool ok_;
   union {
     T value_;
