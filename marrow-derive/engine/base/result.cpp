@@ -82,8 +82,7 @@ MessageStore::~MessageStore() {
 Str MessageStore::keep(Str a, Str b, Str c) {
   const size_t n = a.size() + b.size() + c.size();
   if (n == 0) return Str();
-  char* const start =
-      room(current_store != nullptr ? current_store->blocks_ : lasting_blocks(), n);
+  char* const start = room(current_store != nullptr ? current_store->blocks_ : lasting_blocks(), n);
   char* at = start;
   put(at, a);
   put(at, b);

@@ -4,6 +4,8 @@
 // in order, and that the C entry's own store neither leaks into the next
 // call nor disturbs messages its caller holds. (The sanitizer build runs
 // these too: a view read after its store ended is a use after free there.)
+#include "base/message_store.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "base/diagnostic.hpp"
-#include "base/message_store.hpp"
 #include "base/result.hpp"
 #include "entry/wire.hpp"
 #include "support/entry_support.hpp"
