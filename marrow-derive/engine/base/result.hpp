@@ -39,59 +39,90 @@ ExpansionError error_at(SpanId span, Diagnostic d, Str detail);
 // Result is instantiated for some sixty types, and this form costs the compiler
 // a handful of member functions per type instead of optional's layered bases.
 // The error shares the union: a successful step, by far the most common, then
-// builds and destroys no Error (in the -O0 build, calls for its spans and its
-// string on every step).
-template <class T>
+// builds no error.
+//
+// A Result of a T that needs no ending (an offset, a span, a flag, a node of
+// plain fields) needs none either, as a Status needs none: a partial
+// specialization without the destructor, chosen when the Result is
+// instantiated (T may still be incomplete where a Result<T> is only named).
+// Both share their members through MARROW_RESULT_MEMBERS_.
+#if defined(__clang__) || defined(_MSC_VER)
+#define MARROW_RESULT_TRIVIAL_END(T) __is_trivially_destructible(T)
+#elif defined(__GNUC__)
+#define MARROW_RESULT_TRIVIAL_END(T) __has_trivial_destructor(T)
+#else
+#include <type_traits>
+#define MARROW_RESULT_TRIVIAL_END(T) std::is_trivially_destructible_v<T>
+#endif
+
+template <bool>
+struct ResultEndsTrivially {};
+template <>
+struct ResultEndsTrivially<true> {
+  using type = void;
+};
+
+#define MARROW_RESULT_MEMBERS_                                      \
+ public:                                                            \
+  /* Both converting constructors are implicit by design. */        \
+  Result(T value) : ok_(true) { /* NOLINT */                        \
+    ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(value));      \
+  }                                                                 \
+  Result(ExpansionError e) : ok_(false), error_(e) {} /* NOLINT */  \
+  Result(Result&& o) : ok_(o.ok_) {                                 \
+    if (ok_) {                                                      \
+      ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_)); \
+    } else {                                                        \
+      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_); \
+    }                                                               \
+  }                                                                 \
+  Result(const Result& o) : ok_(o.ok_) {                            \
+    if (ok_) {                                                      \
+      ::new (static_cast<void*>(&value_)) T(o.value_);              \
+    } else {                                                        \
+      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_); \
+    }                                                               \
+  }                                                                 \
+  Result& operator=(Result o) {                                     \
+    if (ok_) value_.~T();                                           \
+    ok_ = o.ok_;                                                    \
+    if (ok_) {                                                      \
+      ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_)); \
+    } else {                                                        \
+      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_); \
+    }                                                               \
+    return *this;                                                   \
+  }                                                                 \
+                                                                    \
+  explicit operator bool() const { return ok_; }                    \
+  bool ok() const { return ok_; }                                   \
+  T& operator*() { return value_; }                                 \
+  const T& operator*() const { return value_; }                     \
+  T* operator->() { return &value_; }                               \
+  const T* operator->() const { return &value_; }                   \
+  T take() { return MARROW_MOVE(value_); }                          \
+  /* Only of a failed Result. */                                    \
+  const ExpansionError& error() const { return error_; }            \
+                                                                    \
+ private:                                                           \
+  bool ok_;                                                         \
+  union {                                                           \
+    T value_;                                                       \
+    ExpansionError error_;                                          \
+  };
+
+template <class T, class = void>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : ok_(true) {
-    ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(value));
-  }  // NOLINT: implicit by design
-  Result(ExpansionError e) : ok_(false), error_(e) {}  // NOLINT: implicit by design
-  Result(Result&& o) : ok_(o.ok_) {
-    if (ok_) {
-      ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_));
-    } else {
-      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
-    }
-  }
-  Result(const Result& o) : ok_(o.ok_) {
-    if (ok_) {
-      ::new (static_cast<void*>(&value_)) T(o.value_);
-    } else {
-      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
-    }
-  }
-  Result& operator=(Result o) {
-    if (ok_) value_.~T();
-    ok_ = o.ok_;
-    if (ok_) {
-      ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_));
-    } else {
-      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
-    }
-    return *this;
-  }
   ~Result() {
     if (ok_) value_.~T();
   }
+  MARROW_RESULT_MEMBERS_
+};
 
-  explicit operator bool() const { return ok_; }
-  bool ok() const { return ok_; }
-  T& operator*() { return value_; }
-  const T& operator*() const { return value_; }
-  T* operator->() { return &value_; }
-  const T* operator->() const { return &value_; }
-  T take() { return MARROW_MOVE(value_); }
-  // Only of a failed Result.
-  const ExpansionError& error() const { return error_; }
-
- private:
-  bool ok_;
-  union {
-    T value_;
-    ExpansionError error_;
-  };
+template <class T>
+class [[nodiscard]] Result<T, typename ResultEndsTrivially<MARROW_RESULT_TRIVIAL_END(T)>::type> {
+  MARROW_RESULT_MEMBERS_
 };
 
 template <>
@@ -115,11 +146,11 @@ class [[nodiscard]] Result<void> {
 
 using Status = Result<void>;
 
-#if defined(__clang__)
-static_assert(__is_trivially_destructible(Status), "a Status leaves nothing to clean up");
-#elif defined(__GNUC__)
-static_assert(__has_trivial_destructor(Status), "a Status leaves nothing to clean up");
-#endif
+static_assert(MARROW_RESULT_TRIVIAL_END(Status) && MARROW_RESULT_TRIVIAL_END(Result<SpanId>),
+              "a Status, and a Result of a value that needs no ending, leave nothing to clean up");
+
+#undef MARROW_RESULT_MEMBERS_
+#undef MARROW_RESULT_TRIVIAL_END
 
 }  // namespace marrow
 
