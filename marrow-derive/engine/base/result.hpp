@@ -35,11 +35,31 @@ inline ExpansionError error_at(SpanId span, Diagnostic d) {
 // current MessageStore; `detail` may be another error's message.
 ExpansionError error_at(SpanId span, Diagnostic d, Str detail);
 
-// The value lives in a union beside a flag rather than in a std::optional: a
-// Result is instantiated for some sixty types, and this form costs the compiler
-// a handful of member functions per type instead of optional's layered bases.
-// The error shares the union: a successful step, by far the most common, then
-// builds no error.
+// What a Result holds whatever its T: whether it failed, and the error if it
+// did, ahead of the value. One class for every Result, so that the flag's and
+// the error's accessors are compiled once rather than once per T.
+class ResultState {
+ public:
+  explicit operator bool() const { return ok_; }
+  bool ok() const { return ok_; }
+  // Only of a failed Result.
+  const ExpansionError& error() const { return error_; }
+
+ protected:
+  // Inline even at -O0: every success and every `return {}` makes one.
+  MARROW_HOT ResultState() : ok_(true) {}
+  ResultState(const ExpansionError& e) : ok_(false), error_(e) {}
+
+  bool ok_;
+  // Left unconstructed on success, which writes only the flag.
+  union {
+    ExpansionError error_;
+  };
+};
+
+// The value lives in a union rather than in a std::optional: a Result is
+// instantiated for some sixty types, and this form costs the compiler a
+// handful of member functions per type instead of optional's layered bases.
 //
 // A Result of a T that needs no ending (an offset, a span, a flag, a node of
 // plain fields) needs none either, as a Status needs none: a partial
@@ -62,57 +82,39 @@ struct ResultEndsTrivially<true> {
   using type = void;
 };
 
-#define MARROW_RESULT_MEMBERS_                                      \
- public:                                                            \
-  /* Both converting constructors are implicit by design. */        \
-  Result(T value) : ok_(true) { /* NOLINT */                        \
-    ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(value));      \
-  }                                                                 \
-  Result(ExpansionError e) : ok_(false), error_(e) {} /* NOLINT */  \
-  Result(Result&& o) : ok_(o.ok_) {                                 \
-    if (ok_) {                                                      \
-      ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_)); \
-    } else {                                                        \
-      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_); \
-    }                                                               \
-  }                                                                 \
-  Result(const Result& o) : ok_(o.ok_) {                            \
-    if (ok_) {                                                      \
-      ::new (static_cast<void*>(&value_)) T(o.value_);              \
-    } else {                                                        \
-      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_); \
-    }                                                               \
-  }                                                                 \
-  Result& operator=(Result o) {                                     \
-    if (ok_) value_.~T();                                           \
-    ok_ = o.ok_;                                                    \
-    if (ok_) {                                                      \
-      ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_)); \
-    } else {                                                        \
-      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_); \
-    }                                                               \
-    return *this;                                                   \
-  }                                                                 \
-                                                                    \
-  explicit operator bool() const { return ok_; }                    \
-  bool ok() const { return ok_; }                                   \
-  T& operator*() { return value_; }                                 \
-  const T& operator*() const { return value_; }                     \
-  T* operator->() { return &value_; }                               \
-  const T* operator->() const { return &value_; }                   \
-  T take() { return MARROW_MOVE(value_); }                          \
-  /* Only of a failed Result. */                                    \
-  const ExpansionError& error() const { return error_; }            \
-                                                                    \
- private:                                                           \
-  bool ok_;                                                         \
-  union {                                                           \
-    T value_;                                                       \
-    ExpansionError error_;                                          \
+#define MARROW_RESULT_MEMBERS_                                             \
+ public:                                                                   \
+  /* Both converting constructors are implicit by design. */               \
+  Result(T value) { /* NOLINT */                                           \
+    ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(value));             \
+  }                                                                        \
+  Result(const ExpansionError& e) : ResultState(e) {} /* NOLINT */         \
+  Result(Result&& o) : ResultState(o) {                                    \
+    if (ok_) ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_)); \
+  }                                                                        \
+  Result(const Result& o) : ResultState(o) {                               \
+    if (ok_) ::new (static_cast<void*>(&value_)) T(o.value_);              \
+  }                                                                        \
+  Result& operator=(Result o) {                                            \
+    if (ok_) value_.~T();                                                  \
+    ResultState::operator=(o);                                             \
+    if (ok_) ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_)); \
+    return *this;                                                          \
+  }                                                                        \
+                                                                           \
+  T& operator*() { return value_; }                                        \
+  const T& operator*() const { return value_; }                            \
+  T* operator->() { return &value_; }                                      \
+  const T* operator->() const { return &value_; }                          \
+  T take() { return MARROW_MOVE(value_); }                                 \
+                                                                           \
+ private:                                                                  \
+  union {                                                                  \
+    T value_;                                                              \
   };
 
 template <class T, class = void>
-class [[nodiscard]] Result {
+class [[nodiscard]] Result : public ResultState {
  public:
   ~Result() {
     if (ok_) value_.~T();
@@ -121,33 +123,23 @@ class [[nodiscard]] Result {
 };
 
 template <class T>
-class [[nodiscard]] Result<T, typename ResultEndsTrivially<MARROW_RESULT_TRIVIAL_END(T)>::type> {
+class [[nodiscard]] Result<T, typename ResultEndsTrivially<MARROW_RESULT_TRIVIAL_END(T)>::type>
+    : public ResultState {
   MARROW_RESULT_MEMBERS_
 };
 
 template <>
-class [[nodiscard]] Result<void> {
+class [[nodiscard]] Result<void> : public ResultState {
  public:
-  Result() : failed_(false) {}
-  Result(ExpansionError e) : failed_(true), error_(e) {}  // NOLINT: implicit by design
-
-  explicit operator bool() const { return !failed_; }
-  bool ok() const { return !failed_; }
-  // Only of a failed Status.
-  const ExpansionError& error() const { return error_; }
-
- private:
-  bool failed_;
-  // Left unconstructed on success, which writes only the flag.
-  union {
-    ExpansionError error_;
-  };
+  Result() = default;
+  Result(const ExpansionError& e) : ResultState(e) {}  // NOLINT: implicit by design
 };
 
 using Status = Result<void>;
 
 static_assert(MARROW_RESULT_TRIVIAL_END(Status) && MARROW_RESULT_TRIVIAL_END(Result<SpanId>),
-              "a Status, and a Result of a value that needs no ending, leave nothing to clean up");
+              "a Status, and a Result of a value that needs no ending, leave "
+              "nothing to clean up");
 
 #undef MARROW_RESULT_MEMBERS_
 #undef MARROW_RESULT_TRIVIAL_END
