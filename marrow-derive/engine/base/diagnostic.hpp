@@ -17,7 +17,8 @@ enum class ErrorKind : uint8_t {
 };
 
 // A literal type: each stage declares its messages as `inline constexpr`
-// constants, built with `diagnostic`.
+// constants, built with `diagnostic` from a string literal. The text must
+// outlive every error: an error without a detail views it, uncopied.
 struct Diagnostic {
   ErrorKind kind;
   const char* text;

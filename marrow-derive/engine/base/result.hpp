@@ -8,132 +8,141 @@
 #include "base/diagnostic.hpp"
 #include "base/hot.hpp"
 #include "base/span_id.hpp"
-#include "base/text.hpp"
+#include "base/str.hpp"
 
 namespace marrow {
 
+// Trivially destructible, and so is a Status: a function that returns one
+// leaves no cleanup behind at each early return (which clang -O0 compiles as a
+// switch, each a block for its slow instruction selector), and a successful
+// step ends its Status without a call.
 struct ExpansionError {
   SpanId start;
   SpanId end;
   ErrorKind kind;
-  // The diagnostic's text, followed by its detail if it has one.
-  Text message;
+  // The diagnostic's text, followed by its detail if it has one. A message
+  // without a detail is the diagnostic's own text (a string literal); one
+  // with a detail lives in the thread's current MessageStore
+  // (base/message_store.hpp), as long as that store does.
+  Str message;
 };
 
 inline ExpansionError error_at(SpanId span, Diagnostic d) {
-  return ExpansionError{span, span, d.kind, Text(d.text, d.len)};
+  return ExpansionError{span, span, d.kind, Str(d.text, d.len)};
 }
 // A diagnostic whose text has a `{}` hole, with `detail` in the hole:
-// "expected {}" and "`>`" give "expected `>`".
+// "expected {}" and "`>`" give "expected `>`". The message is kept in the
+// current MessageStore; `detail` may be another error's message.
 ExpansionError error_at(SpanId span, Diagnostic d, Str detail);
 
-// The value lives in a union beside a flag rather than in a std::optional: a
-// Result is instantiated for some sixty types, and this form costs the compiler
-// a handful of member functions per type instead of optional's layered bases.
-// The error shares the union: a successful step, by far the most common, then
-// builds and destroys no Error (in the -O0 build, calls for its spans and its
-// string on every step).
-template <class T>
-class [[nodiscard]] Result {
+// What a Result holds whatever its T: whether it failed, and the error if it
+// did, ahead of the value. One class for every Result, so that the flag's and
+// the error's accessors are compiled once rather than once per T.
+class ResultState {
  public:
-  Result(T value) : ok_(true) {
-    ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(value));
-  }  // NOLINT: implicit by design
-  Result(ExpansionError e) : ok_(false) {
-    ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(e));
-  }  // NOLINT: implicit by design
-  Result(Result&& o) : ok_(o.ok_) {
-    if (ok_) {
-      ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_));
-    } else {
-      ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(o.error_));
-    }
-  }
-  Result(const Result& o) : ok_(o.ok_) {
-    if (ok_) {
-      ::new (static_cast<void*>(&value_)) T(o.value_);
-    } else {
-      ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
-    }
-  }
-  Result& operator=(Result o) {
-    destroy();
-    ok_ = o.ok_;
-    if (ok_) {
-      ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_));
-    } else {
-      ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(o.error_));
-    }
-    return *this;
-  }
-  ~Result() { destroy(); }
-
   explicit operator bool() const { return ok_; }
   bool ok() const { return ok_; }
-  T& operator*() { return value_; }
-  const T& operator*() const { return value_; }
-  T* operator->() { return &value_; }
-  const T* operator->() const { return &value_; }
-  T take() { return MARROW_MOVE(value_); }
   // Only of a failed Result.
-  const ExpansionError& error() const& { return error_; }
-  ExpansionError error() && { return MARROW_MOVE(error_); }
+  const ExpansionError& error() const { return error_; }
 
- private:
-  void destroy() {
-    if (ok_) {
-      value_.~T();
-    } else {
-      error_.~ExpansionError();
-    }
-  }
+ protected:
+  // Inline even at -O0: every success and every `return {}` makes one.
+  MARROW_HOT ResultState() : ok_(true) {}
+  ResultState(const ExpansionError& e) : ok_(false), error_(e) {}
 
   bool ok_;
+  // Left unconstructed on success, which writes only the flag.
   union {
-    T value_;
     ExpansionError error_;
   };
+};
+
+// The value lives in a union rather than in a std::optional: a Result is
+// instantiated for some sixty types, and this form costs the compiler a
+// handful of member functions per type instead of optional's layered bases.
+//
+// A Result of a T that needs no ending (an offset, a span, a flag, a node of
+// plain fields) needs none either, as a Status needs none: a partial
+// specialization without the destructor, chosen when the Result is
+// instantiated (T may still be incomplete where a Result<T> is only named).
+// Both share their members through MARROW_RESULT_MEMBERS_.
+#if defined(__clang__) || defined(_MSC_VER)
+#define MARROW_RESULT_TRIVIAL_END(T) __is_trivially_destructible(T)
+#elif defined(__GNUC__)
+#define MARROW_RESULT_TRIVIAL_END(T) __has_trivial_destructor(T)
+#else
+#include <type_traits>
+#define MARROW_RESULT_TRIVIAL_END(T) std::is_trivially_destructible_v<T>
+#endif
+
+template <bool>
+struct ResultEndsTrivially {};
+template <>
+struct ResultEndsTrivially<true> {
+  using type = void;
+};
+
+#define MARROW_RESULT_MEMBERS_                                             \
+ public:                                                                   \
+  /* Both converting constructors are implicit by design. */               \
+  Result(T value) { /* NOLINT */                                           \
+    ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(value));             \
+  }                                                                        \
+  Result(const ExpansionError& e) : ResultState(e) {} /* NOLINT */         \
+  Result(Result&& o) : ResultState(o) {                                    \
+    if (ok_) ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_)); \
+  }                                                                        \
+  Result(const Result& o) : ResultState(o) {                               \
+    if (ok_) ::new (static_cast<void*>(&value_)) T(o.value_);              \
+  }                                                                        \
+  Result& operator=(Result o) {                                            \
+    if (ok_) value_.~T();                                                  \
+    ResultState::operator=(o);                                             \
+    if (ok_) ::new (static_cast<void*>(&value_)) T(MARROW_MOVE(o.value_)); \
+    return *this;                                                          \
+  }                                                                        \
+                                                                           \
+  T& operator*() { return value_; }                                        \
+  const T& operator*() const { return value_; }                            \
+  T* operator->() { return &value_; }                                      \
+  const T* operator->() const { return &value_; }                          \
+  T take() { return MARROW_MOVE(value_); }                                 \
+                                                                           \
+ private:                                                                  \
+  union {                                                                  \
+    T value_;                                                              \
+  };
+
+template <class T, class = void>
+class [[nodiscard]] Result : public ResultState {
+ public:
+  ~Result() {
+    if (ok_) value_.~T();
+  }
+  MARROW_RESULT_MEMBERS_
+};
+
+template <class T>
+class [[nodiscard]] Result<T, typename ResultEndsTrivially<MARROW_RESULT_TRIVIAL_END(T)>::type>
+    : public ResultState {
+  MARROW_RESULT_MEMBERS_
 };
 
 template <>
-class [[nodiscard]] Result<void> {
+class [[nodiscard]] Result<void> : public ResultState {
  public:
-  Result() : failed_(false) {}
-  Result(ExpansionError e) : failed_(true) {
-    ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(e));
-  }  // NOLINT: implicit by design
-  Result(Result&& o) : failed_(o.failed_) {
-    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(o.error_));
-  }
-  Result(const Result& o) : failed_(o.failed_) {
-    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(o.error_);
-  }
-  Result& operator=(Result o) {
-    destroy();
-    failed_ = o.failed_;
-    if (failed_) ::new (static_cast<void*>(&error_)) ExpansionError(MARROW_MOVE(o.error_));
-    return *this;
-  }
-  ~Result() { destroy(); }
-
-  explicit operator bool() const { return !failed_; }
-  bool ok() const { return !failed_; }
-  // Only of a failed Status.
-  const ExpansionError& error() const& { return error_; }
-  ExpansionError error() && { return MARROW_MOVE(error_); }
-
- private:
-  void destroy() {
-    if (failed_) error_.~ExpansionError();
-  }
-
-  bool failed_;
-  union {
-    ExpansionError error_;
-  };
+  Result() = default;
+  Result(const ExpansionError& e) : ResultState(e) {}  // NOLINT: implicit by design
 };
 
 using Status = Result<void>;
+
+static_assert(MARROW_RESULT_TRIVIAL_END(Status) && MARROW_RESULT_TRIVIAL_END(Result<SpanId>),
+              "a Status, and a Result of a value that needs no ending, leave "
+              "nothing to clean up");
+
+#undef MARROW_RESULT_MEMBERS_
+#undef MARROW_RESULT_TRIVIAL_END
 
 }  // namespace marrow
 

@@ -1,6 +1,7 @@
 #include "entry/lib.hpp"
 
 #include "base/libc.hpp"
+#include "base/message_store.hpp"
 #include "base/text.hpp"
 #include "entry/diagnostics.hpp"
 #include "entry/wire.hpp"
@@ -46,6 +47,9 @@ int hand_over(int status, Str bytes, uint8_t** out, size_t* out_len) {
 }
 
 int run(const uint8_t* input, size_t input_len, uint8_t** out, size_t* out_len) {
+  // The messages the derive's errors compose, freed when it returns: after
+  // hand_over has copied out the one it reports, if any.
+  MessageStore messages;
   Result<Input> in = decode_input(input, input_len);
   if (!in) return hand_over(1, in.error().message, out, out_len);
   check::Toolchain toolchain;

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "base/box.hpp"
+#include "base/message_store.hpp"
+#include "base/result.hpp"
 #include "base/text.hpp"
 #include "base/vec.hpp"
 #include "entry/lib.hpp"
@@ -164,8 +166,8 @@ TEST(AllocationFailure, ACheckedRequestReportsItAndChangesNothing) {
 }
 
 // Every unchecked request that fails ends the process (abort, as a Rust
-// allocation failure does): in a container's growth, in a Box, and in the
-// middle of an expansion.
+// allocation failure does): in a container's growth, in a Box, in keeping an
+// error's message, and in the middle of an expansion.
 TEST(AllocationFailureDeathTest, AnUncheckedRequestEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   static constexpr struct {
@@ -190,6 +192,12 @@ TEST(AllocationFailureDeathTest, AnUncheckedRequestEndsTheProcess) {
        [] {
          Limit limit(8);
          Box<Text> b(Text("x"));
+       }},
+      {"an error's message",
+       [] {
+         MessageStore store;
+         Limit limit(8);
+         (void)error_at(CALL_SITE, diagnostic("expected {}"), "`;`");
        }},
       {"an expansion",
        [] {
@@ -268,6 +276,10 @@ TEST(AllocationFailure, TheSameWorkWithoutALimitCompletes) {
   Box<Text> b(Text("x"));
   EXPECT_EQ(v.size() + t.size(), 200u);
   EXPECT_EQ(*b, "x");
+  {
+    MessageStore store;
+    EXPECT_EQ(error_at(CALL_SITE, diagnostic("expected {}"), "`;`").message, "expected `;`");
+  }
 
   std::unique_ptr<testing::Source> src = testing::lex_source(
       R"rs(#[error("read {0:?}: {1}")] pub struct E<'a, T: Clone>(&'a T, String);)rs");

@@ -555,7 +555,7 @@ TEST(CompileError, SpansAndEscapedMessage) {
   for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(src->at(out[i].span), "1:1") << i;
   for (uint32_t i = 7; i < 10; ++i) EXPECT_EQ(src->at(out[i].span), "1:7") << i;
   EXPECT_EQ(src->at(out.group_span(7)), "1:7");
-  EXPECT_EQ(lex::string_value(out.text(8)), error.message);
+  EXPECT_EQ(lex::string_value(out.text(8)), Text(error.message));
 }
 
 const std::string STAND_BY_DISPLAY_BODY =

@@ -93,8 +93,8 @@ TEST(InvisibleGroups, EveryMutationAppliesToEverySeed) {
         const size_t n = c.mutate(buf.data(), bytes.size(), buf.size(), pick);
         ASSERT_NE(n, 0u) << name << ": " << c.name << " found nothing (pick " << pick << ")";
         auto after = entry::decode_input(buf.data(), n);
-        ASSERT_TRUE(after) << name << ": " << c.name
-                           << " made input the decoder refuses: " << after.error().message.c_str();
+        ASSERT_TRUE(after) << name << ": " << c.name << " made input the decoder refuses: "
+                           << std::string(after.error().message);
         EXPECT_EQ(after->flags, before->flags) << name;
         const Shape got = shape_of(after->tokens);
         EXPECT_EQ(got.tokens, base.tokens + c.added_tokens) << name << ": " << c.name;
