@@ -9,6 +9,7 @@
 #include "base/hot.hpp"
 #include "base/span_id.hpp"
 #include "base/str.hpp"
+#include "base/traits.hpp"
 
 namespace marrow {
 
@@ -66,14 +67,6 @@ class ResultState {
 // specialization without the destructor, chosen when the Result is
 // instantiated (T may still be incomplete where a Result<T> is only named).
 // Both share their members through MARROW_RESULT_MEMBERS_.
-#if defined(__clang__) || defined(_MSC_VER)
-#define MARROW_RESULT_TRIVIAL_END(T) __is_trivially_destructible(T)
-#elif defined(__GNUC__)
-#define MARROW_RESULT_TRIVIAL_END(T) __has_trivial_destructor(T)
-#else
-#include <type_traits>
-#define MARROW_RESULT_TRIVIAL_END(T) std::is_trivially_destructible_v<T>
-#endif
 
 template <bool>
 struct ResultEndsTrivially {};
@@ -123,7 +116,7 @@ class [[nodiscard]] Result : public ResultState {
 };
 
 template <class T>
-class [[nodiscard]] Result<T, typename ResultEndsTrivially<MARROW_RESULT_TRIVIAL_END(T)>::type>
+class [[nodiscard]] Result<T, typename ResultEndsTrivially<MARROW_TRIVIALLY_DESTRUCTIBLE(T)>::type>
     : public ResultState {
   MARROW_RESULT_MEMBERS_
 };
@@ -137,12 +130,12 @@ class [[nodiscard]] Result<void> : public ResultState {
 
 using Status = Result<void>;
 
-static_assert(MARROW_RESULT_TRIVIAL_END(Status) && MARROW_RESULT_TRIVIAL_END(Result<SpanId>),
+static_assert(MARROW_TRIVIALLY_DESTRUCTIBLE(Status) &&
+                  MARROW_TRIVIALLY_DESTRUCTIBLE(Result<SpanId>),
               "a Status, and a Result of a value that needs no ending, leave "
               "nothing to clean up");
 
 #undef MARROW_RESULT_MEMBERS_
-#undef MARROW_RESULT_TRIVIAL_END
 
 }  // namespace marrow
 

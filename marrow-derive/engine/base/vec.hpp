@@ -15,20 +15,7 @@
 #include "base/alloc.hpp"
 #include "base/hot.hpp"
 #include "base/libc.hpp"
-
-// The compilers' own tests of a type: the standard's trait templates behind
-// them cost a dozen class instantiations per element type.
-#if defined(__clang__) || defined(_MSC_VER)
-#define MARROW_TRIVIALLY_COPYABLE(T) __is_trivially_copyable(T)
-#define MARROW_TRIVIALLY_DESTRUCTIBLE(T) __is_trivially_destructible(T)
-#elif defined(__GNUC__)
-#define MARROW_TRIVIALLY_COPYABLE(T) __is_trivially_copyable(T)
-#define MARROW_TRIVIALLY_DESTRUCTIBLE(T) __has_trivial_destructor(T)
-#else
-#include <type_traits>
-#define MARROW_TRIVIALLY_COPYABLE(T) std::is_trivially_copyable_v<T>
-#define MARROW_TRIVIALLY_DESTRUCTIBLE(T) std::is_trivially_destructible_v<T>
-#endif
+#include "base/traits.hpp"
 
 namespace marrow {
 
@@ -222,6 +209,3 @@ class Vec {
 };
 
 }  // namespace marrow
-
-#undef MARROW_TRIVIALLY_COPYABLE
-#undef MARROW_TRIVIALLY_DESTRUCTIBLE
