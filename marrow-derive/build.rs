@@ -8,8 +8,8 @@
 //! into one unity file when it has none or cargo allows a single job;
 //! `MARROW_ENGINE_UNITS=N` chooses N units, run at most `NUM_JOBS` at a time.
 //! Measured with clang++ -O0 (the units cut as `compile::write_units` says):
-//! one unit 2.00 G instructions, two 2.24 G (+12%: each unit parses the
-//! headers and emits the shared inline code again), three 2.38 G; on two
+//! one unit 2.00 G instructions, two 2.22 G (+11%: each unit parses the
+//! headers and emits the shared inline code again), three 2.44 G; on two
 //! cores two units took 0.39 s against 0.74 s for one and 0.46 s for three
 //! (best of five, when the engine was a fifth larger). With idle cores three or
 //! four units saved another 0.1 s when last measured so (0.41 s and 0.37 s

@@ -163,10 +163,10 @@ pub fn unit_count(sources: usize, jobs: usize) -> Result<usize, String> {
 /// Each unit is a run of the list in its order, so that the early units
 /// include only the headers of the early folders; the runs are cut where
 /// their weights come closest to equal shares. A source's weight is its count
-/// of `;`, its statements and declarations, which follows its compile cost
-/// better than its size does: the expansion templates are long strings.
-/// Measured with clang++ -O0 (two units): cut so, 1.38 G and 1.35 G
-/// instructions; dealt out by size, 1.36 G and 1.45 G.
+/// of lines, which follows its compile cost better than its size (the
+/// expansion templates are long strings) or its count of `;` does. Measured
+/// with clang++ -O0, the largest unit's instructions: two units cut so 1.12 G
+/// (against 1.19 G cut by `;`), three 0.83 G (0.89 G), four 0.71 G (0.73 G).
 pub fn write_units(
     out_dir: &Path,
     engine_dir: &Path,
@@ -177,7 +177,7 @@ pub fn write_units(
     let mut total = 0;
     for source in sources {
         let weight = match fs::read(engine_dir.join(source.as_str()).as_path()) {
-            Ok(text) => statements(&text),
+            Ok(text) => lines(&text),
             Err(_) => 0,
         };
         weights.push(weight);
@@ -212,11 +212,11 @@ pub fn write_units(
     Ok(files)
 }
 
-/// The number of `;` in a source.
-fn statements(text: &[u8]) -> u64 {
+/// The number of lines in a source.
+fn lines(text: &[u8]) -> u64 {
     let mut count = 0;
     for &b in text {
-        if b == b';' {
+        if b == b'\n' {
             count += 1;
         }
     }
