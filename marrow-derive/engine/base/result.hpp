@@ -144,9 +144,9 @@ static_assert(MARROW_TRIVIALLY_DESTRUCTIBLE(Status) &&
 //
 //   MARROW_RETURN_IF_ERROR(check_fields(fields));
 //   MARROW_ASSIGN_OR_RETURN(Ident name, cur.parse_ident());
-#define MARROW_RETURN_IF_ERROR(expr)                                                               \
-  do {                                                                                             \
-    if (auto marrow_status_ = (expr); !marrow_status_) return MARROW_MOVE(marrow_status_).error(); \
+#define MARROW_RETURN_IF_ERROR(expr)                                                  \
+  do {                                                                                \
+    if (auto marrow_status_ = (expr); !marrow_status_) return marrow_status_.error(); \
   } while (0)
 
 #define MARROW_CONCAT_INNER_(a, b) a##b
@@ -155,5 +155,5 @@ static_assert(MARROW_TRIVIALLY_DESTRUCTIBLE(Status) &&
   MARROW_ASSIGN_OR_RETURN_IMPL_(MARROW_CONCAT_(marrow_result_, __LINE__), lhs, expr)
 #define MARROW_ASSIGN_OR_RETURN_IMPL_(tmp, lhs, expr) \
   auto tmp = (expr);                                  \
-  if (!tmp) return MARROW_MOVE(tmp).error();          \
+  if (!tmp) return tmp.error();                       \
   lhs = tmp.take()

@@ -13,9 +13,9 @@ namespace marrow::entry {
 Expansion expand_input(const lex::TokenStream& input, check::Toolchain toolchain) {
   Result<parse::TypeDefinition> def = parse::parse_type_definition(input);
   if (!def) {
-    ExpansionError error = MARROW_MOVE(def).error();
+    ExpansionError error = def.error();
     lex::TokenStream tokens = expand::compile_error_tokens(error);
-    return Expansion{MARROW_MOVE(tokens), MARROW_MOVE(error)};
+    return Expansion{MARROW_MOVE(tokens), error};
   }
   Expansion out;
   out.tokens = expand::derive(*def, toolchain, &out.error);

@@ -241,7 +241,7 @@ Result<Input> decode_input(const uint8_t* data, size_t len) {
 
 Result<TokenStream> decode(const uint8_t* data, size_t len) {
   Result<Input> in = decode_input(data, len);
-  if (!in) return MARROW_MOVE(in).error();
+  if (!in) return in.error();
   return MARROW_MOVE(in->tokens);
 }
 

@@ -148,7 +148,7 @@ TokenStream derive(const parse::TypeDefinition& input, check::Toolchain toolchai
   Result<TokenStream> expanded = try_expand(input, toolchain);
   if (expanded) return expanded.take();
   if (error != nullptr) *error = expanded.error();
-  return fallback(input, MARROW_MOVE(expanded).error(), toolchain);
+  return fallback(input, expanded.error(), toolchain);
 }
 
 Result<TokenStream> try_expand(const parse::TypeDefinition& input, check::Toolchain toolchain) {

@@ -300,8 +300,7 @@ void write_display_impl(const EnumContext& cx, TokenStream& out) {
       continue;
     }
     assert(variant.helper_attrs.transparent && variant.fields.size() == 1);
-    const model::Field& only = variant.fields[0];
-    if (only.mentions_type_param) display_bounds.insert(*only.field_type, attr::Trait::Display);
+    insert_field_bound(variant.fields[0], attr::Trait::Display, display_bounds);
   }
   const Template::Split impl = open_display_impl(
       cx.header, display_bounds.augment_where_clause(*cx.input.generic_params), TokenStream(), out);

@@ -149,8 +149,7 @@ void write_display_impl(const StructContext& cx, TokenStream& out) {
   const attr::Attrs& attrs = cx.input.helper_attrs;
   model::InferredBounds display_bounds;
   if (attrs.transparent) {
-    const model::Field& only = cx.input.fields[0];
-    if (only.mentions_type_param) display_bounds.insert(*only.field_type, attr::Trait::Display);
+    insert_field_bound(cx.input.fields[0], attr::Trait::Display, display_bounds);
   } else if (cx.input.display) {
     insert_display_bounds(cx.input.display->placeholder_traits, cx.input.fields, display_bounds);
   } else {

@@ -283,12 +283,15 @@ void insert_source_bound(const ImplHeader& header, const model::Field& source,
   error_bounds.insert(unoptional_type(*source.field_type), bound);
 }
 
+void insert_field_bound(const model::Field& field, attr::Trait trait,
+                        model::InferredBounds& display_bounds) {
+  if (field.mentions_type_param) display_bounds.insert(*field.field_type, trait);
+}
+
 void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<model::Field>& fields,
                            model::InferredBounds& display_bounds) {
   for (const auto& [index, bound] : pairs) {
-    if (index >= fields.size()) continue;
-    const model::Field& field = fields[index];
-    if (field.mentions_type_param) display_bounds.insert(*field.field_type, bound);
+    if (index < fields.size()) insert_field_bound(fields[index], bound, display_bounds);
   }
 }
 

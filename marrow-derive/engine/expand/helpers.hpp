@@ -48,7 +48,7 @@ lex::TokenStream error_trait_path(check::Toolchain toolchain, SpanId span = CALL
 void error_impl(const ImplHeader& header, const lex::TokenStream& where_clause,
                 const lex::TokenStream& items, lex::TokenStream& out);
 // The Error impl of a successful expansion, up to its items, which the caller
-// appends to `out` and closes with lex::finish: its where-clause holds the
+// appends to `out` and closes with Split::finish: its where-clause holds the
 // bounds its methods ask for, then `Self: Debug + Display` when the type
 // declares a type parameter.
 lex::Template::Split open_error_impl(const ImplHeader& header, const parse::GenericParams& generics,
@@ -57,7 +57,7 @@ lex::Template::Split open_error_impl(const ImplHeader& header, const parse::Gene
 //       fmt_attributes fn fmt(&self, __formatter: ..) -> ::core::fmt::Result { body }
 //   }
 // up to the body, which the caller appends to `out` and closes with
-// lex::finish.
+// Split::finish.
 lex::Template::Split open_display_impl(const ImplHeader& header,
                                        const lex::TokenStream& where_clause,
                                        const lex::TokenStream& fmt_attributes,
@@ -75,7 +75,7 @@ lex::TokenStream from_fn(const lex::TokenStream& from_type, const lex::TokenStre
 
 // `fn source(&self) -> ..Option<&(dyn <error trait> + 'static)> { use ..AsDynError as _; body }`
 // up to the body, which the caller appends to `out` and closes with
-// lex::finish.
+// Split::finish.
 lex::Template::Split open_source_method(const ImplHeader& header, lex::TokenStream& out);
 // `fn provide<'_request>(&'_request self, request: ..) { body }`.
 lex::TokenStream provide_method(const lex::TokenStream& request, const lex::TokenStream& body);
@@ -111,6 +111,9 @@ void insert_transparent_bound(const ImplHeader& header, const model::Field& only
 // A source field: `Unoptional: <error trait> + 'static`.
 void insert_source_bound(const ImplHeader& header, const model::Field& source,
                          model::InferredBounds& error_bounds);
+// `Type: <trait>` for a field whose type mentions a type parameter.
+void insert_field_bound(const model::Field& field, attr::Trait trait,
+                        model::InferredBounds& display_bounds);
 // One bound per placeholder pair whose field mentions a type parameter.
 void insert_display_bounds(const attr::PlaceholderTraits& pairs, const Vec<model::Field>& fields,
                            model::InferredBounds& display_bounds);

@@ -212,10 +212,7 @@ void TokenStream::append_run(const TokenStream& src, uint32_t begin, uint32_t en
   }
 }
 
-void TokenStream::set_last_joint(bool joint) {
-  Token& t = tokens_.back();
-  t.flags = joint ? (t.flags | JOINT) : (t.flags & ~JOINT);
-}
+void TokenStream::set_last_joint(bool joint) { set_joint(size() - 1, joint); }
 
 void TokenStream::set_joint(uint32_t i, bool joint) {
   Token& t = tokens_[i];

@@ -84,7 +84,7 @@ Result<GenericParam> parse_generic_param(TokenCursor& c) {
   } else {
     return c.error(EXPECTED_GENERIC_PARAM);
   }
-  if (!st) return MARROW_MOVE(st).error();
+  if (!st) return st.error();
   if (p.colon == lex::NO_TOKEN) p.bounds = empty_at(c);
   if (p.eq == lex::NO_TOKEN) p.default_value = empty_at(c);
   p.tokens = range_from(c, begin);

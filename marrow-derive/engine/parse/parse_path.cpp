@@ -84,7 +84,7 @@ Status parse_group_arg(TokenCursor& c, GenericArg& arg, uint32_t depth) {
     arg.type = Box<TypeExpr>(ty.take());
     return {};
   }
-  if (!ty && same(ty.error().kind, ErrorKind::NestingTooDeep)) return MARROW_MOVE(ty).error();
+  if (!ty && same(ty.error().kind, ErrorKind::NestingTooDeep)) return ty.error();
   c.next_tree();
   set(arg.kind, GenericArgKind::Const);
   return {};
@@ -111,7 +111,7 @@ Result<GenericArg> parse_generic_arg(TokenCursor& c, uint32_t depth) {
     set(arg.kind, GenericArgKind::Type);
     arg.type = Box<TypeExpr>(MARROW_MOVE(ty));
   }
-  if (!st) return MARROW_MOVE(st).error();
+  if (!st) return st.error();
   arg.tokens = range_from(c, begin);
   return arg;
 }

@@ -76,7 +76,7 @@ Result<TypeExpr> parse_invisible(TokenCursor& c, bool allow_plus, uint32_t depth
   TypeExpr t = shape(TypeKind::Group);
   Result<TypeExpr> elem = parse_type_at(inner, true, depth + 1);
   if (!elem && same(elem.error().kind, ErrorKind::NestingTooDeep)) {
-    return MARROW_MOVE(elem).error();
+    return elem.error();
   }
   if (elem && inner.at_end()) {
     if (same(elem->kind, TypeKind::Path) && !elem->qself && peek_path_sep(c) &&

@@ -615,7 +615,7 @@ Status Scanner::plain_type() {
   TokenCursor c = cursor();
   Result<TypeExpr> ty = parse_type(c, /*allow_plus=*/false);
   move_to(c);
-  if (!ty) return MARROW_MOVE(ty).error();
+  if (!ty) return ty.error();
   return {};
 }
 
@@ -658,7 +658,7 @@ Outcome Scanner::run(const Input& in, ExpansionError& error) {
               : same(in.test, Test::OptionalTurbofish) ? optional_turbofish()
                                                        : plain_type();
   if (st) return Outcome::Match;
-  error = MARROW_MOVE(st).error();
+  error = st.error();
   return Outcome::Fail;
 }
 
